@@ -1,0 +1,51 @@
+#include "platform/engine.h"
+
+namespace kr {
+
+Vec3 Transform::position() const {
+    Vec3 p = localPosition_;
+    for (GameObject* a = owner_.parent(); a; a = a->parent()) {
+        const Transform& t = a->transform();
+        p = t.localRotation_.Rotate(Scale(t.localScale_, p)) + t.localPosition_;
+    }
+    return p;
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (GameObject* a = owner_.parent(); a; a = a->parent()) q = a->transform().localRotation_ * q;
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (GameObject* a = owner_.parent(); a; a = a->parent()) s = Scale(s, a->transform().localScale_);
+    return s;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    GameObject* p = owner_.parent();
+    localPosition_ = p ? p->transform().InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quat world) {
+    GameObject* p = owner_.parent();
+    localRotation_ = (p ? p->transform().rotation().Inverse() * world : world).Normalized();
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+    Vec3 dir = target - position();
+    if (dir.Length() < 1e-6f) return;
+    SetRotation(Quat::LookRotation(dir, up));
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation().Rotate(Scale(lossyScale(), local)); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 v = rotation().Inverse().Rotate(world - position());
+    Vec3 s = lossyScale();
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+
+}  // namespace kr

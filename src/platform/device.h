@@ -1,0 +1,29 @@
+#pragma once
+// The device layer: what the phone tells the game and does for it besides drawing and sound.
+#include <string>
+
+namespace kr {
+
+enum class Reachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual Reachability reachability() const = 0;
+    virtual void Vibrate() = 0;
+    // Opens a web address in the browser or store app. Only http, https and market addresses are opened;
+    // others are refused with a log line.
+    virtual void OpenURL(const std::string& url) = 0;
+    // True: the screen never dims while the game runs.
+    virtual void SetScreenSleep(bool neverSleep) = 0;
+    virtual bool screenNeverSleeps() const = 0;
+    virtual std::string packageIdentifier() const = 0;
+    // The back key (Esc on desktop): went down this frame / is held.
+    virtual bool BackKeyDown() const = 0;
+    virtual bool BackKeyHeld() const = 0;
+    // Asks the app to quit at the end of the frame.
+    virtual void Quit() = 0;
+    virtual bool quitRequested() const = 0;
+};
+
+}  // namespace kr

@@ -1,0 +1,446 @@
+#pragma once
+// The engine as the game sees it: scene objects and their transforms, components and their lifecycle,
+// scenes, time, timed routines, scheduled calls and messages by name.
+//
+// Lifecycle of a component: created → enabled (each time its object becomes active and it is enabled) →
+// first frame (once, before its first every-frame call) → every frame → late every frame → disabled →
+// destroyed. Trigger, collision and app pause/resume notices arrive between those.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+
+namespace kr {
+
+class Engine;
+class GameObject;
+class Component;
+class Collider;
+class Store;
+class Web;
+class Device;
+class Log;
+class Trace;
+class Tweens;
+class AudioListener;
+
+struct Collision {
+    GameObject* other = nullptr;
+    Collider* collider = nullptr;  // the other object's collider
+    Vec3 relativeVelocity;
+};
+
+// Position, rotation and scale of an object relative to its parent.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::FromEuler(e); }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+    // World space, through the parent chain.
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().ToEuler(); }
+    void SetEulerAngles(Vec3 world) { SetRotation(Quat::FromEuler(world)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation().Rotate({0, 0, 1}); }
+    Vec3 right() const { return rotation().Rotate({1, 0, 0}); }
+    Vec3 up() const { return rotation().Rotate({0, 1, 0}); }
+    // Turns by Euler angles about the object's own axes (z, then x, then y).
+    void RotateLocal(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * Quat::FromEuler(eulerDegrees)); }
+    // Moves along the object's own axes.
+    void TranslateLocal(Vec3 delta) { SetPosition(position() + rotation().Rotate(delta)); }
+    // Turns the object so its forward points at `target`, with `up` as up.
+    void LookAt(Vec3 target, Vec3 up = {0, 1, 0});
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    GameObject& gameObject() const { return owner_; }
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+};
+
+class GameObject {
+public:
+    GameObject(Engine& engine, ObjectId id, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    ObjectId id() const { return id_; }
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+    // Shows or hides the object. Components below it are enabled or disabled as their state changes.
+    void SetActive(bool active);
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parents; the local position, rotation and scale stay as they were (null: a root object).
+    void SetParent(GameObject* parent);
+    // The first child (at any depth) with this name, active or not; null when none.
+    GameObject* FindChild(std::string_view name) const;
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : children_)
+            if (auto* t = child->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    Component* GetComponentByType(const std::string& typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the named operation on every component of this object that has one taking these arguments.
+    // Returns false (and logs one error line) when no component has it.
+    bool SendMessage(const std::string& method, const std::vector<Value>& args = {});
+
+    bool destroyPending() const { return destroyPending_; }
+    bool survivesSceneLoad() const { return survives_; }
+    int sceneHandle() const { return scene_; }
+
+private:
+    friend class Engine;
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshActive(bool parentActive);
+
+    Engine& engine_;
+    ObjectId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    bool survives_ = false;
+    int scene_ = -1;
+    size_t order_ = 0;  // place in the engine's creation-order list
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    virtual const TypeInfo& type() const = 0;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const { return object_->transform(); }
+    Engine& engine() const { return object_->engine(); }
+
+    bool enabled() const { return enabled_; }
+    // Switching a component off calls its disabled notice; its routines keep their place.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+    // Timed routines owned by this component. Starting one on an inactive object logs an error and
+    // does nothing, as the routine could never be driven.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Scheduled calls of an operation of this component by name, after `delay` seconds of game time.
+    void Invoke(const std::string& method, double delay);
+    void InvokeRepeating(const std::string& method, double delay, double rate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& method);
+    bool IsInvoking(const std::string& method) const;
+
+    // Engine notices. Override what the behaviour needs.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnAppPause(bool /*paused*/) {}
+    // Delivered to every live component after a scene has loaded and its objects were created.
+    virtual void OnSceneLoaded(const std::string& /*sceneName*/) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    uint64_t serial_ = 0;  // creation order, unique for the process
+    size_t order_ = 0;     // place in the engine's creation-order list
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledNotified_ = false;  // its enabled notice is the latest it got
+};
+
+// A reference to a scene object that may die: resolves to null once the object is gone.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(GameObject* object);  // NOLINT: a reference is made from an object implicitly
+    GameObject* get() const;
+    GameObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+
+private:
+    Engine* engine_ = nullptr;
+    ObjectId id_;
+};
+
+// A reference to a component of a scene object that may die.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* component) : object_(component ? &component->gameObject() : nullptr) {}  // NOLINT
+    T* get() const {
+        GameObject* o = object_.get();
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return object_.id(); }
+
+private:
+    ObjectRef object_;
+};
+
+template <>
+struct ValueTraits<ObjectRef> {
+    static Value To(const ObjectRef& r) { return Value::Object(r.id()); }
+    static std::optional<ObjectRef> From(const Value&) { return std::nullopt; }
+};
+template <class T>
+struct ValueTraits<Ref<T>> {
+    static Value To(const Ref<T>& r) { return Value::Object(r.id()); }
+    static std::optional<Ref<T>> From(const Value&) { return std::nullopt; }
+};
+template <class T>
+struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static Value To(T* c) { return Value::Object(c ? c->gameObject().id() : ObjectId{}); }
+    static std::optional<T*> From(const Value&) { return std::nullopt; }
+};
+
+// Game time follows the global time scale; real time does not.
+struct Time {
+    double time = 0;           // game seconds since launch
+    double deltaTime = 0;      // game seconds of this frame
+    double realTime = 0;       // real seconds since launch
+    double realDeltaTime = 0;  // real seconds of this frame
+    double timeScale = 1;
+    uint64_t frameCount = 0;
+};
+
+// A subsystem that plugs into the frame loop: input, physics, audio, the renderer.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnInput(Engine&) {}
+    // One fixed step of game time; trigger and collision notices are delivered after it returns.
+    virtual void OnFixedStep(Engine&, double /*dt*/) {}
+    virtual void OnRender(Engine&) {}
+    // The object is about to go (its components have had their destroyed notice).
+    virtual void OnObjectDestroyed(GameObject&) {}
+    virtual void OnSceneLoaded(Engine&, const std::string& /*sceneName*/) {}
+};
+
+using SceneBuilder = void (*)(Engine&);
+
+class Engine {
+public:
+    struct Services {
+        Store* store = nullptr;
+        Web* web = nullptr;
+        Device* device = nullptr;
+        AudioListener* listener = nullptr;
+    };
+    Engine(Services services, Log& log, Trace& trace);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- scenes ----
+    // Appends a scene to the build order; its index is the order of the calls.
+    void AddScene(std::string name, SceneBuilder builder);
+    // Loads a scene at once, outside any frame: how the app starts.
+    void Boot(int buildIndex);
+    // Requests a load; it takes effect at the end of the frame. An unknown name logs an error.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneBuildIndex() const;
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    const std::string& sceneName(int buildIndex) const { return scenes_.at(buildIndex).name; }
+
+    // ---- objects ----
+    // A new object in the active scene (or the scene being built), under `parent` when given.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // The first active object with this name, in creation order; null when none is active.
+    GameObject* FindByName(std::string_view name) const;
+    // Every active object with this tag.
+    std::vector<GameObject*> FindAllByTag(std::string_view tag) const;
+    // Marks an object (and its children) to go at the end of the frame.
+    void Destroy(GameObject& object);
+    // The object (a root object) survives later scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+    GameObject* Resolve(ObjectId id) const;
+    // The first live component of a type by name, in creation order (what `call TYPE.METHOD` uses).
+    Component* FindComponentByType(const std::string& typeName) const;
+    template <class T>
+    T* FindComponent() const {
+        for (auto* c : components_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    size_t objectCount() const { return objectsAlive_; }
+
+    // ---- time ----
+    const Time& time() const { return time_; }
+    // The global time scale; 0 stops game time and so the pause-sensitive parts of the game.
+    void SetTimeScale(double scale);
+    // The app in the background (or under a full-screen ad): no frame calls, routines or tweens; real
+    // time goes on. Every live component gets the pause or resume notice.
+    void SetAppPaused(bool paused);
+    bool appPaused() const { return appPaused_; }
+
+    // ---- the frame ----
+    // Runs one frame of `realDelta` seconds. The order of its phases is written out in engine.cpp.
+    void Step(double realDelta);
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+    // Runs on every component just before its created notice: how the settings file sets public fields.
+    void SetComponentConfigurer(std::function<void(Component&)> configure) { configure_ = std::move(configure); }
+    static constexpr double kFixedStep = 1.0 / 60.0;
+
+    // ---- services ----
+    Store& store() const { return *services_.store; }
+    Web& web() const { return *services_.web; }
+    Device& device() const { return *services_.device; }
+    Log& log() const { return log_; }
+    Trace& trace() const { return trace_; }
+    Tweens& tweens() const { return *tweens_; }
+    AudioListener& listener() const { return *services_.listener; }
+
+    // Calls a named operation of a component. Returns false with `error` set when it has none.
+    static bool CallMethod(Component& c, const std::string& method, const std::vector<Value>& args,
+                           std::string* error = nullptr, Value* result = nullptr);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct RoutineSlot {
+        Component* owner;
+        Routine::Handle handle;  // null once the routine ended or was stopped
+        RoutineId id;
+        bool stopRequested = false;  // stopped while it was running; destroyed when it suspends
+    };
+    struct ScheduledCall {
+        Component* owner;
+        std::string method;
+        double due;
+        double rate;  // 0: once
+    };
+
+    void RunFixedSteps();
+    void RunFirstFrames();
+    void RunUpdates();
+    void RunRoutines();
+    void RunScheduledCalls();
+    void RunLateUpdates();
+    void FlushDestroys();
+    void PerformSceneLoad(int buildIndex);
+
+    void Register(Component& c);
+    void CreateAndEnable(const std::vector<Component*>& created);
+    void NotifyEnabled(Component& c, bool enabled);
+    void DestroyObjectNow(GameObject& object);
+    void ForgetComponent(Component& c);
+    RoutineId Start(Component& owner, Routine routine);
+    void Advance(size_t slotIndex);  // resumes one routine; ends it when it returns or was stopped
+    bool WaitIsOver(const WaitState& wait) const;
+    void StopRoutinesOf(Component& owner);
+    void CompactLists();
+
+    Services services_;
+    Log& log_;
+    Trace& trace_;
+    std::unique_ptr<Tweens> tweens_;
+    std::vector<SceneEntry> scenes_;
+    std::string activeScene_;
+    int activeSceneIndex_ = -1;
+    int pendingScene_ = -1;
+    int sceneHandle_ = 0;  // increases at every load; objects remember the one they belong to
+    bool building_ = false;
+    std::vector<Component*> createdWhileBuilding_;
+
+    std::vector<std::unique_ptr<GameObject>> slots_;
+    std::vector<uint32_t> generations_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<GameObject*> objects_;  // creation order; null where an object went
+    std::vector<GameObject*> destroyQueue_;
+    size_t objectsAlive_ = 0;
+
+    std::vector<Component*> components_;  // creation order; null where a component went
+    std::vector<Component*> pendingStart_;
+    uint64_t nextSerial_ = 1;
+
+    std::vector<RoutineSlot> routines_;
+    RoutineId nextRoutineId_ = 1;
+    Routine::Handle running_;  // the routine being resumed, which must not be destroyed under itself
+    std::vector<ScheduledCall> scheduled_;
+    std::vector<EngineSystem*> systems_;
+    std::function<void(Component&)> configure_;
+
+    Time time_;
+    double fixedAccumulator_ = 0;
+    bool appPaused_ = false;
+    bool listsDirty_ = false;
+};
+
+}  // namespace kr

@@ -1,0 +1,37 @@
+#pragma once
+// The engine log: informational and error lines. Each line goes to the trace ("log info TEXT") and to a
+// size-capped file in the data directory. Writing a line every frame stays cheap (buffered file output).
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kr {
+
+class Trace;
+
+class Log {
+public:
+    explicit Log(Trace& trace) : trace_(trace) {}
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    // Opens (appends to) `path`; when the file passes `maxBytes` it is renamed to path + ".1" and a new one
+    // begun. Returns false, and keeps logging to the trace only, when the file cannot be opened.
+    bool OpenFile(const std::string& path, size_t maxBytes = 1 << 20);
+    void Info(std::string_view text);
+    void Error(std::string_view text);
+    // Lines also echo to stderr when set (the windowed game and the autopilot set it).
+    void SetEcho(bool echo) { echo_ = echo; }
+
+private:
+    void Write(const char* level, std::string_view text);
+    Trace& trace_;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    size_t maxBytes_ = 0;
+    size_t written_ = 0;
+    bool echo_ = false;
+};
+
+}  // namespace kr

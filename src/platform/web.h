@@ -1,0 +1,39 @@
+#pragma once
+// Web requests: GET of text or image bytes, run in the background and polled once per frame on the main
+// thread. Only http and https are allowed; TLS peers are verified; connect and total timeouts, a size cap
+// and at most 3 redirects apply to every request. A timed routine waits for one with `co_await WaitWeb(r)`.
+#include <memory>
+#include <string>
+
+namespace kr {
+
+struct WebOptions {
+    double connectTimeoutSeconds = 10;
+    double totalTimeoutSeconds = 30;
+    size_t maxBytes = 1 << 20;  // a body larger than this fails the request ("too large")
+};
+
+// The state of one request. `done` turns true on the frame the answer (or the failure) is seen.
+struct WebRequest {
+    std::string url;
+    bool done = false;
+    long status = 0;        // the HTTP status, 0 when the request failed without one
+    std::string body;       // the body as received (text, or image bytes)
+    std::string error;      // why it failed without a status; empty otherwise
+    bool succeeded() const { return done && error.empty() && status >= 200 && status < 300; }
+};
+
+class Web {
+public:
+    virtual ~Web() = default;
+    // Starts a GET. A refused address (not http/https, malformed) or an offline device ends the request at
+    // the next Poll with `error` set, never at once, so callers see one path for every failure.
+    virtual std::shared_ptr<WebRequest> Get(const std::string& url, const WebOptions& options = {}) = 0;
+    // Moves every request forward without blocking; marks finished ones done. Called once per frame.
+    virtual void Poll() = 0;
+    virtual size_t inFlight() const = 0;
+    // Aborts every request in flight (their `done` becomes true with error "aborted").
+    virtual void CancelAll() = 0;
+};
+
+}  // namespace kr

@@ -1,0 +1,218 @@
+#include "platform/engine.h"
+
+#include "engine_fixture.h"
+
+namespace kr::testing {
+
+KR_REGISTER(Probe)
+void Probe::Describe(TypeBuilder<Probe>& t) { t.Field("label", &Probe::label).Method("Ping", &Probe::Ping); }
+
+namespace {
+
+// A long-lived manager: the first copy survives scene loads, a later copy destroys its own object.
+class Manager : public Probe {
+    KR_COMPONENT(Manager)
+public:
+    static inline Manager* instance = nullptr;
+    void OnCreate() override {
+        Probe::OnCreate();
+        if (instance) {
+            engine().Destroy(gameObject());
+            return;
+        }
+        instance = this;
+        engine().DontDestroyOnLoad(gameObject());
+    }
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (instance == this) instance = nullptr;
+    }
+};
+KR_REGISTER(Manager)
+void Manager::Describe(TypeBuilder<Manager>&) {}
+
+Probe& AddProbe(Engine& e, const std::string& label) {
+    auto& p = e.CreateObject(label).AddComponent<Probe>();
+    p.label = label;
+    return p;
+}
+
+void BuildSceneA(Engine& e) {
+    AddProbe(e, "a");
+    auto& m = e.CreateObject("manager").AddComponent<Manager>();
+    m.label = "m";
+}
+void BuildSceneB(Engine& e) {
+    AddProbe(e, "b");
+    auto& copy = e.CreateObject("manager").AddComponent<Manager>();
+    copy.label = "m2";
+}
+
+}  // namespace
+
+TEST_F(EngineTest, LifecycleAcrossASceneLoadKeepsSurvivorsAndDropsTheSecondCopy) {
+    Manager::instance = nullptr;
+    engine.AddScene("A", &BuildSceneA);
+    engine.AddScene("B", &BuildSceneB);
+    engine.Boot(0);
+    Frames(1);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"a.create", "m.create", "a.enable", "m.enable", "a.loaded A",
+                                                   "m.loaded A", "a.start", "m.start"}));
+    EXPECT_EQ(Calls().back(), "m.late");
+
+    Calls().clear();
+    engine.LoadScene("B");
+    Frames(1);  // the load takes effect at the end of this frame
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"a.disable", "a.destroy", "b.create", "m2.create", "b.enable",
+                                                   "m.loaded B", "b.loaded B", "m2.destroy"}));
+    Calls().clear();
+    Frames(1);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"b.start"}));
+    EXPECT_EQ(Manager::instance->label, "m");
+    EXPECT_EQ(engine.activeSceneName(), "B");
+    EXPECT_TRUE(Traced("scene load B"));
+    EXPECT_TRUE(Traced("scene loaded B"));
+    Manager::instance = nullptr;
+}
+
+TEST_F(EngineTest, EveryFrameCallsRunInPhaseOrder) {
+    AddProbe(engine, "p");
+    Frames(2);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.create", "p.enable", "p.start", "p.update", "p.late",
+                                                 "p.update", "p.late"}));
+}
+
+namespace {
+// Creates a probe from its first every-frame call.
+class Spawner : public Component {
+    KR_COMPONENT(Spawner)
+public:
+    void OnUpdate() override {
+        if (spawned) return;
+        spawned = true;
+        engine().CreateObject("spawned").AddComponent<Probe>().label = "spawned";
+    }
+    bool spawned = false;
+};
+KR_REGISTER(Spawner)
+void Spawner::Describe(TypeBuilder<Spawner>&) {}
+}  // namespace
+
+TEST_F(EngineTest, ObjectsCreatedDuringAFrameStartOnTheNext) {
+    engine.CreateObject("spawner").AddComponent<Spawner>();
+    Frames(1);
+    // Created and enabled at once, but no first-frame or every-frame call in the frame that made it.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"spawned.create", "spawned.enable"}));
+    Frames(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"spawned.create", "spawned.enable", "spawned.start",
+                                                 "spawned.update", "spawned.late"}));
+}
+
+TEST_F(EngineTest, InactiveObjectsGetNoCallsUntilShownAndFindByNameSkipsThem) {
+    auto& p = AddProbe(engine, "hidden");
+    p.gameObject().SetActive(false);
+    EXPECT_EQ(engine.FindByName("hidden"), nullptr);
+    Frames(2);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"hidden.create", "hidden.enable", "hidden.disable"}));
+    Calls().clear();
+    p.gameObject().SetActive(true);
+    EXPECT_EQ(engine.FindByName("hidden"), &p.gameObject());
+    Frames(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"hidden.enable", "hidden.start", "hidden.update", "hidden.late"}));
+}
+
+TEST_F(EngineTest, HidingAParentDisablesItsChildren) {
+    auto& parent = engine.CreateObject("parent");
+    auto& child = engine.CreateObject("child", &parent);
+    child.AddComponent<Probe>().label = "c";
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(engine.FindByName("child"), nullptr);
+    parent.SetActive(true);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"c.create", "c.enable", "c.disable", "c.enable"}));
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
+    auto& p = AddProbe(engine, "gone");
+    ObjectRef ref(&p.gameObject());
+    engine.Destroy(p.gameObject());
+    EXPECT_NE(ref.get(), nullptr);  // still there until the frame ends
+    Frames(1);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"gone.create", "gone.enable", "gone.disable", "gone.destroy"}));
+    // A new object in the same slot does not bring the old handle back.
+    engine.CreateObject("new");
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(EngineTest, TimeScaleStopsGameTimeButNotRealTime) {
+    Frames(60);
+    engine.SetTimeScale(0);
+    Frames(60);
+    EXPECT_NEAR(engine.time().time, 1.0, 1e-9);
+    EXPECT_NEAR(engine.time().realTime, 2.0, 1e-9);
+    EXPECT_TRUE(Traced("timescale 0"));
+    engine.SetTimeScale(0);
+    int count = 0;
+    for (auto& l : trace.lines()) count += l.text == "timescale 0";
+    EXPECT_EQ(count, 1);  // only a change is traced
+}
+
+TEST_F(EngineTest, AppPauseStopsFrameCallsAndNotifiesEveryComponent) {
+    AddProbe(engine, "p");
+    Frames(1);
+    Calls().clear();
+    engine.SetAppPaused(true);
+    Frames(10);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.pause"}));
+    EXPECT_NEAR(engine.time().realTime, 11.0 / 60, 1e-9);
+    EXPECT_NEAR(engine.time().time, 1.0 / 60, 1e-9);
+    engine.SetAppPaused(false);
+    EXPECT_EQ(Calls().back(), "p.resume");
+}
+
+TEST_F(EngineTest, SendMessageReachesEveryComponentThatHasTheOperation) {
+    auto& o = engine.CreateObject("o");
+    auto& p1 = o.AddComponent<Probe>();
+    auto& p2 = o.AddComponent<Probe>();
+    EXPECT_TRUE(o.SendMessage("Ping"));
+    EXPECT_EQ(p1.pings, 1);
+    EXPECT_EQ(p2.pings, 1);
+    EXPECT_FALSE(o.SendMessage("NoSuchOperation"));
+    EXPECT_TRUE(Traced("log error SendMessage NoSuchOperation has no receiver on o"));
+}
+
+TEST_F(EngineTest, SceneLoadByBuildIndexAndUnknownNames) {
+    engine.AddScene("A", &BuildSceneA);
+    engine.AddScene("B", &BuildSceneB);
+    Manager::instance = nullptr;
+    engine.Boot(1);
+    engine.LoadScene(0);
+    Frames(1);
+    EXPECT_EQ(engine.activeSceneName(), "A");
+    EXPECT_EQ(engine.activeSceneBuildIndex(), 0);
+    engine.LoadScene("Nowhere");
+    Frames(1);
+    EXPECT_EQ(engine.activeSceneName(), "A");
+    EXPECT_TRUE(Traced("log error LoadScene: scene 'Nowhere' is not in the build order"));
+    Manager::instance = nullptr;
+}
+
+TEST_F(EngineTest, WorldTransformsFollowTheParentChain) {
+    auto& parent = engine.CreateObject("parent");
+    auto& child = engine.CreateObject("child", &parent);
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    child.transform().SetLocalPosition({0, 0, 2});
+    Vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 12, 1e-4);  // heading 90 points +z of the parent towards +x
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    child.transform().SetPosition({10, 5, 0});
+    EXPECT_NEAR(child.transform().localPosition().y, 5, 1e-4);
+    child.transform().SetEulerAngles({0, 30, 0});
+    EXPECT_NEAR(child.transform().localEulerAngles().y, 300, 1e-3);
+    EXPECT_NEAR(child.transform().eulerAngles().y, 30, 1e-3);
+}
+
+}  // namespace kr::testing
