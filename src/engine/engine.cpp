@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/store.h"
 #include "platform/trace.h"
 #include "platform/tween.h"
@@ -16,7 +17,12 @@ constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
 Engine::Engine(Services services, Log& log, Trace& trace)
-    : services_(services), log_(log), trace_(trace), tweens_(std::make_unique<Tweens>(*this)) {}
+    : services_(services),
+      log_(log),
+      trace_(trace),
+      tweens_(std::make_unique<Tweens>(*this)),
+      renderSettings_(std::make_unique<RenderSettings>()),
+      screen_(std::make_unique<Screen>()) {}
 
 Engine::~Engine() {
     for (GameObject* o : objects_)
@@ -178,6 +184,7 @@ void Engine::PerformSceneLoad(int buildIndex) {
         if (o && !o->parent_ && !o->survives_) Destroy(*o);
     FlushDestroys();
     ++sceneHandle_;
+    *renderSettings_ = RenderSettings{};
     activeScene_ = scenes_[buildIndex].name;
     activeSceneIndex_ = buildIndex;
 

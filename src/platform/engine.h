@@ -28,6 +28,8 @@ class Log;
 class Trace;
 class Tweens;
 class AudioListener;
+struct RenderSettings;
+struct Screen;
 
 struct Collision {
     GameObject* other = nullptr;
@@ -362,6 +364,9 @@ public:
     Trace& trace() const { return trace_; }
     Tweens& tweens() const { return *tweens_; }
     AudioListener& listener() const { return *services_.listener; }
+    // The scene's sky, fog and ambient light; reset to the defaults at every scene load.
+    RenderSettings& renderSettings() const { return *renderSettings_; }
+    Screen& screen() const { return *screen_; }
 
     // Calls a named operation of a component. Returns false with `error` set when it has none.
     static bool CallMethod(Component& c, const std::string& method, const std::vector<Value>& args,
@@ -411,6 +416,8 @@ private:
     Log& log_;
     Trace& trace_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<RenderSettings> renderSettings_;
+    std::unique_ptr<Screen> screen_;
     std::vector<SceneEntry> scenes_;
     std::string activeScene_;
     int activeSceneIndex_ = -1;

@@ -20,7 +20,8 @@ inline std::vector<std::string>& Calls() {
 class Probe : public Component {
     KR_COMPONENT(Probe)
 public:
-    std::string label = "probe";
+    explicit Probe(std::string name = "probe") : label(std::move(name)) {}
+    std::string label;
     int pings = 0;
     void Ping() { ++pings; Calls().push_back(label + ".Ping"); }
     void OnCreate() override { Record("create"); }

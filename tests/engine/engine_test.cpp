@@ -32,9 +32,7 @@ KR_REGISTER(Manager)
 void Manager::Describe(TypeBuilder<Manager>&) {}
 
 Probe& AddProbe(Engine& e, const std::string& label) {
-    auto& p = e.CreateObject(label).AddComponent<Probe>();
-    p.label = label;
-    return p;
+    return e.CreateObject(label).AddComponent<Probe>(label);
 }
 
 void BuildSceneA(Engine& e) {
@@ -90,7 +88,7 @@ public:
     void OnUpdate() override {
         if (spawned) return;
         spawned = true;
-        engine().CreateObject("spawned").AddComponent<Probe>().label = "spawned";
+        engine().CreateObject("spawned").AddComponent<Probe>("spawned");
     }
     bool spawned = false;
 };
@@ -124,7 +122,7 @@ TEST_F(EngineTest, InactiveObjectsGetNoCallsUntilShownAndFindByNameSkipsThem) {
 TEST_F(EngineTest, HidingAParentDisablesItsChildren) {
     auto& parent = engine.CreateObject("parent");
     auto& child = engine.CreateObject("child", &parent);
-    child.AddComponent<Probe>().label = "c";
+    child.AddComponent<Probe>("c");
     parent.SetActive(false);
     EXPECT_FALSE(child.activeInHierarchy());
     EXPECT_TRUE(child.activeSelf());

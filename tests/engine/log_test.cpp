@@ -1,0 +1,98 @@
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "platform/trace.h"
+#include "temp_dir.h"
+
+namespace kr {
+namespace {
+
+TEST(Log, LinesGoToTheTrace) {
+    Trace trace;
+    Log log(trace);
+    log.Info("Level Selected 3");
+    log.Error("OpenURL refused: javascript:alert(1)");
+    ASSERT_EQ(trace.lines().size(), 2u);
+    EXPECT_EQ(trace.lines()[0].text, "log info Level Selected 3");
+    EXPECT_EQ(trace.lines()[1].text, "log error OpenURL refused: javascript:alert(1)");
+}
+
+TEST(Log, FileLinesAreStampedAndLevelled) {
+    test::TempDir dir;
+    const std::string path = dir / "engine.log";
+    {
+        Trace trace;
+        Log log(trace);
+        ASSERT_TRUE(log.OpenFile(path));
+        log.Info("hello world");
+        log.Error("it broke");
+    }
+    std::string text = test::ReadFile(path);
+    std::regex form(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d INFO hello world\n)"
+                    R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ERROR it broke\n)");
+    EXPECT_TRUE(std::regex_match(text, form)) << text;
+}
+
+TEST(Log, AnErrorIsOnDiskAtOnce) {
+    test::TempDir dir;
+    const std::string path = dir / "engine.log";
+    Trace trace;
+    Log log(trace);
+    ASSERT_TRUE(log.OpenFile(path));
+    log.Info("buffered");
+    log.Error("flushed");
+    std::string text = test::ReadFile(path);
+    EXPECT_NE(text.find("INFO buffered\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ERROR flushed\n"), std::string::npos) << text;
+}
+
+TEST(Log, AppendsToAnExistingFile) {
+    test::TempDir dir;
+    const std::string path = dir / "engine.log";
+    test::WriteFile(path, "earlier line\n");
+    {
+        Trace trace;
+        Log log(trace);
+        ASSERT_TRUE(log.OpenFile(path));
+        log.Info("later");
+    }
+    std::string text = test::ReadFile(path);
+    EXPECT_EQ(text.rfind("earlier line\n", 0), 0u) << text;
+    EXPECT_NE(text.find("INFO later\n"), std::string::npos);
+}
+
+TEST(Log, RotatesAtTheSizeCap) {
+    test::TempDir dir;
+    const std::string path = dir / "engine.log";
+    const size_t cap = 300;
+    {
+        Trace trace;
+        Log log(trace);
+        ASSERT_TRUE(log.OpenFile(path, cap));
+        for (int i = 0; i < 40; ++i) log.Info("line number " + std::to_string(i));
+    }
+    ASSERT_TRUE(std::filesystem::exists(path + ".1"));
+    EXPECT_LE(std::filesystem::file_size(path), cap);
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), cap);
+    // The newest line is in the current file, the ones just before it in the rotated one.
+    EXPECT_NE(test::ReadFile(path).find("line number 39\n"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(path + ".1").find("line number 39\n"), std::string::npos);
+}
+
+TEST(Log, AFileThatCannotBeOpenedLeavesTheTrace) {
+    test::TempDir dir;
+    test::WriteFile(dir / "plain", "x");
+    Trace trace;
+    Log log(trace);
+    EXPECT_FALSE(log.OpenFile(dir / "plain/engine.log"));
+    log.Info("still traced");
+    ASSERT_EQ(trace.lines().size(), 1u);
+    EXPECT_EQ(trace.lines()[0].text, "log info still traced");
+}
+
+}  // namespace
+}  // namespace kr
