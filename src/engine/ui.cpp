@@ -6,11 +6,17 @@
 
 namespace kr {
 
+KR_REGISTER(Canvas)
+KR_REGISTER(CanvasGroup)
+KR_REGISTER(Image)
 KR_REGISTER(Text)
 KR_REGISTER(Button)
 KR_REGISTER(Toggle)
 KR_REGISTER(Slider)
 
+void Canvas::Describe(TypeBuilder<Canvas>& t) { t.Field("sortingOrder", &Canvas::sortingOrder); }
+void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) { t.Field("alpha", &CanvasGroup::alpha); }
+void Image::Describe(TypeBuilder<Image>& t) { t.Field("color", &Image::color).Field("sprite", &Image::sprite); }
 void Text::Describe(TypeBuilder<Text>& t) { t.Field("text", &Text::text).Field("fontSize", &Text::fontSize); }
 void Button::Describe(TypeBuilder<Button>& t) { t.Field("interactable", &Button::interactable).Method("Press", &Button::Press); }
 void Toggle::Describe(TypeBuilder<Toggle>& t) {

@@ -20,6 +20,29 @@ struct Binding {
     void Invoke(Engine& engine, const Value* widgetValue) const;
 };
 
+// The root of a user-interface layout. Switching the component off hides everything under it.
+class Canvas : public Component {
+    KR_COMPONENT(Canvas)
+public:
+    int sortingOrder = 0;
+};
+
+// Fades everything under it together.
+class CanvasGroup : public Component {
+    KR_COMPONENT(CanvasGroup)
+public:
+    float alpha = 1;
+    bool interactable = true;
+};
+
+// A coloured rectangle or a procedural sprite by name.
+class Image : public Component {
+    KR_COMPONENT(Image)
+public:
+    Color color = Color::White();
+    std::string sprite;
+};
+
 class Text : public Component {
     KR_COMPONENT(Text)
 public:

@@ -1,0 +1,79 @@
+#include "platform/log.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "platform/trace.h"
+
+namespace kr {
+
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS" of the local time; formatted once per second, not once per line.
+const char* Timestamp() {
+    static thread_local std::time_t cachedSecond = -1;
+    static thread_local char cached[32];
+    std::time_t now = std::time(nullptr);
+    if (now != cachedSecond) {
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        std::strftime(cached, sizeof cached, "%Y-%m-%d %H:%M:%S", &tm);
+        cachedSecond = now;
+    }
+    return cached;
+}
+
+}  // namespace
+
+Log::~Log() {
+    if (file_) std::fclose(file_);
+}
+
+bool Log::OpenFile(const std::string& path, size_t maxBytes) {
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return false;
+    if (file_) std::fclose(file_);
+    file_ = f;
+    // A line written every frame must stay cheap: a large buffer, flushed when full, on errors and at the end.
+    std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+    path_ = path;
+    maxBytes_ = maxBytes;
+    std::fseek(file_, 0, SEEK_END);
+    long size = std::ftell(file_);
+    written_ = size > 0 ? static_cast<size_t>(size) : 0;
+    return true;
+}
+
+void Log::Info(std::string_view text) { Write("info", text); }
+
+void Log::Error(std::string_view text) { Write("error", text); }
+
+void Log::Write(const char* level, std::string_view text) {
+    std::string line = "log ";
+    line += level;
+    line += ' ';
+    line += text;
+    trace_.Emit(std::move(line));
+
+    const bool error = level[0] == 'e';
+    const char* upper = error ? "ERROR" : "INFO";
+    if (echo_) std::fprintf(stderr, "%s %.*s\n", upper, static_cast<int>(text.size()), text.data());
+    if (!file_) return;
+
+    const char* stamp = Timestamp();
+    size_t lineBytes = std::strlen(stamp) + 1 + std::strlen(upper) + 1 + text.size() + 1;
+    if (maxBytes_ > 0 && written_ > 0 && written_ + lineBytes > maxBytes_) {
+        // Rotate: the full file becomes path.1 (replacing the older one) and a new file begins.
+        std::fclose(file_);
+        std::rename(path_.c_str(), (path_ + ".1").c_str());
+        file_ = std::fopen(path_.c_str(), "w");
+        written_ = 0;
+        if (!file_) return;
+        std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
+    }
+    std::fprintf(file_, "%s %s %.*s\n", stamp, upper, static_cast<int>(text.size()), text.data());
+    written_ += lineBytes;
+    if (error) std::fflush(file_);
+}
+
+}  // namespace kr

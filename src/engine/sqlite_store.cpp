@@ -1,0 +1,395 @@
+#include "engine/sqlite_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/trace.h"
+
+namespace kr {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string BaseName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Codes by which SQLite says the file itself is bad, as opposed to unreachable or unwritable.
+bool IsCorruptCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Renames a bad store file, and its -wal and -shm companions, to store.db.corrupt-<unix time>[-N]. The
+// companions go too: a stale -wal beside a fresh database would be replayed into it.
+bool MoveAside(const std::string& path, std::string* aside, std::string* error) {
+    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = stem;
+    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
+        target = stem + "-" + std::to_string(n);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (*suffix && !Exists(from)) continue;
+        if (std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
+            *error = "rename " + BaseName(from) + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    *aside = target;
+    return true;
+}
+
+}  // namespace
+
+// The statements every commit reuses.
+struct SqliteStore::Statements {
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+
+    ~Statements() {
+        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase}) sqlite3_finalize(s);
+    }
+};
+
+namespace {
+
+// Runs a statement without parameters to its end; the first column of the first row goes to `first`.
+int RunSql(sqlite3* db, const char* sql, std::string* first = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool gotFirst = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && !gotFirst) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            *first = text ? reinterpret_cast<const char*>(text) : "";
+            gotFirst = true;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+
+std::unique_ptr<SqliteStore> SqliteStore::InMemory(Log& log, Trace& trace) {
+    return std::unique_ptr<SqliteStore>(new SqliteStore(log, trace));
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& log, Trace& trace) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(log, trace));
+    if (dataDir.empty()) {
+        log.Error("Store: no data directory given; progress is kept in memory only");
+        return store;
+    }
+    store->path_ = dataDir + "/store.db";
+    const std::string& path = store->path_;
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec && !std::filesystem::is_directory(dataDir)) {
+        log.Error("Store: cannot write " + path + " (" + ec.message() + "); progress is kept in memory only");
+        return store;
+    }
+
+    std::string reason;
+    bool corrupt = false;
+    if (store->Attach(&reason, &corrupt)) return store;
+    if (!corrupt) {
+        log.Error("Store: cannot write " + path + " (" + reason + "); progress is kept in memory only");
+        return store;
+    }
+
+    // The file is not a usable store: keep it for whoever wants to look at it, and begin a new one.
+    std::string aside, moveError;
+    if (!MoveAside(path, &aside, &moveError)) {
+        log.Error("Store: " + BaseName(path) + " was unreadable (" + reason + ") and could not be moved aside (" +
+                  moveError + "); progress is kept in memory only");
+        return store;
+    }
+    store->values_.clear();
+    std::string freshReason;
+    if (!store->Attach(&freshReason, &corrupt)) {
+        log.Error("Store: " + BaseName(path) + " was unreadable (" + reason + "); moved aside to " +
+                  BaseName(aside) + "; cannot write a new one (" + freshReason + "); progress is kept in memory only");
+        return store;
+    }
+    log.Error("Store: " + BaseName(path) + " was unreadable (" + reason + "); moved aside to " + BaseName(aside) +
+              "; starting with an empty store");
+    return store;
+}
+
+bool SqliteStore::Attach(std::string* reason, bool* corrupt) {
+    *corrupt = false;
+    auto fail = [&](int rc, std::string why) {
+        *corrupt = IsCorruptCode(rc);
+        *reason = std::move(why);
+        Detach();
+        return false;
+    };
+    auto sqlFail = [&](int rc) { return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
+
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return sqlFail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file has passed its checks, closing must leave its -wal alone: by default SQLite checkpoints
+    // and deletes it on close, which would destroy what a bad file's companion holds before it is moved aside.
+    int keepWal = 1;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+    // Only another process on the same file could hold the lock; do not stall a frame long for it.
+    sqlite3_busy_timeout(db_, 250);
+    // The one connection keeps its locks until it closes: no lock calls per commit and no shared-memory
+    // index (set before the first read, so WAL never maps the -shm). A second process opening the same
+    // store meanwhile gets "database is locked" and runs in memory, instead of writing beside this one.
+    if ((rc = RunSql(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return sqlFail(rc);
+
+    // Checks first, reading only, so a file that fails them is moved aside as it was found. The first
+    // statement reads the file header: a file that is not a database fails here.
+    std::string check;
+    if ((rc = RunSql(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return sqlFail(rc);
+    if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
+
+    // The table: refused when something else stands under its name, created (below) when missing.
+    std::string kind;
+    if ((rc = RunSql(db_, "SELECT type FROM sqlite_master WHERE name = 'kv'", &kind)) != SQLITE_OK) return sqlFail(rc);
+    if (!kind.empty()) {
+        if (kind != "table") return fail(SQLITE_CORRUPT, "kv is a " + kind + ", not a table");
+        sqlite3_stmt* info = nullptr;
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK) return sqlFail(rc);
+        std::vector<std::string> columns;
+        while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+            auto text = [&](int col) {
+                const unsigned char* t = sqlite3_column_text(info, col);
+                return std::string(t ? reinterpret_cast<const char*>(t) : "");
+            };
+            // name, declared type, not-null, primary key
+            columns.push_back(text(1) + " " + text(2) + " " + text(3) + " " + text(5));
+        }
+        sqlite3_finalize(info);
+        if (rc != SQLITE_DONE) return sqlFail(rc);
+        // (A WITHOUT ROWID table reports its key NOT NULL; one made with a rowid does not.)
+        bool shaped = columns.size() == 3 && (columns[0] == "key TEXT 0 1" || columns[0] == "key TEXT 1 1") &&
+                      columns[1] == "type INTEGER 1 0" &&
+                      columns[2].rfind("value ", 0) == 0 && columns[2].substr(columns[2].size() - 2) == " 0";
+        if (!shaped) return fail(SQLITE_CORRUPT, "table kv has the wrong shape");
+    }
+
+    // A new file gets small pages: a commit appends one page per changed b-tree page to the -wal, and a
+    // store of a few hundred short rows has no use for 4 KiB ones (a third less time per commit).
+    if (kind.empty() && (rc = RunSql(db_, "PRAGMA page_size=1024")) != SQLITE_OK) return sqlFail(rc);
+    // Every commit appends to the -wal without waiting for the disk; a checkpoint now and then syncs it.
+    if ((rc = RunSql(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return sqlFail(rc);
+    if ((rc = RunSql(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return sqlFail(rc);
+
+    if (kind.empty()) {
+        // WITHOUT ROWID: the key's b-tree is the table, so a write changes one b-tree instead of two.
+        rc = RunSql(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        if (rc != SQLITE_OK) return sqlFail(rc);
+    }
+
+    // Everything into memory: reads never touch the disk afterwards.
+    sqlite3_stmt* load = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &load, nullptr)) != SQLITE_OK)
+        return sqlFail(rc);
+    values_.clear();
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
+        if (!key) continue;
+        std::string k(key, static_cast<size_t>(sqlite3_column_bytes(load, 0)));
+        Entry e;
+        switch (sqlite3_column_int(load, 1)) {
+            case static_cast<int>(Type::Int):
+                e.type = Type::Int;
+                e.i = sqlite3_column_int64(load, 2);
+                break;
+            case static_cast<int>(Type::Float):
+                e.type = Type::Float;
+                e.f = sqlite3_column_double(load, 2);
+                break;
+            case static_cast<int>(Type::String): {
+                e.type = Type::String;
+                const unsigned char* t = sqlite3_column_text(load, 2);
+                if (t) e.s.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(load, 2)));
+                break;
+            }
+            default:
+                continue;  // a row this version does not know: it reads as absent
+        }
+        values_[std::move(k)] = std::move(e);
+    }
+    sqlite3_finalize(load);
+    if (rc != SQLITE_DONE) return sqlFail(rc);
+
+    statements_ = std::make_unique<Statements>();
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } prepared[] = {
+        {&statements_->begin, "BEGIN IMMEDIATE"},
+        {&statements_->commit, "COMMIT"},
+        {&statements_->rollback, "ROLLBACK"},
+        {&statements_->upsert,
+         "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&statements_->erase, "DELETE FROM kv WHERE key = ?1"},
+    };
+    for (auto& p : prepared)
+        if ((rc = sqlite3_prepare_v2(db_, p.sql, -1, p.stmt, nullptr)) != SQLITE_OK) return sqlFail(rc);
+
+    // A good file: closing checkpoints and tidies the -wal away as usual.
+    keepWal = 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+    return true;
+}
+
+void SqliteStore::Detach() {
+    statements_.reset();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+SqliteStore::~SqliteStore() {
+    Commit();
+    Detach();
+}
+
+const SqliteStore::Entry* SqliteStore::Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+int SqliteStore::GetInt(std::string_view key) const {
+    const Entry* e = Find(key);
+    if (!e || e->type != Type::Int) return 0;
+    if (e->i > INT_MAX) return INT_MAX;
+    if (e->i < INT_MIN) return INT_MIN;
+    return static_cast<int>(e->i);
+}
+
+float SqliteStore::GetFloat(std::string_view key) const {
+    const Entry* e = Find(key);
+    return e && e->type == Type::Float ? static_cast<float>(e->f) : 0.0f;
+}
+
+std::string SqliteStore::GetString(std::string_view key) const {
+    const Entry* e = Find(key);
+    return e && e->type == Type::String ? e->s : std::string();
+}
+
+bool SqliteStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+void SqliteStore::Put(std::string_view key, Entry entry) {
+    if (db_) {
+        auto it = pending_.find(key);
+        if (it == pending_.end()) pending_.emplace(std::string(key), entry);
+        else it->second = entry;
+    }
+    auto it = values_.find(key);
+    if (it == values_.end()) values_.emplace(std::string(key), std::move(entry));
+    else it->second = std::move(entry);
+}
+
+void SqliteStore::SetInt(std::string_view key, int value) {
+    trace_.Emit("store set " + Trace::Quote(key) + " " + std::to_string(value));
+    Entry e;
+    e.type = Type::Int;
+    e.i = value;
+    Put(key, std::move(e));
+}
+
+void SqliteStore::SetFloat(std::string_view key, float value) {
+    trace_.Emit("store set " + Trace::Quote(key) + " " + Trace::Number(value));
+    Entry e;
+    e.type = Type::Float;
+    e.f = value;
+    Put(key, std::move(e));
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    trace_.Emit("store set " + Trace::Quote(key) + " " + Trace::Quote(value));
+    Entry e;
+    e.type = Type::String;
+    e.s = std::string(value);
+    Put(key, std::move(e));
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+    trace_.Emit("store delete " + Trace::Quote(key));
+    if (db_) {
+        auto it = pending_.find(key);
+        if (it == pending_.end()) pending_.emplace(std::string(key), std::nullopt);
+        else it->second = std::nullopt;
+    }
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+void SqliteStore::Commit() {
+    if (!db_ || pending_.empty()) return;
+    Statements& s = *statements_;
+    auto run = [&](sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    };
+
+    bool ok = run(s.begin);
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        const std::string& key = it->first;
+        if (!it->second) {
+            sqlite3_bind_text(s.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = run(s.erase);
+            continue;
+        }
+        const Entry& e = *it->second;
+        sqlite3_bind_text(s.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(s.upsert, 2, static_cast<int>(e.type));
+        switch (e.type) {
+            case Type::Int: sqlite3_bind_int64(s.upsert, 3, e.i); break;
+            case Type::Float: sqlite3_bind_double(s.upsert, 3, e.f); break;
+            case Type::String:
+                sqlite3_bind_text(s.upsert, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
+                break;
+        }
+        ok = run(s.upsert);
+    }
+    if (ok) ok = run(s.commit);
+    if (ok) {
+        pending_.clear();
+        return;
+    }
+
+    // Disk full, read-only, locked by another process: keep the values and try again at the next commit.
+    std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) run(s.rollback);
+    if (!commitFailureLogged_) {
+        commitFailureLogged_ = true;
+        log_.Error("Store: cannot save to " + path_ + " (" + why +
+                   "); values are kept in memory and saved at the next commit that succeeds");
+    }
+}
+
+}  // namespace kr
