@@ -14,6 +14,9 @@
 #endif
 #include "app/local_server.h"
 
+#include <iterator>
+#include <set>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -72,7 +75,7 @@ struct LocalServer::State {
     std::map<std::string, Answer> answers;
     std::vector<std::string> received;
     double clock = 0;
-    size_t held = 0;
+    std::multiset<double> dues;  // release times of the requests held for their delay
     bool stopping = false;
 
     void Handle(const httplib::Request& request, httplib::Response& response) {
@@ -88,9 +91,9 @@ struct LocalServer::State {
             answer = it->second;
             if (answer.delaySeconds > 0) {
                 const double due = clock + answer.delaySeconds - kClockSlack;
-                ++held;
+                auto entry = dues.insert(due);
                 clockMoved.wait(lock, [&] { return stopping || clock >= due; });
-                --held;
+                dues.erase(entry);
             }
         }
         response.status = answer.status;
@@ -175,7 +178,8 @@ void LocalServer::SetClock(double simulatedSeconds) {
 
 size_t LocalServer::held() const {
     std::lock_guard lock(state_->mutex);
-    return state_->held;
+    if (state_->stopping) return 0;
+    return static_cast<size_t>(std::distance(state_->dues.upper_bound(state_->clock), state_->dues.end()));
 }
 
 void LocalServer::Stop() {

@@ -1,0 +1,80 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/sqlite_store.h"
+#include "scenes/scenes.h"
+
+namespace kr {
+
+GameApp::DataDirectory::DataDirectory(const std::string& path, Log& log) {
+    // A failure is left to the store, which reports it in its one error line and stays in memory.
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    log.OpenFile((std::filesystem::path(path) / "kennelrun.log").string());
+}
+
+GameApp::GameApp(const std::string& dataDir)
+    : dataDir_(dataDir),
+      dataDirectory_(dataDir_, log_),
+      store_(SqliteStore::Open(dataDir_, log_, trace_)),
+      engine_(Engine::Services{store_.get(), &web_, &device_, &listener_}, log_, trace_) {
+    settings_.SetLog(&log_);
+    engine_.AddSystem(&device_);
+    engine_.SetComponentConfigurer([this](Component& c) { settings_.ApplyTo(c); });
+    ApplyServiceSettings();
+    RegisterScenes(engine_);
+}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::LoadSettings(const std::string& path, std::string* error) {
+    if (!settings_.LoadFile(path, error)) return false;
+    ApplyServiceSettings();
+    return true;
+}
+
+bool GameApp::SetSetting(const std::string& key, const nlohmann::json& value, std::string* error) {
+    if (!settings_.Set(key, value, error)) return false;
+    ApplyServiceSettings();
+    return true;
+}
+
+void GameApp::ApplyServiceSettings() {
+    device_.SetPackageIdentifier(settings_.GetString("packageIdentifier"));
+}
+
+void GameApp::Boot() { engine_.Boot(kStartupSceneIndex); }
+
+void GameApp::Frame(double realDelta) {
+    SyncWeb();
+    engine_.Step(realDelta);
+}
+
+// Polls the web. With a local server, keeps polling until every request in flight has its answer or is
+// held back by the server for its delay: then whether an answer is seen depends only on the frame.
+void GameApp::SyncWeb() {
+    web_.Poll();
+    if (!webHeld_) return;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(kWebSyncSeconds);
+    while (!webStalled_ && web_.inFlight() > webHeld_()) {
+        if (Clock::now() >= deadline) {
+            webStalled_ = true;
+            std::fprintf(stderr,
+                         "kennelrun: a web request is still unanswered after %g s; frames go on without "
+                         "waiting for it\n",
+                         kWebSyncSeconds);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        web_.Poll();
+    }
+    if (web_.inFlight() <= webHeld_()) webStalled_ = false;
+}
+
+}  // namespace kr

@@ -1,0 +1,89 @@
+#pragma once
+// The game put together: the one place that chooses which implementation stands behind each platform
+// interface. Owns the services in the order they depend on each other and the engine that uses them;
+// registers the scenes. The scenario runner, and later the window loop and the autopilot, drive it
+// one Frame() at a time.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/curl_web.h"
+#include "engine/headless_device.h"
+#include "engine/settings.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/trace.h"
+
+namespace kr {
+
+class GameApp {
+public:
+    // `dataDir` is created with its parents when missing. When it cannot be created or written, the game
+    // still runs: the store keeps everything in memory and says so in one error line of the log.
+    explicit GameApp(const std::string& dataDir);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Reads a settings file; false with a one-line `error` (file, key, reason) and nothing applied.
+    bool LoadSettings(const std::string& path, std::string* error);
+    // Overrides one settings value; false with a one-line `error` and nothing applied.
+    bool SetSetting(const std::string& key, const nlohmann::json& value, std::string* error);
+
+    // Starts the game from its start-up scene.
+    void Boot();
+    // One frame of `realDelta` seconds: the web is polled (once, or until in step with a local server),
+    // then the engine runs the frame. Every driver of the game goes through here.
+    void Frame(double realDelta);
+    // With a local web server in the run: before each frame, wait (at most kWebSyncSeconds) until every
+    // request in flight is answered or held back by the server, so answers arrive on a known frame.
+    // `held` tells how many requests the server holds for their delay.
+    void SetWebHold(std::function<size_t()> held) { webHeld_ = std::move(held); }
+    static constexpr double kWebSyncSeconds = 5;
+
+    const std::string& dataDir() const { return dataDir_; }
+    Trace& trace() { return trace_; }
+    Log& log() { return log_; }
+    HeadlessDevice& device() { return device_; }
+    Store& store() { return *store_; }
+    Web& web() { return web_; }
+    AudioListener& listener() { return listener_; }
+    Settings& settings() { return settings_; }
+    Engine& engine() { return engine_; }
+
+private:
+    // Creates the data directory and opens the log file in it, before the store needs either.
+    struct DataDirectory {
+        DataDirectory(const std::string& path, Log& log);
+    };
+    // Installs the store as the process's current store for as long as the engine lives.
+    struct CurrentStore {
+        explicit CurrentStore(Store* store) { Store::SetCurrent(store); }
+        ~CurrentStore() { Store::SetCurrent(nullptr); }
+        CurrentStore(const CurrentStore&) = delete;
+        CurrentStore& operator=(const CurrentStore&) = delete;
+    };
+
+    // The settings the device and the services read; again after every change of the settings.
+    void ApplyServiceSettings();
+    void SyncWeb();
+
+    std::string dataDir_;
+    Trace trace_;
+    Log log_{trace_};
+    DataDirectory dataDirectory_;
+    HeadlessDevice device_{trace_, log_};
+    std::unique_ptr<Store> store_;
+    CurrentStore currentStore_{store_.get()};
+    CurlWeb web_{device_, trace_, log_};
+    AudioListener listener_{trace_};
+    Settings settings_;
+    Engine engine_;
+    std::function<size_t()> webHeld_;
+    bool webStalled_ = false;  // the last sync gave up waiting; frames go on without waiting until it clears
+};
+
+}  // namespace kr
