@@ -52,18 +52,21 @@ const char* TypeName(const json& v) {
 }
 
 // Why a value does not fit a field of this kind; empty when it fits.
-std::string Fit(Value::Kind kind, const json& v) {
-    switch (kind) {
+std::string Fit(const FieldInfo& field, const json& v) {
+    switch (field.kind) {
         case Value::Kind::Int:
             if (IsInt(v)) return {};
             return v.is_number_integer() ? "integer out of range" : "expected an integer";
         case Value::Kind::Float: return v.is_number() ? "" : "expected a number";
         case Value::Kind::Bool: return v.is_boolean() ? "" : "expected true or false";
         case Value::Kind::String: return v.is_string() ? "" : "expected a string";
-        case Value::Kind::Enum:
-            // Its value names are only known to the field itself; ApplyTo checks a name.
-            if (IsInt(v) || (v.is_string() && !v.get_ref<const std::string&>().empty())) return {};
+        case Value::Kind::Enum: {
+            const EnumInfo* names = field.enumInfo ? field.enumInfo() : nullptr;
+            if (IsInt(v)) return {};
+            if (v.is_string() && names && names->Parse(v.get<std::string>())) return {};
+            if (v.is_string() && !names && !v.get_ref<const std::string&>().empty()) return {};
             return "expected an enumeration value name or number";
+        }
         default: return "cannot be set by name";
     }
 }
@@ -99,7 +102,7 @@ std::string Settings::Check(const std::string& key, const json& value) {
         for (const FieldInfo& f : type->fields) {
             if (!f.set || f.name != key) continue;
             known = true;
-            std::string why = Fit(f.kind, value);
+            std::string why = Fit(f, value);
             if (!why.empty()) return why + ", not " + TypeName(value) + " (" + typeName + "." + f.name + ")";
         }
     }

@@ -139,6 +139,8 @@ struct FieldInfo {
     // Null when the field cannot be set by name (vectors, colours, references).
     std::function<bool(void* self, const Value& value)> set;
     Value::Kind kind = Value::Kind::None;  // the kind of value the field holds
+    // For an enumeration field: its value names (null until the enumeration is registered).
+    std::function<const EnumInfo*()> enumInfo;
 };
 
 struct TypeInfo {
@@ -189,6 +191,7 @@ public:
         f.name = std::move(name);
         f.get = [member](const void* self) { return ValueTraits<F>::To(static_cast<const T*>(self)->*member); };
         f.kind = ValueTraits<F>::To(F{}).kind;
+        if constexpr (std::is_enum_v<F>) f.enumInfo = [] { return EnumRegistration<F>::info; };
         if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F> || std::is_same_v<F, std::string>) {
             f.set = [member](void* self, const Value& v) {
                 auto converted = ValueTraits<F>::From(v);

@@ -181,22 +181,16 @@ TEST(Settings, LaterValuesOverrideEarlierOnes) {
     EXPECT_EQ(s.GetString("fontPath"), "/usr/share/fonts/a.ttf");
 }
 
-TEST(Settings, AnUnknownEnumerationNameIsSkippedWithOneLogLine) {
-    Trace trace;
-    Log log(trace);
+TEST(Settings, AnUnknownEnumerationNameIsRefusedUpFront) {
     Settings s;
-    s.SetLog(&log);
     std::string error;
-    ASSERT_TRUE(s.Set("probeMood", "Sleepy", &error)) << error;
-    ASSERT_TRUE(s.Set("probeLives", 5, &error)) << error;
-    SettingsProbe a, b;
-    s.ApplyTo(a);
-    s.ApplyTo(b);
-    EXPECT_EQ(a.probeMood, ProbeMood::Calm);
-    EXPECT_EQ(b.probeLives, 5);
-    ASSERT_EQ(trace.lines().size(), 1u);
-    EXPECT_EQ(trace.lines()[0].text,
-              "log error Settings: key \"probeMood\": \"Sleepy\" does not fit SettingsProbe.probeMood");
+    EXPECT_FALSE(s.Set("probeMood", "Sleepy", &error));
+    EXPECT_NE(error.find("key \"probeMood\""), std::string::npos) << error;
+    EXPECT_NE(error.find("enumeration"), std::string::npos) << error;
+    ASSERT_TRUE(s.Set("probeMood", "Barking", &error)) << error;
+    SettingsProbe probe;
+    s.ApplyTo(probe);
+    EXPECT_EQ(probe.probeMood, ProbeMood::Barking);
 }
 
 }  // namespace
