@@ -1,9 +1,27 @@
 #pragma once
-// The ad manager as the screens see it: banners, the custom (medium-rectangle) slot and interstitials by
-// location label. Screens reach it through `instance` and skip every ad step while it is empty. The
-// manager itself, with its networks and consent, is built on this interface.
+// The app-wide ad manager. At start-up it runs the consent flow, initialises both ad networks once
+// consent allows, and sends the player on to the main menu 1.5 s of real time later; when the primary
+// network is ready it loads every kind of advertisement. Afterwards the screens call its show and hide
+// operations through `instance`, skipping them while it is empty.
+//
+// Consent is an access right here: while the consent module forbids advertising, no operation requests
+// or loads an advertisement (the show operations log why and do nothing else; a rewarded request calls
+// its fail callback). A first-run consent panel answered with decline ("ConsentSet" = 0) makes every
+// request non-personalised.
+//
+// The implementation is split by concern: MobAdsNetwork.cpp (creation, start-up, store link),
+// MobAdsNetworkBanners.cpp, MobAdsNetworkInterstitial.cpp, MobAdsNetworkRewarded.cpp,
+// MobAdsNetworkAppOpen.cpp, MobAdsNetworkSecond.cpp (the second network and its listener calls).
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "ads/AdsConsentController.h"
+#include "ads/AliveGuard.h"
+#include "platform/ads.h"
+#include "platform/ads_second.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
 
 namespace kr {
@@ -11,20 +29,159 @@ namespace kr {
 enum class BannerStatus { Show = 0, Hide = 1 };
 enum class AdSizes { Banner = 0, SmartBanner = 1 };
 
-class MobAdsNetwork : public Component {
+class MobAdsNetwork : public Component,
+                      public SecondInitListener,
+                      public SecondLoadListener,
+                      public SecondShowListener {
     KR_COMPONENT(MobAdsNetwork)
 public:
     static inline MobAdsNetwork* instance = nullptr;
 
-    // Starts the ad networks once consent allows.
-    virtual void InitializeAds() = 0;
-    virtual void ShowBanner() = 0;
-    virtual void HideBanner() = 0;
-    virtual void ShowCustomBanner() = 0;
-    virtual void HideCustomBanner() = 0;
-    // Shows an interstitial for the location label ("LevelComplete", "Pause", "TimeOver", ...) when one
-    // is ready and the remote switches allow it.
-    virtual void ShowInterstitial(std::string location) = 0;
+    std::unique_ptr<FullScreenAd> interstitial1;
+    std::unique_ptr<BannerView> bannerViewB1;
+    std::unique_ptr<BannerView> bannerViewB2;
+    std::unique_ptr<BannerView> customBannerView;  // a 300 × 250 medium rectangle
+    std::unique_ptr<FullScreenAd> rewardedAd;
+    std::unique_ptr<FullScreenAd> rewardedInterstitialAd;
+    std::unique_ptr<FullScreenAd> appOpenAd;
+
+    // ---- settings (the scene's values; these defaults otherwise) ----
+    Ref<AdsConsentController> _consentController;  // required: without it nothing starts
+    std::string PackageName;                       // the app's package identifier, for RateUs
+    std::string storeAddress = "https://play.google.com";  // the app store's web address, for RateUs
+    bool DualBannerUsed = false;
+    AdSizes bannerTypeB1 = AdSizes::Banner;
+    AdSizes bannerTypeB2 = AdSizes::Banner;
+    AdPosition bannerPositionB1 = AdPosition::Top;
+    AdPosition bannerPositionB2 = AdPosition::Top;
+    BannerStatus statusBannerB1 = BannerStatus::Show;  // the screens' last wish for each slot
+    BannerStatus statusBannerB2 = BannerStatus::Show;
+    std::string Admob_BannerB1 = test_units::kBanner;
+    std::string Admob_BannerB2 = test_units::kBanner;
+    AdPosition customBannerPosition = AdPosition::Top;
+    BannerStatus statusCustomBanner = BannerStatus::Show;
+    std::string Admob_CustomBanner = test_units::kBanner;
+    std::string Admob_Interstitial1 = test_units::kInterstitial;
+    std::string Admob_Rewarded = test_units::kRewarded;
+    bool RewardedInterstitialUsed = false;  // the rewarded interstitial stands in for the rewarded ad
+    std::string Admob_RewardedInterstitial = test_units::kRewardedInterstitial;
+    bool AppOpenRequiredOnPauseApp = false;  // show app-open advertisements when the app comes back
+    std::string AdmobAppOpen = test_units::kAppOpen;
+    bool TestMode = false;        // passed to the second network
+    std::string ZephraIdAndroid;  // the game's identifier with the second network
+    std::string _gameId;
+    std::string InterstitialPlacementId = "Interstitial_Android";
+    std::string RewardedPlacementId = "Rewarded_Android";
+
+    // ---- state ----
+    std::string interstitialAdLocation;  // label of the latest request, for reports
+    std::string rewardedAdLocation;
+    bool isAdRunning = false;
+    bool isAdClosed = false;  // the next resume is the return from a full-screen advertisement
+    bool isAppOpenRunning = false;
+    bool isRewardedAdLoaded = false;
+    bool isRewardedInterstitialAdLoaded = false;
+    std::function<void()> successAction;  // the latest rewarded request's callbacks
+    std::function<void()> failAction;
+
+    // ---- start-up ----
+    // Starts both networks and the main-menu routine. No guard against repeats: every call initialises
+    // again and loads the main menu once more.
+    void InitializeAds();
+    void InitializeAdsConsent();
+
+    // ---- banners: show and hide obey the remote switches; a banner that loads later obeys the wish ----
+    void ShowBanner();
+    void HideBanner();
+    void RemoveBanner();
+    void ShowBannerB2();
+    void HideBannerB2();
+    void RemoveBannerB2();
+    void ShowCustomBanner();
+    void HideCustomBanner();
+    void RequestBannerB1();
+    void RequestBannerB2();
+    void RequestCustomBanner();
+    // A fresh ad request; non-personalised when the player declined personalised advertising.
+    AdRequest CreateAdRequest();
+    // Opens the app's page in the store.
+    void RateUs();
+
+    // ---- full-screen advertisements ----
+    // Shows an interstitial for the location label when the remote switch allows, falling back to the
+    // second network. The caller never hears whether one appeared.
+    void ShowInterstitial(std::string adLocation);
+    // Success runs when the reward is earned; Fail when nothing can be shown now (possibly before this
+    // returns). Neither runs for an advertisement closed early.
+    void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail, std::string adLocation);
+    void ShowRewardedInterstitialAd(std::function<void()> Success, std::function<void()> Fail,
+                                    std::string adLocation);
+    void ShowAppOpenAd();
+    void RequestInterstitial1();
+    void CreateAndLoadRewardedAd();
+    void CreateAndLoadRewardedInterstitialAd();
+    void LoadAppOpenAd();
+    void LoadZephraInterstitial();
+    void LoadZephraRewarded();
+    // Without callers in the game; kept for buttons a scene may bind.
+    void ShowInterstitial();
+    void ShowZephraInterstitial();
+    void ShowRewardedAd();
+    void ShowRewardedInterstitialAd();
+    void ShowZephraRewarded();
+
+    // ---- the second network's listener ----
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(const std::string& message) override;
+    void OnAdLoaded(const std::string& placementId) override;
+    void OnAdFailedToLoad(const std::string& placementId, const std::string& message) override;
+    void OnShowStart(const std::string& placementId) override;
+    void OnShowClick(const std::string& placementId) override;
+    void OnShowFailure(const std::string& placementId, const std::string& message) override;
+    void OnShowComplete(const std::string& placementId, SecondShowCompletion completion) override;
+
+    // ---- engine notices ----
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+    void OnAppPause(bool paused) override;
+
+private:
+    Routine LoadMainMenu();
+    Routine LoadSceneWithoutAds();
+    void OnConsentGathered(std::optional<std::string> error);
+    void InitComplete();
+    void RequestEverything();
+
+    // Banner helpers shared by the three slots.
+    using BannerSlot = std::unique_ptr<BannerView> MobAdsNetwork::*;
+    void RequestSlot(BannerSlot slot, const char* name, const std::string& unitId, AdSize size,
+                     AdPosition position, void (MobAdsNetwork::*onLoaded)());
+    void ShowSlot(BannerSlot slot, BannerStatus& status, bool switchOn, void (MobAdsNetwork::*request)());
+    void HideSlot(BannerSlot slot, BannerStatus& status);
+    void RemoveSlot(BannerSlot slot);
+    void BannerAdLoaded();
+    void BannerAdLoaded2();
+    void CustomBannerAdLoaded();
+
+    // Load results and the events of each full-screen kind.
+    void OnInterstitialLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
+    void OnRewardedLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
+    void OnRewardedInterstitialLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
+    void OnAppOpenLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
+    // The paid, impression, clicked, opened and failed-to-open handlers, which only log, under `kind`
+    // ("Interstitial ad", "Rewarded ad", ...).
+    void LogEvents(FullScreenAd& ad, const std::string& kind);
+    bool ShowSecondPlacement(const std::string& placementId);
+    void CallSuccess();
+    void CallFail();
+
+    // Whether the consent module allows advertising now; when not, logs why `operation` does nothing.
+    bool ConsentAllows(const char* operation);
+    void Report(AdEventKind kind, const std::string& location, const std::string& adId, const char* provider);
+    bool IsInstance() const { return instance == this; }
+
+    AliveGuard alive_;
 };
 
 }  // namespace kr

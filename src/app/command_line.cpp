@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "app/scenario_runner.h"
+#include "app/screenshot_mode.h"
+#include "app/window_mode.h"
 
 #ifndef KR_VERSION
 #define KR_VERSION "0.0.0"
@@ -235,9 +237,8 @@ std::string DefaultDataDir(const char* xdgDataHome, const char* home) {
 
 std::string NotBuiltYet(const CommandLine& c) {
     const char* what = nullptr;
-    if (c.mode == RunMode::Window || (c.mode == RunMode::Scenario && c.window)) what = "the window";
+    if (c.mode == RunMode::Scenario && c.window) what = "a scenario in a window (--scenario --window)";
     if (c.mode == RunMode::Autoplay) what = "the autopilot (--autoplay)";
-    if (c.mode == RunMode::Screenshot) what = "the screenshot renderer (--screenshot)";
     if (!what) return "";
     return std::string("kennelrun: ") + what +
            " is not built yet in this version; run a scenario headless with "
@@ -264,6 +265,8 @@ int RunMain(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
+    if (c.mode == RunMode::Window) return RunWindow(c);
+    if (c.mode == RunMode::Screenshot) return RunScreenshot(c);
     return RunScenario({c.scenarioFile, c.dataDir, c.configFile, c.traceFile});
 }
 

@@ -18,13 +18,31 @@ GameApp::DataDirectory::DataDirectory(const std::string& path, Log& log) {
     log.OpenFile((std::filesystem::path(path) / "kennelrun.log").string());
 }
 
-GameApp::GameApp(const std::string& dataDir)
+namespace {
+
+// The analytics queue lives beside the store; without a data directory it stays in memory.
+std::string AnalyticsQueuePath(const std::string& dataDir) {
+    if (dataDir.empty()) return "";
+    return (std::filesystem::path(dataDir) / "analytics_queue.jsonl").string();
+}
+
+}  // namespace
+
+GameApp::GameApp(const std::string& dataDir, DeviceKind deviceKind)
     : dataDir_(dataDir),
       dataDirectory_(dataDir_, log_),
+      windowDevice_(deviceKind == DeviceKind::Window ? std::make_unique<SdlDevice>(device_, log_) : nullptr),
       store_(SqliteStore::Open(dataDir_, log_, trace_)),
-      engine_(Engine::Services{store_.get(), &web_, &device_, &listener_}, log_, trace_) {
+      analytics_(AnalyticsQueuePath(dataDir_), web_, device_, log_, trace_),
+      engine_(Engine::Services{store_.get(), &web_, windowDevice_ ? static_cast<Device*>(windowDevice_.get()) : &device_,
+                              &listener_},
+              log_, trace_) {
     settings_.SetLog(&log_);
     engine_.AddSystem(&device_);
+    engine_.AddSystem(&analytics_);
+    engine_.AddSystem(&listener_);
+    primaryAds_.Attach(engine_);
+    secondAds_.Attach(engine_);
     engine_.SetComponentConfigurer([this](Component& c) { settings_.ApplyTo(c); });
     ApplyServiceSettings();
     RegisterScenes(engine_);
@@ -46,6 +64,8 @@ bool GameApp::SetSetting(const std::string& key, const nlohmann::json& value, st
 
 void GameApp::ApplyServiceSettings() {
     device_.SetPackageIdentifier(settings_.GetString("packageIdentifier"));
+    analytics_.SetCollectorAddress(settings_.GetString("analyticsCollectorURL"));
+    analytics_.SetRemoteConfigAddress(settings_.GetString("remoteConfigURL"));
 }
 
 void GameApp::Boot() { engine_.Boot(kStartupSceneIndex); }

@@ -8,14 +8,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/audio_sdl.h"
 #include "engine/curl_web.h"
 #include "engine/headless_device.h"
+#include "engine/sdl_device.h"
+#include "engine/physics_world.h"
 #include "engine/settings.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/trace.h"
+#include "sdk/analytics_service.h"
+#include "sdk/primary_installed.h"
+#include "sdk/primary_network.h"
+#include "sdk/second_network.h"
 
 namespace kr {
 
@@ -23,7 +30,10 @@ class GameApp {
 public:
     // `dataDir` is created with its parents when missing. When it cannot be created or written, the game
     // still runs: the store keeps everything in memory and says so in one error line of the log.
-    explicit GameApp(const std::string& dataDir);
+    // Which device layer the game talks to: the headless one (tests, scenarios, screenshots) or, for the
+    // windowed game, one that also opens addresses in the browser and rumbles game controllers.
+    enum class DeviceKind { Headless, Window };
+    explicit GameApp(const std::string& dataDir, DeviceKind deviceKind = DeviceKind::Headless);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
@@ -48,10 +58,14 @@ public:
     Trace& trace() { return trace_; }
     Log& log() { return log_; }
     HeadlessDevice& device() { return device_; }
+    SdlDevice* windowDevice() { return windowDevice_.get(); }  // null unless DeviceKind::Window
     Store& store() { return *store_; }
     Web& web() { return web_; }
     AudioListener& listener() { return listener_; }
     Settings& settings() { return settings_; }
+    AnalyticsService& analytics() { return analytics_; }
+    PrimaryNetwork& primaryAds() { return primaryAds_; }
+    SecondNetwork& secondAds() { return secondAds_; }
     Engine& engine() { return engine_; }
 
 private:
@@ -68,6 +82,14 @@ private:
     };
 
     // The settings the device and the services read; again after every change of the settings.
+    // Installs the analytics stand-in as the process's current service for as long as the engine lives.
+    struct CurrentAnalytics {
+        explicit CurrentAnalytics(Analytics* analytics) { Analytics::SetCurrent(analytics); }
+        ~CurrentAnalytics() { Analytics::SetCurrent(nullptr); }
+        CurrentAnalytics(const CurrentAnalytics&) = delete;
+        CurrentAnalytics& operator=(const CurrentAnalytics&) = delete;
+    };
+
     void ApplyServiceSettings();
     void SyncWeb();
 
@@ -76,12 +98,22 @@ private:
     Log log_{trace_};
     DataDirectory dataDirectory_;
     HeadlessDevice device_{trace_, log_};
+    std::unique_ptr<SdlDevice> windowDevice_;
     std::unique_ptr<Store> store_;
     CurrentStore currentStore_{store_.get()};
     CurlWeb web_{device_, trace_, log_};
-    AudioListener listener_{trace_};
+    // The sound device for the windowed game; headless runs mix into SDL's dummy driver and stay silent.
+    SdlAudio listener_{trace_, log_, windowDevice_ ? AudioOutput::Speakers : AudioOutput::Silent};
     Settings settings_;
+    AnalyticsService analytics_;
+    CurrentAnalytics currentAnalytics_{&analytics_};
+    // The ad networks' stand-ins outlive the engine: its components hold their banner views and ads.
+    PrimaryNetwork primaryAds_{trace_, log_, dataDir_};
+    SecondNetwork secondAds_{trace_};
+    AdNetworksInstalled adNetworks_{&primaryAds_, &secondAds_};
     Engine engine_;
+    // After the engine: it steps in the engine's frame and goes first, taking itself off the engine.
+    std::unique_ptr<PhysicsWorld> physics_ = CreatePhysics(engine_);
     std::function<size_t()> webHeld_;
     bool webStalled_ = false;  // the last sync gave up waiting; frames go on without waiting until it clears
 };

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/scenario_analytics_commands.h"
+#include "app/scenario_sdk_commands.h"
 #include "app/scenario_expect.h"
 #include "app/scenario_session.h"
+#include "app/scenario_vehicle_commands.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
 
@@ -293,6 +296,15 @@ void App(ScenarioSession& s, const Args& a) {
 
 void Mark(ScenarioSession& s, const Args&) { s.app().trace().Mark(); }
 
+// sdk WHAT ...: each stand-in reads the lines that name it.
+void Sdk(ScenarioSession& s, const Args& a) {
+    if (RunSdkAnalytics(s, a)) return;
+    if (RunSdkAds(s, a)) return;
+    throw ScriptError("unknown stand-in " + Trace::Quote(a[0].text));
+}
+
+void Remote(ScenarioSession& s, const Args& a) { RunRemoteValue(s, a); }
+
 void Expect(ScenarioSession& s, const Args& a) {
     const ExpectForm* form = FindExpect(a[0].text);
     form->check(s, Args(a.begin() + 1, a.end()));  // CheckShape made sure the kind exists
@@ -317,6 +329,10 @@ const CommandSpec kCommands[] = {
     {"app", 1, 1, "app pause|resume", App},
     {"mark", 0, 0, "mark", Mark},
     {"expect", 1, kMany, "expect KIND ...", Expect},
+    {"sdk", 2, kMany, "sdk analytics ready on|off", Sdk},
+    {"remote", 2, 2, "remote KEY VALUE", Remote},
+    {"teleport", 4, 6, "teleport REF X Y Z [HEADING [ROLL]]", RunTeleport},
+    {"drive", 3, 3, "drive THROTTLE STEER BRAKE", RunDrive},
 };
 
 struct Later {
@@ -324,10 +340,6 @@ struct Later {
     const char* reason;
 };
 const Later kLater[] = {
-    {"sdk", "the advertising stand-ins are not part of this build"},
-    {"remote", "the remote configuration stand-in is not part of this build"},
-    {"teleport", "the van and the city's physics are not part of this build"},
-    {"drive", "the van and its vehicle controller are not part of this build"},
     {"autopilot", "the autopilot is not part of this build"},
 };
 

@@ -6,19 +6,30 @@
 
 namespace kr {
 
-KR_REGISTER(Canvas)
-KR_REGISTER(CanvasGroup)
 KR_REGISTER(Image)
 KR_REGISTER(Text)
 KR_REGISTER(Button)
 KR_REGISTER(Toggle)
 KR_REGISTER(Slider)
 
-void Canvas::Describe(TypeBuilder<Canvas>& t) { t.Field("sortingOrder", &Canvas::sortingOrder); }
-void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) { t.Field("alpha", &CanvasGroup::alpha); }
-void Image::Describe(TypeBuilder<Image>& t) { t.Field("color", &Image::color).Field("sprite", &Image::sprite); }
-void Text::Describe(TypeBuilder<Text>& t) { t.Field("text", &Text::text).Field("fontSize", &Text::fontSize); }
-void Button::Describe(TypeBuilder<Button>& t) { t.Field("interactable", &Button::interactable).Method("Press", &Button::Press); }
+void Image::Describe(TypeBuilder<Image>& t) {
+    t.Field("color", &Image::color)
+        .Field("sprite", &Image::sprite)
+        .Field("cornerRadius", &Image::cornerRadius)
+        .Field("raycastTarget", &Image::raycastTarget);
+}
+void Text::Describe(TypeBuilder<Text>& t) {
+    RegisterEnum<TextAlign>("TextAlign", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
+    t.Field("text", &Text::text)
+        .Field("color", &Text::color)
+        .Field("fontSize", &Text::fontSize)
+        .Field("bold", &Text::bold)
+        .Field("alignment", &Text::alignment)
+        .Field("raycastTarget", &Text::raycastTarget);
+}
+void Button::Describe(TypeBuilder<Button>& t) {
+    t.Field("interactable", &Button::interactable).Field("pressed", &Button::pressed).Method("Press", &Button::Press);
+}
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
     t.Field("isOn", &Toggle::isOn).Field("interactable", &Toggle::interactable).Method("SetIsOn", &Toggle::SetIsOn);
 }
@@ -51,8 +62,12 @@ Button& Button::Bind(GameObject& target, std::string component, std::string meth
     return *this;
 }
 
+bool Button::IsInteractable() const {
+    return isActiveAndEnabled() && interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
+
 bool Button::Press() {
-    if (!isActiveAndEnabled() || !interactable) return false;
+    if (!IsInteractable()) return false;
     // Copy: a bound operation may rebuild this button's bindings or destroy its object.
     const auto bindings = onClick;
     for (const auto& b : bindings) b.Invoke(engine(), nullptr);
@@ -62,6 +77,10 @@ bool Button::Press() {
 Toggle& Toggle::Bind(GameObject& target, std::string component, std::string method) {
     onValueChanged.push_back({&target, std::move(component), std::move(method), {}, true});
     return *this;
+}
+
+bool Toggle::IsInteractable() const {
+    return isActiveAndEnabled() && interactable && CanvasGroup::AllowsInteraction(gameObject());
 }
 
 void Toggle::SetIsOn(bool on) {
@@ -77,9 +96,23 @@ Slider& Slider::Bind(GameObject& target, std::string component, std::string meth
     return *this;
 }
 
+bool Slider::IsInteractable() const {
+    return isActiveAndEnabled() && interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+float Slider::ValueAtScreenX(float x) const {
+    const RectTransform* rect = gameObject().GetComponent<RectTransform>();
+    if (!rect) return value;
+    const Rect r = rect->ScreenRect();
+    if (r.width <= 0) return value;
+    return Lerp(minValue, maxValue, Clamp01((x - r.x) / r.width));
+}
+
 void Slider::SetValueWithoutNotify(float v) { value = std::clamp(v, minValue, maxValue); }
 
 void Slider::SetValue(float v) {
+    // A value that is not a number would pass the clamp unchanged and poison every binding.
+    if (v != v) return;
     float clamped = std::clamp(v, minValue, maxValue);
     if (clamped == value) return;
     value = clamped;

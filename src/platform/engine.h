@@ -336,6 +336,16 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    // Every live component of a type, active or not, in creation order: for systems that draw or simulate
+    // them all. Pointers are good until the next destroy flush or scene load.
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> found;
+        for (auto* c : components_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+        return found;
+    }
     size_t objectCount() const { return objectsAlive_; }
 
     // ---- time ----

@@ -84,6 +84,7 @@ class Camera : public Component {
     KR_COMPONENT(Camera)
 public:
     float fieldOfView = 60;  // vertical, degrees
+    float orthographicSize = 5;  // half the view height in world units, for layouts that scale with it
     float nearClip = 0.3f;
     float farClip = 1500;
     Color background{0.55f, 0.75f, 0.95f, 1};

@@ -2,6 +2,17 @@
 // User-interface widgets as scene components. Drawing them is the renderer's business; here they hold
 // their state and run their bindings, so headless runs and tests press, toggle and slide them as a
 // player would.
+//
+// Layout: a root object carrying a Canvas covers the screen. Every object under it carries a
+// RectTransform that places it against its parent's rectangle in reference pixels (a 1280x720 screen,
+// scaled by the screen height), origin bottom-left, y up. A RectTransform's anchored position is its
+// object's local position (x, y), so position tweens move widgets in reference pixels and a widget's
+// local scale scales it about its pivot.
+//
+// An Image's sprite "rounded_rect" (or none) is a rectangle in its colour, rounded by its corner radius
+// (panels, buttons, tiles); "dim" is the shade behind a modal panel; any other name is one of the
+// renderer's procedural shapes ("padlock", "gear", "star", "shield", "exit", "back", "arrow_left", ...),
+// tinted by the colour.
 #include <string>
 #include <vector>
 
@@ -20,35 +31,85 @@ struct Binding {
     void Invoke(Engine& engine, const Value* widgetValue) const;
 };
 
-// The root of a user-interface layout. Switching the component off hides everything under it.
+// An axis-aligned rectangle: x, y its bottom-left corner.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    Vec2 center() const { return {x + width / 2, y + height / 2}; }
+    friend bool operator==(Rect a, Rect b) = default;
+};
+
+// The root of a user-interface layout. Switching the component off hides everything under it. Canvases
+// with a higher sorting order are drawn over (and take touches before) those with a lower one.
 class Canvas : public Component {
     KR_COMPONENT(Canvas)
 public:
     int sortingOrder = 0;
+    float referenceHeight = 720;  // the layout's height in reference pixels; the width follows the screen
+    // Screen pixels per reference pixel.
+    float scaleFactor() const;
+    // Every canvas of this engine in draw order: by sorting order, then by creation.
+    static std::vector<Canvas*> All(const Engine& engine);
 };
 
-// Fades everything under it together.
+// Places a widget inside its parent's rectangle. Anchors are fractions of the parent rectangle (min and
+// max equal: a fixed size at a point; apart: the widget stretches with the parent); the pivot is the
+// fraction of the widget that sits at the anchored position.
+class RectTransform : public Component {
+    KR_COMPONENT(RectTransform)
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};  // the size beyond the anchors' span, in reference pixels
+
+    // The pivot's offset from the anchors' reference point, in reference pixels (the local position).
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(Vec2 p);
+    void SetAnchor(Vec2 anchor) { anchorMin = anchorMax = anchor; }
+    // Anchors at the parent's corners with no size of its own: the widget fills its parent.
+    void Stretch();
+    // The widget's size in reference pixels, before scaling.
+    Vec2 size() const;
+    // Where the widget is on the screen, in screen pixels from the bottom-left. An object under no canvas
+    // has no place on the screen: an empty rectangle.
+    Rect ScreenRect() const;
+};
+
+// Fades everything under it together; switching `interactable` off makes every widget under it ignore
+// the player, and `blocksRaycasts` off lets touches fall through it.
 class CanvasGroup : public Component {
     KR_COMPONENT(CanvasGroup)
 public:
     float alpha = 1;
     bool interactable = true;
+    bool blocksRaycasts = true;
+    // False when a group on the object or above it is not interactable.
+    static bool AllowsInteraction(const GameObject& object);
 };
 
-// A coloured rectangle or a procedural sprite by name.
+// A coloured rectangle or a procedural sprite by name. `raycastTarget`: it takes touches, so a panel
+// stops them from reaching the widgets under it.
 class Image : public Component {
     KR_COMPONENT(Image)
 public:
     Color color = Color::White();
     std::string sprite;
+    float cornerRadius = 0;  // reference pixels; rounded panels and buttons
+    bool raycastTarget = true;
 };
+
+enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 
 class Text : public Component {
     KR_COMPONENT(Text)
 public:
     std::string text;
     Color color = Color::White();
-    int fontSize = 32;
+    int fontSize = 32;  // reference pixels
+    bool bold = true;
+    TextAlign alignment = TextAlign::Center;
+    bool raycastTarget = false;
 };
 
 class Button : public Component {
@@ -58,9 +119,13 @@ public:
     std::vector<Binding> onClick;
     // Adds a binding to an operation of `component` on `target`.
     Button& Bind(GameObject& target, std::string component, std::string method, std::vector<Value> args = {});
-    // A player's tap: runs the bindings when the button is active in the hierarchy and interactable.
-    // Returns whether it acted.
+    // A player's tap: runs the bindings when the button is active in the hierarchy, interactable and
+    // under no group that takes interaction away. Returns whether it acted.
     bool Press();
+    // What Press asks before it acts.
+    bool IsInteractable() const;
+    // Held down by a pointer right now (the renderer draws the pressed state).
+    bool pressed = false;
 };
 
 class Toggle : public Component {
@@ -73,6 +138,8 @@ public:
     // Sets the state; the bindings run only when it changes.
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on) { isOn = on; }
+    // Active, enabled, interactable and under no group that takes interaction away.
+    bool IsInteractable() const;
 };
 
 class Slider : public Component {
@@ -87,6 +154,76 @@ public:
     // Clamps to the range; the bindings run only when the value changes.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
+    // Active, enabled, interactable and under no group that takes interaction away.
+    bool IsInteractable() const;
+    // The value a touch at screen x stands for: the slider's rectangle spans the range left to right.
+    float ValueAtScreenX(float x) const;
+};
+
+// What a pointer event tells its receiver. Positions are screen pixels from the bottom-left.
+struct PointerEventData {
+    Vec2 position;
+    Vec2 delta;  // movement since the last event of this touch
+};
+
+// Mixed into a component that wants touches on its object: on a widget (by the UI raycast) or on a
+// PointerCollider (in the world). Down goes to the object under the pointer; drag and up go to the
+// object that took the down, wherever the pointer is by then.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
+};
+
+// A box in the world that takes touches, as a collider does: its eight corners are projected through the
+// main camera and a touch inside their screen rectangle hits it. Centre and size in the object's own
+// units, scaled by its world scale.
+class PointerCollider : public Component {
+    KR_COMPONENT(PointerCollider)
+public:
+    Vec3 center;
+    Vec3 size{1, 1, 1};
+    // True when `screen` falls on the box as the main camera sees it; false with no main camera or
+    // when the box is not wholly in front of it. `depth` gets the distance of the box's centre.
+    bool HitTest(Vec2 screen, float* depth = nullptr) const;
+};
+
+// The UI raycaster: every raycast target under a screen point, topmost first. A target is an active
+// object under an enabled canvas with an Image or Text whose raycastTarget is set; a group that does not
+// block raycasts lets touches through everything under it.
+std::vector<GameObject*> UiRaycastAll(const Engine& engine, Vec2 screen);
+// The topmost target, or null.
+GameObject* UiRaycast(const Engine& engine, Vec2 screen);
+
+// The system cursor: hidden while a drag holds it, shown again when it ends.
+struct Cursor {
+    static inline bool visible = true;
+};
+
+// Turns pointer input (mouse or touch) into widget actions and pointer events: a button acts when the
+// pointer goes up over the button it went down on, a toggle flips, a slider follows the drag. The window
+// loop feeds it; tests call it directly.
+class PointerInput {
+public:
+    explicit PointerInput(Engine& engine) : engine_(engine) {}
+    void Down(Vec2 screen);
+    void Move(Vec2 screen);
+    void Up(Vec2 screen);
+    bool held() const { return held_; }
+
+private:
+    // The widget or world object a touch at `screen` lands on: the UI first, then the world's colliders.
+    GameObject* Target(Vec2 screen) const;
+    void Deliver(GameObject* object, void (PointerHandler::*notice)(const PointerEventData&),
+                 const PointerEventData& data) const;
+    void SetPressed(bool pressed) const;
+
+    Engine& engine_;
+    ObjectRef target_;  // the object that took the down
+    Vec2 last_;
+    bool held_ = false;
 };
 
 }  // namespace kr

@@ -1,9 +1,209 @@
-#include "platform/engine.h"
+// The gameplay scene "2_GamePlay": one city shared by the eight levels. The level controller turns it
+// into the chosen level on its first frame; everything here is the common ground: the city, the van with
+// its mission scripts, the two markers, the dog groups, the props, the HUD and the panels.
+#include "audio/SoundsManager.h"
+#include "gameplay/ArrowLookAt.h"
+#include "gameplay/AtmoXfade.h"
+#include "gameplay/CollisionScript.h"
+#include "gameplay/DeliveryPointScript.h"
+#include "gameplay/GamePlayScript.h"
+#include "gameplay/GlowMaterial.h"
+#include "gameplay/LoopRotate.h"
+#include "gameplay/ResetVariables.h"
+#include "gameplay/TimeHandler.h"
+#include "gameplay/UltiGariScript.h"
+#include "gameplay/flasher.h"
+#include "platform/render.h"
+#include "scenes/city.h"
+#include "scenes/gameplay_parts.h"
 #include "scenes/scenes.h"
+#include "scenes/sound_manager_builder.h"
+#include "scenes/van.h"
 
 namespace kr {
 
-// The gameplay scene: one city shared by the eight levels.
-void BuildGamePlayScene(Engine& engine) { engine.CreateObject("GamePlay"); }
+namespace {
+
+constexpr Color kSunColour{1, 0.95f, 0.86f, 1};
+constexpr float kSunIntensity = 0.85f;
+constexpr Color kFogColour{0.78f, 0.85f, 0.92f, 1};
+constexpr Color kArrowYellow{1, 0.86f, 0.1f, 1};
+constexpr Color kArrowOutline{0.12f, 0.1f, 0.05f, 1};
+// Where the van waits before a level places it: the level-1 start, facing along its road.
+constexpr Vec3 kVanScenePosition{460, 2.11f, 575};
+constexpr float kVanSceneHeading = 90;
+
+// A warm sun from one side, light fog for depth; the sky's tint is faded by the tunnel.
+Light& AddSkyAndSun(Engine& engine) {
+    RenderSettings& render = engine.renderSettings();
+    render.fog = true;
+    render.fogColor = kFogColour;
+    render.fogDensity = 0.004f;
+    GameObject& sun = engine.CreateObject("Sun");
+    sun.transform().SetEulerAngles({50, -35, 0});
+    auto& light = sun.AddComponent<Light>();
+    light.lightType = LightType::Directional;
+    light.color = kSunColour;
+    light.intensity = kSunIntensity;
+    return light;
+}
+
+void AddAtmosphereFade(CityLayout& city, Engine& engine, Light& sun) {
+    if (!city.atmoXfade) return;
+    auto& fade = city.atmoXfade->AddComponent<AtmoXfade>();
+    fade.skyMat = engine.renderSettings().skybox;
+    fade.skyBright = Color::White();
+    fade.dirLight = &sun;
+    fade.lightBright = kSunColour;
+    fade.maxLightIntensity = kSunIntensity;
+    fade.fogBright = kFogColour;
+    fade.fogDark = {0.05f, 0.05f, 0.07f, 1};
+    fade.fadeTime = 6;  // the tunnel is short: dark within a few seconds of driving in
+}
+
+// A group of two walking dogs that is its own anchor, hidden until a stop shows it.
+GameObject& AddDogGroup(Engine& engine, const char* anchor) {
+    GameObject& group = engine.CreateObject(anchor);
+    BuildDog(engine, "German_Shepherd_walk1", &group).transform().SetLocalPosition({-9.77f, 0.097f, 2});
+    BuildDog(engine, "German_Shepherd_walk2", &group).transform().SetLocalPosition({-9.77f, 0.097f, 1});
+    group.SetActive(false);
+    return group;
+}
+
+// The navigation pointer floats above the van; ArrowLookAt turns it towards the current marker.
+void AddNavigationArrow(Engine& engine, GameObject& van) {
+    GameObject& arrow = engine.CreateObject("NavigationArrow", &van);
+    arrow.transform().SetLocalPosition({0, 3.4f, 0});
+    arrow.AddComponent<ArrowLookAt>();
+    auto shape = [&](const char* name, Vec3 position, Vec3 scale, Color color) {
+        GameObject& part = engine.CreateObject(name, &arrow);
+        part.transform().SetLocalPosition(position);
+        part.transform().SetLocalScale(scale);
+        auto& mesh = part.AddComponent<MeshRenderer>();
+        mesh.shape = MeshShape::Arrow;
+        mesh.unlit = true;
+        mesh.material().color = color;
+    };
+    shape("ArrowOutline", {0, -0.04f, 0}, {1.9f, 0.3f, 2.8f}, kArrowOutline);
+    shape("Arrow", {0, 0, 0}, {1.6f, 0.36f, 2.4f}, kArrowYellow);
+}
+
+// The light bar flashes: each half carries a light that swings between red and blue, out of step.
+void AddLightBarFlash(Engine& engine, const PoliceVan& van) {
+    const Color red{1, 0.1f, 0.1f, 1}, blue{0.15f, 0.3f, 1, 1};
+    auto beacon = [&](GameObject* half, Color from, Color to) {
+        if (!half) return;
+        GameObject& o = engine.CreateObject("Beacon", half);
+        auto& light = o.AddComponent<Light>();
+        light.lightType = LightType::Point;
+        light.range = 8;
+        light.intensity = 1.5f;
+        auto& f = o.AddComponent<flasher>();
+        f.speed = 2.5f;
+        f.col1 = from;
+        f.col2 = to;
+    };
+    beacon(van.flasherRed, red, blue);
+    beacon(van.flasherBlue, blue, red);
+}
+
+// The markers wait in the fenced yard until the level's set-up and its stops call them out.
+void AddMarkers(Engine& engine) {
+    for (auto [name, colour] : {std::pair{"ParkingPoint", kParkingBlue}, std::pair{"DeliveryPoint", kDeliveryGold}}) {
+        GameObject& marker = BuildMarker(engine, name, colour);
+        marker.transform().SetLocalPosition(kMarkerYard);
+        // A beacon that blinks over the column and a halo that turns, so the marker reads from far away.
+        GameObject& lamp = engine.CreateObject("Beacon", &marker);
+        lamp.transform().SetLocalPosition({0, 5, 0});
+        lamp.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+        auto& mesh = lamp.AddComponent<MeshRenderer>();
+        mesh.shape = MeshShape::Sphere;
+        mesh.material().color = colour;
+        lamp.AddComponent<GlowMaterial>();
+        GameObject& halo = engine.CreateObject("Halo", &marker);
+        halo.transform().SetLocalPosition({0, 4.2f, 0});
+        halo.transform().SetLocalScale({3, 0.3f, 3});
+        auto& ring = halo.AddComponent<MeshRenderer>();
+        ring.shape = MeshShape::Torus;
+        ring.unlit = true;
+        ring.material().color = colour;
+        halo.AddComponent<LoopRotate>();
+    }
+}
+
+// A camera riding behind and above the van, looking slightly down at it.
+void AddCamera(Engine& engine, GameObject& van) {
+    GameObject& camera = engine.CreateObject("Main Camera", &van);
+    camera.SetTag("MainCamera");
+    camera.transform().SetLocalPosition({0, 3, -6.5f});
+    camera.transform().SetLocalEulerAngles({14, 0, 0});
+    camera.AddComponent<Camera>().fieldOfView = 60;
+}
+
+// The mission scripts of the van: stops, overturn, health.
+DeliveryPointScript& AddMissionScripts(Engine& engine, const PoliceVan& van) {
+    auto& mission = van.van->AddComponent<DeliveryPointScript>();
+    for (GameObject* dog : van.vanDogs) mission.VanDogs.push_back(dog);
+    mission.LoadDogs = &AddDogGroup(engine, "Load");
+    mission.UnloadDogs = &AddDogGroup(engine, "UnLoad");
+    if (van.roofVolume) van.roofVolume->AddComponent<UltiGariScript>();
+    return mission;
+}
+
+void WireController(GamePlayScript& gps, const PoliceVan& van, const GamePlayHud& hud, const GamePlayPanels& panels,
+                    std::vector<ObjectRef> levelRoots, CollisionScript& health) {
+    gps.LPlay = std::move(levelRoots);
+    gps.popups = panels.popups;
+    gps.timer = hud.timer;
+    gps.Truck = van.van;
+    gps.canvas = hud.canvas;
+    gps.loading = panels.loading;
+    gps.gas = hud.gas;
+    gps.brake = hud.brake;
+    gps.steering = hud.steering;
+    gps.pause = hud.pause;
+    gps.timerBg = hud.timerBg;
+    gps.timerText = hud.timerText;
+    gps.Tutorial = panels.tutorial;
+    gps.ControlSwitch = hud.controlSwitch;
+    gps.LoadingNextBtn_Selection = panels.nextSelection;
+    gps.LoadingNextBtn_MainMenu = panels.nextMenu;
+    gps.LoadingNextBtn_Replay = panels.nextReplay;
+    gps.CheckInternet = panels.checkInternet;
+    gps.PermissionForAd = panels.permissionForAd;
+    gps.youAreRewarded = panels.youAreRewarded;
+    gps.WatchVideoBtn = hud.watchVideoBtn;
+    gps.PlayerScript = &health;
+}
+
+}  // namespace
+
+void BuildGamePlayScene(Engine& engine) {
+    // First, so the run state is clean before any other component is created.
+    engine.CreateObject("ResetVariables").AddComponent<ResetVariables>();
+    AddSoundsManager(engine, {});
+    Light& sun = AddSkyAndSun(engine);
+    CityLayout city = BuildCity(engine);
+    AddAtmosphereFade(city, engine, sun);
+
+    PoliceVan van = BuildPoliceVan(engine, kVanScenePosition, kVanSceneHeading);
+    AddMissionScripts(engine, van);
+    AddNavigationArrow(engine, *van.van);
+    AddLightBarFlash(engine, van);
+    AddCamera(engine, *van.van);
+    AddMarkers(engine);
+    std::vector<ObjectRef> levelRoots = BuildLevelContent(engine);
+    BuildSceneProps(engine);
+
+    GameObject& controller = engine.CreateObject("GamePlay");
+    auto& gps = controller.AddComponent<GamePlayScript>();
+    GamePlayHud hud = BuildGamePlayHud(engine, controller);
+    GamePlayPanels panels = BuildGamePlayPanels(engine, controller);
+    BuildIntroDialogs(engine, *panels.canvas, controller);
+    hud.timerText->AddComponent<TimeHandler>();
+    auto& health = van.van->AddComponent<CollisionScript>();
+    health.Hearts = hud.hearts;
+    WireController(gps, van, hud, panels, std::move(levelRoots), health);
+}
 
 }  // namespace kr

@@ -117,12 +117,14 @@ TEST(CommandLine, ScreenshotOptionsAndWindowSize) {
 
 TEST(CommandLine, ModesNotBuiltYetSayWhatToRunInstead) {
     for (auto args : std::vector<std::vector<std::string>>{
-             {}, {"--scenario", "s", "--window"}, {"--headless", "--autoplay"}, {"--screenshot", "o.png"}}) {
+             {"--scenario", "s", "--window"}, {"--headless", "--autoplay"}}) {
         std::string why = NotBuiltYet(ParseCommandLine(args).options);
         EXPECT_NE(why.find("not built yet in this version"), std::string::npos) << why;
         EXPECT_NE(why.find("--scenario"), std::string::npos) << why;
     }
     EXPECT_EQ(NotBuiltYet(ParseCommandLine({"--scenario", "s"}).options), "");
+    for (auto args : std::vector<std::vector<std::string>>{{}, {"--window"}, {"--screenshot", "o.png"}})
+        EXPECT_EQ(NotBuiltYet(ParseCommandLine(args).options), "");
 }
 
 TEST(CommandLine, DefaultDataDirFollowsXdg) {

@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"boot\nexpect store Level\n", "expect store: wrong number of arguments"},
                       ErrorCase{"boot\nexpect nothing\n", "expect: unknown kind nothing"},
                       ErrorCase{"say \"unclosed\n", "test.scenario:1: a quoted token is not closed"},
-                      ErrorCase{"boot\nsdk primary fill off\n",
-                                "sdk: the advertising stand-ins are not part of this build"},
-                      ErrorCase{"remote Key 1\n", "remote: "}, ErrorCase{"drive 1 0 0\n", "drive: "},
+                      ErrorCase{"boot\nsdk analytics ready maybe\n", "expects on or off, not maybe"},
+                      ErrorCase{"remote Key\n", "remote: wrong number of arguments"},
+                      ErrorCase{"drive 1 0 0\n", "drive: "},
                       ErrorCase{"teleport Police_Van 0 0 0\n", "teleport: "},
                       ErrorCase{"autopilot on\n", "autopilot: "},
                       ErrorCase{"boot\nboot\n", "boot: the game is already running"},
@@ -219,7 +219,7 @@ TEST(ScenarioRunner, ABadConfigFileExitsTwoWithOneLine) {
 }
 
 TEST(ScenarioRunner, ModesNotBuiltYetExitTwo) {
-    for (const char* args : {"", "--headless --autoplay", "--screenshot out.png", "--scenario x --window"}) {
+    for (const char* args : {"--headless --autoplay", "--scenario x --window"}) {
         Outcome o = RunKennelrun(args);
         EXPECT_EQ(o.exitCode, 2) << args;
         EXPECT_TRUE(Has(o, "not built yet in this version")) << o.output;
@@ -423,7 +423,7 @@ protected:
         t.AddComponent<Toggle>().Bind(probeObject, "RunnerProbe", "SetSound");
         GameObject& v = e.CreateObject("Volume", panel);
         v.AddComponent<Slider>().Bind(probeObject, "RunnerProbe", "SetVolume");
-        GameObject& title = e.CreateObject("Title", panel);
+        GameObject& title = e.CreateObject("ProbeTitle", panel);
         title.AddComponent<Text>().text = "Kennel Run";
         title.transform().SetLocalPosition({1, 2, 3});
         title.transform().SetLocalEulerAngles({0, 90, 0});
@@ -445,7 +445,7 @@ TEST_F(RunnerWidgets, PressToggleSlideByNameAndByField) {
             "toggle RunnerProbe.buttons[1] off\nexpect toggle Sound off\nexpect field RunnerProbe.sound "
             "false\n"
             "slide Volume 0.25\nexpect slider Volume 0.25\nexpect field RunnerProbe.volume 0.25\n"
-            "expect text Title \"Kennel Run\"\n"),
+            "expect text ProbeTitle \"Kennel Run\"\n"),
         kScenarioPassed)
         << printed;
 }
@@ -471,7 +471,7 @@ TEST_F(RunnerWidgets, FieldsCompareByTheirKind) {
     EXPECT_NE(printed.find("does not hold an object"), std::string::npos) << printed;
     EXPECT_EQ(Run("press RunnerProbe.buttons\n"), kScenarioScriptError);
     EXPECT_NE(printed.find("is a list"), std::string::npos) << printed;
-    EXPECT_EQ(Run("press Title\n"), kScenarioScriptError);
+    EXPECT_EQ(Run("press ProbeTitle\n"), kScenarioScriptError);
     EXPECT_NE(printed.find("has no Button"), std::string::npos) << printed;
 }
 
@@ -492,13 +492,13 @@ TEST_F(RunnerWidgets, CallPicksTheFormByArgumentCountAndTypesTheArguments) {
 
 TEST_F(RunnerWidgets, TransformsWithToleranceWildcardsAndAnglesModulo360) {
     ASSERT_EQ(
-        Run("expect position Title 1 2 3\nexpect position Title 1.005 * 3 ~0.01\n"
-            "expect rotation Title 0 90 0\nexpect rotation Title 360 -270 0\nexpect scale Title 2 2 2\n"),
+        Run("expect position ProbeTitle 1 2 3\nexpect position ProbeTitle 1.005 * 3 ~0.01\n"
+            "expect rotation ProbeTitle 0 90 0\nexpect rotation ProbeTitle 360 -270 0\nexpect scale ProbeTitle 2 2 2\n"),
         kScenarioPassed)
         << printed;
-    EXPECT_EQ(Run("expect position Title 0 0 0\n"), kScenarioFailed);
+    EXPECT_EQ(Run("expect position ProbeTitle 0 0 0\n"), kScenarioFailed);
     EXPECT_NE(printed.find("failed: saw 1 2 3"), std::string::npos) << printed;
-    EXPECT_EQ(Run("expect position Title 1.005 2 3\n"), kScenarioFailed);
+    EXPECT_EQ(Run("expect position ProbeTitle 1.005 2 3\n"), kScenarioFailed);
 }
 
 TEST_F(RunnerWidgets, AWidgetThePlayerCannotReachDoesNothing) {

@@ -1,0 +1,110 @@
+// The cost of drawing a frame on the machine's GL (Mesa's llvmpipe without a GPU), offscreen: the gameplay
+// city with its HUD and the level selection, at 1280x720 and at a quarter of the pixels. The ratio of the
+// two sizes says how much of a frame is pixels (fill) and how much is per-object work.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/game_app.h"
+#include "engine/gl_renderer.h"
+#include "engine/gl_sky.h"
+#include "engine/sdl_video.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace kr {
+namespace {
+
+enum class Part { Everything, WorldOnly, UiOnly };
+
+void BM_RenderScene(benchmark::State& state, const char* scene, Part part) {
+    const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlVideo video;
+    std::string error;
+    if (!video.Open({width, height, false, true, "bench"}, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    char dir[] = "/tmp/kennelrun-bench-XXXXXX";
+    GameApp app(mkdtemp(dir) ? dir : "");
+    GlRenderer renderer(app.log());
+    if (!renderer.Init("", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Engine& engine = app.engine();
+    engine.screen().width = width;
+    engine.screen().height = height;
+    for (int i = 0; i < engine.sceneCount(); ++i)
+        if (engine.sceneName(i) == scene) engine.Boot(i);
+    for (int i = 0; i < 60; ++i) app.Frame(Engine::kFixedStep);
+    // The breakdown: canvases off leaves the world; meshes hidden leave the sky and the UI.
+    if (part == Part::WorldOnly)
+        for (Canvas* c : Canvas::All(engine)) c->SetEnabled(false);
+    if (part == Part::UiOnly)
+        for (MeshRenderer* m : engine.FindComponents<MeshRenderer>()) m->visible = false;
+    for (auto _ : state) {
+        renderer.Render(engine);
+        glFinish();
+    }
+    state.counters["meshes"] = static_cast<double>(renderer.meshesDrawn());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// The sky alone over the whole screen: the floor of every frame's fill cost.
+void BM_SkyOnly(benchmark::State& state) {
+    SdlVideo video;
+    std::string error;
+    if (!video.Open({1280, 720, false, true, "bench"}, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GlSky sky;
+    if (!sky.Init(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GlView view;
+    view.projection = Mat4::Perspective(60, 16.0f / 9, 0.3f, 1500);
+    view.cameraRotation = Quat::FromEuler({-10, 0, 0});
+    Material skybox;
+    for (auto _ : state) {
+        sky.Draw(view, GlLighting{}, &skybox);
+        glFinish();
+    }
+}
+// Only clearing the frame and waiting for it: the driver's fixed cost per frame.
+void BM_ClearOnly(benchmark::State& state) {
+    SdlVideo video;
+    std::string error;
+    if (!video.Open({1280, 720, false, true, "bench"}, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+    }
+}
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#define KR_RENDER_BENCH(name, scene, part) \
+    BENCHMARK_CAPTURE(BM_RenderScene, name, scene, part)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()
+KR_RENDER_BENCH(gameplay, "2_GamePlay", Part::Everything);
+KR_RENDER_BENCH(gameplay_world, "2_GamePlay", Part::WorldOnly);
+KR_RENDER_BENCH(gameplay_ui, "2_GamePlay", Part::UiOnly);
+KR_RENDER_BENCH(level_selection, "1_LevelSelection", Part::Everything);
+KR_RENDER_BENCH(level_selection_ui, "1_LevelSelection", Part::UiOnly);
+
+}  // namespace
+}  // namespace kr
+
+BENCHMARK_MAIN();

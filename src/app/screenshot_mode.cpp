@@ -1,0 +1,119 @@
+#include "app/screenshot_mode.h"
+
+#include <SDL2/SDL.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/game_app.h"
+#include "engine/gl_renderer.h"
+#include "engine/gl_screenshot.h"
+#include "engine/sdl_video.h"
+#include "platform/store.h"
+
+namespace kr {
+
+namespace {
+
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "kennelrun: %s\n", why.c_str());
+    return 2;
+}
+
+// A fresh data directory for the run, so a screenshot never touches the player's saved progress.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/kennelrun-shot-XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Asks before the long part of the run whether the path can be written at all. Opens it only to append,
+// so an existing file is left as it is; a file made by the check is removed again.
+std::string CheckWritable(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(path, ec);
+    return "";
+}
+
+int SceneIndex(Engine& engine, const std::string& name) {
+    for (int i = 0; i < engine.sceneCount(); ++i)
+        if (engine.sceneName(i) == name) return i;
+    return -1;
+}
+
+std::string SceneList(Engine& engine) {
+    std::string list;
+    for (int i = 0; i < engine.sceneCount(); ++i) list += (i ? ", " : "") + engine.sceneName(i);
+    return list;
+}
+
+}  // namespace
+
+int RunScreenshot(const CommandLine& c) {
+    if (std::string why = CheckWritable(c.screenshotFile); !why.empty()) return Refuse(why);
+    // The run is silent: the sound device is not opened.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ScratchDirectory scratch;
+    GameApp app(c.dataDir.empty() ? scratch.path() : c.dataDir);
+    std::string error;
+    if (!c.configFile.empty() && !app.LoadSettings(c.configFile, &error)) return Refuse(error);
+
+    Engine& engine = app.engine();
+    std::string sceneName = c.scene;
+    if (sceneName.empty() && c.level) sceneName = "2_GamePlay";
+    const int scene = sceneName.empty() ? -1 : SceneIndex(engine, sceneName);
+    if (!sceneName.empty() && scene < 0)
+        return Refuse("--scene " + sceneName + ": no such scene (the scenes are " + SceneList(engine) + ")");
+
+    SdlVideo video;
+    if (!video.Open({c.width, c.height, false, true, "Kennel Run"}, &error)) return Refuse(error);
+    GlRenderer renderer(app.log());
+    if (!renderer.Init(app.settings().GetString("fontPath"), &error)) return Refuse("renderer: " + error);
+    engine.screen().width = c.width;
+    engine.screen().height = c.height;
+
+    if (c.level) {
+        app.store().SetInt("levelConditions", *c.level);
+        app.store().SetInt("Tutorial", 1);
+    }
+    if (scene >= 0) engine.Boot(scene);
+    else app.Boot();
+    // The game runs on the headless clock; only the last frame is drawn.
+    const double seconds = c.afterSeconds.value_or(kDefaultScreenshotSeconds);
+    const long frames = std::max(1L, std::lround(seconds / Engine::kFixedStep));
+    for (long i = 0; i + 1 < frames; ++i) app.Frame(Engine::kFixedStep);
+    engine.AddSystem(&renderer);
+    app.Frame(Engine::kFixedStep);
+    engine.RemoveSystem(&renderer);
+    // A frame in which the app stood paused (an ad over it) drew nothing: draw the still scene now.
+    if (renderer.framesDrawn() == 0) renderer.Render(engine);
+    video.Present();
+
+    const std::vector<uint8_t> pixels = ReadFramebuffer(c.width, c.height);
+    if (!WritePng(c.screenshotFile, c.width, c.height, pixels, &error)) return Refuse(error);
+    std::printf("kennelrun: wrote %s (%dx%d, %s after %g s)\n", c.screenshotFile.c_str(), c.width, c.height,
+                engine.activeSceneName().c_str(), seconds);
+    return 0;
+}
+
+}  // namespace kr

@@ -1,0 +1,49 @@
+#include "crosspromo/IconAd.h"
+
+#include <climits>
+#include <nlohmann/json.hpp>
+
+#include "platform/device.h"
+#include "platform/url.h"
+
+namespace kr {
+
+namespace {
+
+using nlohmann::json;
+
+void ReadString(const json& doc, const char* key, std::string& field) {
+    auto it = doc.find(key);
+    if (it != doc.end() && it->is_string()) field = it->get<std::string>();
+}
+
+}  // namespace
+
+std::optional<IconAd> IconAd::CreateIconFromJSON(std::string_view text) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    IconAd ad;
+    if (auto it = doc.find("id"); it != doc.end() && it->is_number_integer()) {
+        const int64_t n = it->get<int64_t>();
+        if (n >= INT_MIN && n <= INT_MAX) ad.id = static_cast<int>(n);
+    }
+    ReadString(doc, "bundle_id", ad.bundle_id);
+    ReadString(doc, "image_url", ad.image_url);
+    if (auto it = doc.find("active"); it != doc.end() && it->is_boolean()) ad.active = it->get<bool>();
+    ReadString(doc, "image_link", ad.image_link);
+    ReadString(doc, "hit_link", ad.hit_link);
+    return ad;
+}
+
+void IconAd::CallIcon(Device& device, const std::string& storeAddress) const {
+    device.OpenURL(StorePage(storeAddress, bundle_id));
+}
+
+std::string IconAd::StorePage(const std::string& storeAddress, const std::string& bundleId) {
+    // "https://store.example/" and "https://store.example" name the same store.
+    std::string base = storeAddress;
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/store/apps/details?id=" + EncodeQueryValue(bundleId);
+}
+
+}  // namespace kr

@@ -1,0 +1,67 @@
+#pragma once
+// The cross-promotion fetcher: downloads the feed of other games once per run, keeps the active entries
+// that promote another app, downloads each one's icon, and shows the icon slots. It also owns the
+// more-games panel, a world-space icon and the back-key shortcut between build indices 0 and 1. The first
+// fetcher lives for the whole run; a copy brought by a later scene removes itself.
+#include <string>
+#include <vector>
+
+#include "crosspromo/IconAd.h"
+#include "platform/engine.h"
+
+namespace kr {
+
+class ServerIconAD : public Component {
+    KR_COMPONENT(ServerIconAD)
+public:
+    static inline ServerIconAD* serverAdInstance = nullptr;
+
+    // ---- the feed ----
+    std::vector<IconAd> fetchedAds;  // in feed order, after filtering
+    bool adsFetched = false;
+    int waitTime = 1;  // seconds between tries (offline, failed); grows by 1 up to 10, never reset
+    std::string fetchURL;
+    std::vector<ObjectRef> iconsPlacements;
+    ObjectRef AdsPanel;
+    // ---- the icons ----
+    ObjectRef moreGamesButton;
+    std::vector<ObjectRef> attachedObjects;
+    float lastEscape = 0;  // real seconds of the last back-key press that switched scenes
+    std::string storeAddress = "https://play.google.com";
+
+    static constexpr size_t kMaxFeedBytes = 1 << 20;
+    static constexpr size_t kMaxImageBytes = 1 << 20;
+    static constexpr int kLongestWait = 10;
+
+    void MoreGamesClicked();
+    void CancelMoreGames();
+    void ShowAdsPanel();
+    void HideAdsPanel();
+    // The world-space icon: the fetcher's own sprite renderer shows entry `index` once it is ready.
+    void ShowAdIcon(int index);
+    // Loads build index 0, or 1 when index 0 is the active scene.
+    void SwitchScene();
+
+    // The entry at `index` when there is one, else null.
+    const IconAd* Entry(int index) const;
+
+    void OnCreate() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    Routine GetRequest(std::string uri);
+    Routine GetTextureForAds(size_t index);
+    // Waits `waitTime` game seconds, then lets the wait grow by one second (up to kLongestWait).
+    Routine WaitAndRetry(std::string uri);
+    // Steps 5 to 13 of a 200 answer: the entries, the filter, the images, the slots.
+    void ProcessFeed(const std::string& body);
+    bool ParsePieces(const std::string& body);
+    void RemoveUnwanted();
+    void ShowPlacements();
+    bool ApplyImage(IconAd& ad, size_t index, const std::string& bytes);
+    void LogText(const std::string& text) const;
+    static void SetActive(const ObjectRef& object, bool active);
+};
+
+}  // namespace kr

@@ -1,0 +1,148 @@
+#include "engine/font.h"
+
+#include <cstdio>
+#include <memory>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace kr {
+
+namespace {
+
+constexpr size_t kMaxFontBytes = 32u << 20;
+constexpr int kPadding = 6;               // pixels of distance field around each glyph
+constexpr unsigned char kOnEdge = 128;     // the field's value on the outline
+constexpr float kPixelDistScale = 128.0f / kPadding;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        *error = "cannot open the font " + path;
+        return false;
+    }
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+        bytes->insert(bytes->end(), buffer, buffer + n);
+        if (bytes->size() > kMaxFontBytes) {
+            *error = "the font " + path + " is larger than 32 MiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<uint32_t> Repertoire() {
+    std::vector<uint32_t> codes;
+    for (uint32_t c = 32; c < 127; ++c) codes.push_back(c);
+    for (uint32_t c = 160; c < 256; ++c) codes.push_back(c);
+    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u,
+                       0x2192u, 0x2713u, 0xFFFDu})
+        codes.push_back(c);
+    return codes;
+}
+
+}  // namespace
+
+bool Font::Load(const std::string& path, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    std::vector<uint8_t> file;
+    if (!ReadFile(path, &file, error)) return false;
+    stbtt_fontinfo info;
+    const int offset = file.size() >= 12 ? stbtt_GetFontOffsetForIndex(file.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&info, file.data(), offset)) {
+        *error = "the font " + path + " is not a TrueType font";
+        return false;
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    if (ascent - descent <= 0) {
+        *error = "the font " + path + " has no usable line height";
+        return false;
+    }
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakedSize);
+    glyphs_.clear();
+    kerning_.clear();
+    ascent_ = ascent * scale;
+    lineHeight_ = (ascent - descent + gap) * scale;
+    for (uint32_t code : Repertoire()) {
+        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
+        if (index == 0 && code != ' ') continue;
+        Glyph g;
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+        g.advance = advance * scale;
+        int w = 0, h = 0, x0 = 0, y0 = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
+        if (sdf) {
+            g.width = w;
+            g.height = h;
+            g.offsetX = static_cast<float>(x0);
+            g.offsetY = static_cast<float>(y0);
+            g.distance.assign(sdf, sdf + static_cast<size_t>(w) * h);
+            stbtt_FreeSDF(sdf, nullptr);
+        }
+        glyphs_.emplace(code, std::move(g));
+    }
+    for (uint32_t a = 32; a < 127; ++a)
+        for (uint32_t b = 32; b < 127; ++b)
+            if (int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b)); k != 0)
+                kerning_[{a, b}] = k * scale;
+    if (glyphs_.empty()) {
+        *error = "the font " + path + " has none of the letters the game writes";
+        return false;
+    }
+    return true;
+}
+
+bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error) {
+    std::string why = "no font file given";
+    for (const std::string& path : candidates)
+        if (!path.empty() && Load(path, &why)) return true;
+    if (error) *error = why;
+    return false;
+}
+
+const Glyph* Font::Find(uint32_t codepoint) const {
+    if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return &it->second;
+    if (auto it = glyphs_.find('?'); it != glyphs_.end()) return &it->second;
+    return nullptr;
+}
+
+float Font::Kerning(uint32_t left, uint32_t right) const {
+    auto it = kerning_.find({left, right});
+    return it == kerning_.end() ? 0.0f : it->second;
+}
+
+std::vector<uint32_t> Font::Decode(const std::string& utf8) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= utf8.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(utf8[i + k]);
+            if ((cc >> 6) != 2) ok = false;
+            code = (code << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(code);
+        i += extra + 1;
+    }
+    return out;
+}
+
+}  // namespace kr

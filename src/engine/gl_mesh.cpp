@@ -1,0 +1,57 @@
+#include "engine/gl_mesh.h"
+
+#include <cstddef>
+
+namespace kr {
+
+namespace {
+
+GlMesh Upload(const MeshData& data) {
+    GlMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.doubleSided = data.doubleSided;
+    return m;
+}
+
+}  // namespace
+
+GlMeshes::~GlMeshes() {
+    for (GlMesh& m : meshes_) {
+        if (!m.vao) continue;
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+}
+
+const GlMesh& GlMeshes::Get(MeshShape shape) {
+    GlMesh& m = meshes_[static_cast<size_t>(shape)];
+    if (!m.vao) m = Upload(BuildMesh(shape));
+    return m;
+}
+
+void GlMeshes::Draw(MeshShape shape) {
+    const GlMesh& m = Get(shape);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+}  // namespace kr

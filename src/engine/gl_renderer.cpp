@@ -1,0 +1,89 @@
+#include "engine/gl_renderer.h"
+
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace kr {
+
+std::vector<std::string> GlRenderer::FontCandidates(const std::string& fontPath) {
+    if (!fontPath.empty()) return {fontPath};
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+
+GlRenderer::GlRenderer(Log& log)
+    : log_(log),
+      textures_(log),
+      scene_(std::make_unique<GlScenePass>(textures_, atlas_)),
+      ui_(std::make_unique<GlUiPass>(batch_, atlas_, font_)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
+    std::string fontError;
+    if (!font_.LoadFirst(FontCandidates(fontPath), &fontError))
+        log_.Error("Renderer: " + fontError + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
+    atlas_.Build(font_);
+    return batch_.Init(error) && sky_.Init(error) && scene_->Init(error);
+}
+
+GlView GlRenderer::ViewOf(Engine& engine, int width, int height) {
+    GlView v;
+    v.width = width > 0 ? width : 1;
+    v.height = height > 0 ? height : 1;
+    float fov = 60, nearClip = 0.3f, farClip = 1500;
+    if (const Camera* cam = Camera::Main(engine)) {
+        v.cameraPosition = cam->transform().position();
+        v.cameraRotation = cam->transform().rotation();
+        fov = cam->fieldOfView;
+        nearClip = cam->nearClip;
+        farClip = cam->farClip;
+    } else {
+        v.cameraPosition = {0, 2, 0};
+        v.cameraRotation = Quat::FromEuler({-8, 0, 0});
+    }
+    v.farClip = farClip;
+    v.view = Mat4::View(v.cameraPosition, v.cameraRotation);
+    v.projection = Mat4::Perspective(fov, static_cast<float>(v.width) / v.height, nearClip, farClip);
+    v.viewProjection = v.projection * v.view;
+    return v;
+}
+
+GlLighting GlRenderer::LightingOf(Engine& engine) {
+    GlLighting l;
+    const RenderSettings& rs = engine.renderSettings();
+    l.ambient = rs.ambientLight;
+    if (rs.fog) {
+        l.fogColor = rs.fogColor;
+        l.fogDensity = rs.fogDensity;
+    }
+    for (const Light* light : engine.FindComponents<Light>()) {
+        if (!light->isActiveAndEnabled() || light->lightType != LightType::Directional) continue;
+        l.lightDirection = light->transform().forward();
+        l.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                        light->color.b * light->intensity, 1};
+        break;
+    }
+    return l;
+}
+
+void GlRenderer::Render(Engine& engine) {
+    const Screen& screen = engine.screen();
+    glViewport(0, 0, screen.width, screen.height);
+    const Camera* cam = Camera::Main(engine);
+    const Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.95f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const GlView view = ViewOf(engine, screen.width, screen.height);
+    const GlLighting lighting = LightingOf(engine);
+    scene_->DrawOpaque(engine, view, lighting);
+    sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
+    scene_->DrawBlended(engine, view, lighting);
+    batch_.Begin(screen.width, screen.height);
+    ui_->Draw(engine);
+    for (GlOverlay* o : overlays_) o->Draw(engine, batch_, atlas_);
+    batch_.Flush();
+    ++frames_;
+}
+
+}  // namespace kr

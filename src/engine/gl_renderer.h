@@ -1,0 +1,70 @@
+#pragma once
+// The renderer: an engine system that draws each frame in its render phase into the current GL context
+// (OpenGL ES 3.0): the sky, the world, then the canvases on top, then any overlays (the on-screen driving
+// controls). Needs a current context when created and for as long as it lives.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/gl_scene_pass.h"
+#include "engine/gl_sky.h"
+#include "engine/gl_textures.h"
+#include "engine/gl_ui_atlas.h"
+#include "engine/gl_ui_batch.h"
+#include "engine/gl_ui_pass.h"
+#include "engine/gl_view.h"
+#include "platform/engine.h"
+
+namespace kr {
+
+class Log;
+
+// Something drawn over the UI in screen pixels.
+class GlOverlay {
+public:
+    virtual ~GlOverlay() = default;
+    virtual void Draw(Engine& engine, GlUiBatch& batch, const GlUiAtlas& atlas) = 0;
+};
+
+class GlRenderer : public EngineSystem {
+public:
+    // The UI font: `fontPath` when given, else the Debian DejaVu bold face.
+    static std::vector<std::string> FontCandidates(const std::string& fontPath);
+
+    explicit GlRenderer(Log& log);
+    ~GlRenderer() override;
+    // Compiles the shaders and builds the atlas; false with a one-line `error`. A font that cannot be
+    // loaded is not an error: one log line, and text is not drawn.
+    bool Init(const std::string& fontPath, std::string* error);
+
+    void OnRender(Engine& engine) override { Render(engine); }
+    void OnSceneLoaded(Engine&, const std::string&) override { scene_->Invalidate(); }
+    void OnObjectDestroyed(GameObject&) override { scene_->Invalidate(); }
+
+    // Draws a frame now, into a viewport of engine.screen() pixels.
+    void Render(Engine& engine);
+    void AddOverlay(GlOverlay* overlay) { overlays_.push_back(overlay); }
+    uint64_t framesDrawn() const { return frames_; }
+    size_t meshesDrawn() const { return scene_->drawnMeshes(); }
+    const Font& font() const { return font_; }
+
+    // The camera's view for a screen of this size: the main camera, or a default one looking at the
+    // horizon when the scene has none (the menus still show their sky).
+    static GlView ViewOf(Engine& engine, int width, int height);
+    static GlLighting LightingOf(Engine& engine);
+
+private:
+    Log& log_;
+    Font font_;
+    GlTextures textures_;
+    GlUiAtlas atlas_;
+    GlUiBatch batch_;
+    GlSky sky_;
+    std::unique_ptr<GlScenePass> scene_;
+    std::unique_ptr<GlUiPass> ui_;
+    std::vector<GlOverlay*> overlays_;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace kr

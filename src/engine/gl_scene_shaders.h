@@ -1,0 +1,170 @@
+#pragma once
+// GLSL ES 3.00 sources of the world: lit meshes, the sky dome and camera-facing or flat quads.
+
+namespace kr::shaders {
+
+// Shared by every world shader: exponential-squared fog towards the fog colour.
+#define KR_FOG_GLSL                                                        \
+    "uniform vec3 uCamPos;\n"                                              \
+    "uniform vec4 uFog;\n" /* rgb colour, a density (0: no fog) */         \
+    "vec3 applyFog(vec3 c, vec3 world) {\n"                                \
+    "  float d = length(world - uCamPos) * uFog.a;\n"                      \
+    "  return mix(uFog.rgb, c, exp(-d * d));\n"                            \
+    "}\n"
+
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vLocal = aPos;
+  vLocalNormal = aNormal;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = "#version 300 es\n"
+"precision highp float;\n"
+KR_FOG_GLSL
+R"(in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;     // added light of a glowing surface
+uniform float uLit;         // 1 lit, 0 drawn in its colour
+uniform vec3 uLightDir;     // the way the sunlight travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uScale;        // the object's size in metres, for textures that tile by the metre
+uniform sampler2D uTex;
+uniform vec4 uTexMap;       // x, y: metres per repeat (0: once across); z: 1 textured; w: 1 walls only
+uniform vec2 uTexOffset;
+out vec4 fragColor;
+
+// Texture coordinates from the face the fragment lies on: tops read x and z, sides their width and y.
+vec4 surface() {
+  vec4 c = uColor;
+  if (uTexMap.z < 0.5) return c;
+  vec3 a = abs(vLocalNormal);
+  bool flat_ = a.y >= a.x && a.y >= a.z;
+  if (uTexMap.w > 0.5 && flat_) return vec4(c.rgb * 0.62, c.a);
+  vec3 p = vLocal + 0.5;
+  vec2 unit, metres;
+  if (flat_) { unit = p.xz; metres = p.xz * uScale.xz; }
+  else if (a.x >= a.z) { unit = p.zy; metres = p.zy * uScale.zy; }
+  else { unit = p.xy; metres = p.xy * uScale.xy; }
+  vec2 uv = vec2(uTexMap.x > 0.0 ? metres.x / uTexMap.x : unit.x,
+                 uTexMap.y > 0.0 ? metres.y / uTexMap.y : unit.y);
+  return c * texture(uTex, uv + uTexOffset);
+}
+
+void main() {
+  vec4 base = surface();
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 light = vec3(1.0);
+  if (uLit > 0.5) {
+    // The sun wraps a little round the shaded side, as bounced daylight does, so a van seen from behind
+    // is not a flat grey block.
+    float sun = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
+    // Sky light from above, a little less from the ground.
+    vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
+    light = ambient + uLightColor * sun;
+  }
+  vec3 c = base.rgb * light + uEmission;
+  fragColor = vec4(applyFog(c, vWorld), base.a);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+in vec3 aPos;
+uniform mat4 uViewProj;  // the camera's turn only: the dome travels with the camera
+out vec3 vDir;
+void main() {
+  vDir = aPos;
+  vec4 p = uViewProj * vec4(aPos * 10.0, 1.0);
+  gl_Position = p.xyww;  // on the far plane
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 vDir;
+uniform float uRotation;  // degrees
+uniform vec3 uTint;
+uniform vec3 uSunDir;     // towards the sun
+uniform vec4 uFog;
+out vec4 fragColor;
+
+uniform sampler2D uClouds;  // tiling cloud cover, baked once
+
+void main() {
+  vec3 d = normalize(vDir);
+  float h = d.y;
+  vec3 zenith = vec3(0.20, 0.45, 0.86);
+  vec3 horizon = vec3(0.80, 0.88, 0.96);
+  vec3 c = mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.55));
+  if (h < 0.0) c = mix(horizon, vec3(0.70, 0.74, 0.78), clamp(-h * 4.0, 0.0, 1.0));
+  // The sun: a bright disc in a warm halo.
+  float s = max(dot(d, uSunDir), 0.0);
+  c += vec3(1.0, 0.85, 0.6) * (pow(s, 24.0) * 0.25 + pow(s, 900.0) * 1.5);
+  // Soft clouds on a high plane, turned with the sky.
+  float r = radians(uRotation);
+  vec3 t = vec3(cos(r) * d.x + sin(r) * d.z, h, -sin(r) * d.x + cos(r) * d.z);
+  if (h > 0.0) {
+    vec2 p = t.xz / (h + 0.12) * 1.6;
+    float cover = smoothstep(0.52, 0.78, texture(uClouds, p * 0.25).a);
+    cover *= smoothstep(0.0, 0.18, h);
+    c = mix(c, vec3(0.98, 0.98, 1.0), cover * 0.85);
+  }
+  c *= uTint;
+  // Far geometry fades into the fog colour: let the horizon meet it.
+  if (uFog.a > 0.0) c = mix(uFog.rgb, c, smoothstep(-0.02, 0.16, h));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadVertex = R"(#version 300 es
+in vec3 aPos;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadFragment = "#version 300 es\n"
+"precision highp float;\n"
+KR_FOG_GLSL
+R"(in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+#undef KR_FOG_GLSL
+
+}  // namespace kr::shaders

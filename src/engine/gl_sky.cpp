@@ -1,0 +1,86 @@
+#include "engine/gl_sky.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/gl_scene_shaders.h"
+#include "engine/gl_textures.h"
+
+namespace kr {
+
+namespace {
+
+float Hash(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+// Smooth noise that wraps every `period` cells.
+float Noise(float x, float y, int period) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - x0, fy = y - y0, sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto h = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period); };
+    const float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
+    const float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+// Four octaves of noise in a tile that repeats without a seam: the cloud cover, baked once so the sky
+// costs one texture read a pixel.
+std::vector<uint8_t> CloudCover(int size) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float v = 0, amplitude = 0.5f;
+            for (int octave = 0, cells = 4; octave < 4; ++octave, cells *= 2, amplitude *= 0.5f)
+                v += amplitude * Noise(x * cells / static_cast<float>(size), y * cells / static_cast<float>(size), cells);
+            rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255);
+        }
+    return rgba;
+}
+
+}  // namespace
+
+GlSky::~GlSky() {
+    if (clouds_) glDeleteTextures(1, &clouds_);
+}
+
+bool GlSky::Init(std::string* error) {
+    if (!shader_.Build(shaders::kSkyVertex, shaders::kSkyFragment, {"aPos", "aNormal", "aUv"}, error)) return false;
+    const int size = 256;
+    clouds_ = GlTextures::Upload(size, size, CloudCover(size).data(), true);
+    return true;
+}
+
+void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material* skybox) {
+    // The camera's turn without its place: the dome goes where the camera goes.
+    const Mat4 turn = Mat4::View({0, 0, 0}, view.cameraRotation);
+    const Mat4 vp = view.projection * turn;
+    Color tint = skybox ? skybox->GetColor("_Tint") : Color::White();
+    if (!(tint == Color::White()))
+        tint = {std::min(tint.r * 2, 1.25f), std::min(tint.g * 2, 1.25f), std::min(tint.b * 2, 1.25f), 1};
+    shader_.Use();
+    glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
+    glUniform1f(shader_.Uniform("uRotation"), skybox ? skybox->GetFloat("_Rotation") : 0.0f);
+    glUniform3f(shader_.Uniform("uTint"), tint.r, tint.g, tint.b);
+    const Vec3 sun = (-lighting.lightDirection).Normalized();
+    glUniform3f(shader_.Uniform("uSunDir"), sun.x, sun.y, sun.z);
+    glUniform4f(shader_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,
+                lighting.fogDensity > 0 ? 1.0f : 0.0f);
+    glUniform1i(shader_.Uniform("uClouds"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, clouds_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    meshes_.Draw(MeshShape::Sphere);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+}  // namespace kr

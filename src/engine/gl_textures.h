@@ -1,0 +1,41 @@
+#pragma once
+// GPU textures: the procedural surface textures by name (uploaded on first use, with mipmaps) and
+// plain textures from pixels (sprites, the font atlas, the blob shadow).
+#include <GLES3/gl3.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/gl_texture_images.h"
+
+namespace kr {
+
+class Log;
+
+struct GlTexture {
+    GLuint id = 0;
+    float metresU = 0, metresV = 0;
+    bool wallsOnly = false;
+};
+
+class GlTextures {
+public:
+    explicit GlTextures(Log& log) : log_(log) {}
+    ~GlTextures();
+    GlTextures(const GlTextures&) = delete;
+    GlTextures& operator=(const GlTextures&) = delete;
+
+    // The texture of that name; null (and one log line per name) when there is none.
+    const GlTexture* Get(const std::string& name);
+
+    // Uploads RGBA pixels; repeating with mipmaps, or clamped and filtered for sprites and glyphs.
+    static GLuint Upload(int width, int height, const uint8_t* rgba, bool repeat);
+
+private:
+    Log& log_;
+    std::map<std::string, GlTexture> textures_;
+    std::set<std::string> missing_;
+};
+
+}  // namespace kr

@@ -1,0 +1,76 @@
+#include "engine/gl_ui_atlas.h"
+
+#include <vector>
+
+#include "engine/gl_sprite_shapes.h"
+#include "engine/gl_textures.h"
+
+namespace kr {
+
+namespace {
+
+// Copies a cell of RGBA pixels into the atlas at (x, y).
+void Blit(std::vector<uint8_t>& atlas, int x, int y, int w, int h, const uint8_t* rgba) {
+    for (int row = 0; row < h; ++row)
+        std::copy(rgba + static_cast<size_t>(row) * w * 4, rgba + static_cast<size_t>(row + 1) * w * 4,
+                  atlas.begin() + (static_cast<size_t>(y + row) * GlUiAtlas::kWidth + x) * 4);
+}
+
+AtlasRect RectOf(int x, int y, int w, int h, bool distanceField) {
+    const float W = GlUiAtlas::kWidth, H = GlUiAtlas::kHeight;
+    return {x / W, y / H, (x + w) / W, (y + h) / H, distanceField};
+}
+
+}  // namespace
+
+GlUiAtlas::~GlUiAtlas() {
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void GlUiAtlas::Build(const Font& font) {
+    std::vector<uint8_t> atlas(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+    // A white, opaque texel at the origin for untextured shapes.
+    for (int i = 0; i < 4; ++i) atlas[i] = 255;
+    // Sprites on the left half, in a grid of cells.
+    std::vector<uint8_t> cell;
+    const int columns = (kWidth / 2) / kSpriteCell;
+    int index = 0;
+    for (const std::string& name : SpriteNames()) {
+        RasterizeSprite(name, kSpriteCell, &cell);
+        const int x = (index % columns) * kSpriteCell, y = (index / columns) * kSpriteCell;
+        Blit(atlas, x, y, kSpriteCell, kSpriteCell, cell.data());
+        sprites_[name] = RectOf(x, y, kSpriteCell, kSpriteCell, IsDistanceField(name));
+        ++index;
+    }
+    // Glyphs on the right half, on shelves.
+    int x = kWidth / 2, y = 0, shelf = 0;
+    for (const auto& [code, g] : font.glyphs()) {
+        if (g.width == 0) continue;
+        if (x + g.width + 1 > kWidth) {
+            x = kWidth / 2;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        if (y + g.height > kHeight) break;
+        std::vector<uint8_t> rgba(static_cast<size_t>(g.width) * g.height * 4, 255);
+        for (size_t i = 0; i < g.distance.size(); ++i) rgba[i * 4 + 3] = g.distance[i];
+        Blit(atlas, x, y, g.width, g.height, rgba.data());
+        glyphs_[code] = RectOf(x, y, g.width, g.height, true);
+        x += g.width + 1;
+        shelf = std::max(shelf, g.height);
+    }
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = GlTextures::Upload(kWidth, kHeight, atlas.data(), false);
+}
+
+const AtlasRect* GlUiAtlas::Sprite(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+const AtlasRect* GlUiAtlas::Glyph(uint32_t codepoint) const {
+    auto it = glyphs_.find(codepoint);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+}  // namespace kr

@@ -1,0 +1,55 @@
+#pragma once
+// Screen-space drawing for the UI: rounded rectangles (with soft shadows), sprites and glyphs from the UI
+// atlas, gathered into one vertex buffer and drawn in the order they were added.
+#include <GLES3/gl3.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/gl_shader.h"
+#include "engine/gl_ui_atlas.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace kr {
+
+class GlUiBatch {
+public:
+    GlUiBatch() = default;
+    ~GlUiBatch();
+    GlUiBatch(const GlUiBatch&) = delete;
+    GlUiBatch& operator=(const GlUiBatch&) = delete;
+
+    bool Init(std::string* error);
+    // Starts a frame on a screen of this size in pixels.
+    void Begin(int width, int height);
+    // A rectangle with corners rounded by `radius` pixels; `softness` pixels blur its edge (1: crisp).
+    // `degrees` turns it about its centre, anticlockwise.
+    void RoundedRect(Rect r, Color color, float radius, float softness = 1, float degrees = 0);
+    // An atlas image stretched over `r`. A distance-field image is cut at `edge` (0.5: its outline;
+    // lower: bolder).
+    void Image(Rect r, const AtlasRect& image, Color color, float degrees = 0, float edge = 0.5f);
+    // The texture the next shapes sample (the UI atlas, or a downloaded image); what was added with
+    // another one is drawn first.
+    void UseTexture(GLuint texture);
+    // Draws what was added, over what is on the screen.
+    void Flush();
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float localX, localY;  // from the shape's centre, in pixels, before turning
+        float halfW, halfH, radius, mode;
+        float softness, edge;
+    };
+    void Quad(Rect r, float margin, float degrees, const Vertex& shared, const AtlasRect* uv);
+
+    GlShader shader_;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::vector<Vertex> vertices_;
+    int width_ = 1, height_ = 1;
+    GLuint texture_ = 0;
+};
+
+}  // namespace kr

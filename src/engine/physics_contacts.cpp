@@ -1,0 +1,136 @@
+// Trigger overlaps and collision contacts, found after each step and delivered as notices once the
+// world is still.
+#include <algorithm>
+
+#include "engine/physics_state.h"
+
+namespace kr {
+namespace {
+
+// Contacts closer than this count as touching; Bullet keeps points a little apart in its manifolds.
+constexpr btScalar kTouchMetres = 0.01f;
+
+const ColliderOwner* OwnerOf(const btCollisionObject* o) {
+    return o ? static_cast<const ColliderOwner*>(o->getUserPointer()) : nullptr;
+}
+
+// Every solid collider the trigger volume overlaps, nearest-first order not guaranteed.
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    std::vector<Collider*> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        for (const btCollisionObjectWrapper* w : {a, b}) {
+            const ColliderOwner* owner = OwnerOf(w->getCollisionObject());
+            if (owner && owner->collider && std::find(found.begin(), found.end(), owner->collider) == found.end())
+                found.push_back(owner->collider);
+        }
+        return 0;
+    }
+};
+
+void Queue(PhysicsState& s, Notice::Kind kind, GameObject& receiver, Collider* other) {
+    Notice n{kind, receiver.id(), other, {}};
+    s.notices.push_back(n);
+}
+
+// A trigger and a solid collider on the same body (the van's roof volume and its own box) never notice
+// each other, and two colliders that are both still (static, or not on a body) neither.
+bool Counts(PhysicsState& s, Collider& trigger, Collider& other) {
+    GameObject* triggerBody = s.AttachedBody(trigger.gameObject());
+    GameObject* otherBody = s.AttachedBody(other.gameObject());
+    if (&trigger.gameObject() == &other.gameObject()) return false;
+    if (!triggerBody && !otherBody) return false;
+    return triggerBody != otherBody;
+}
+
+Vec3 VelocityOf(const btCollisionObject* o) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    return b ? FromBt(b->getLinearVelocity()) : Vec3{};
+}
+
+}  // namespace
+
+void UpdateTriggers(PhysicsState& s) {
+    for (auto& e : s.triggers) {
+        Collider& trigger = *e->collider;
+        OverlapCollector overlaps;
+        overlaps.m_collisionFilterGroup = kStaticGroup | kBodyGroup;
+        // A volume that no body carries can only be entered by bodies.
+        overlaps.m_collisionFilterMask = s.AttachedBody(trigger.gameObject()) ? (kStaticGroup | kBodyGroup) : kBodyGroup;
+        s.world.contactTest(e->volume.get(), overlaps);
+        std::vector<Collider*> now;
+        for (Collider* other : overlaps.found)
+            if (other != &trigger && Counts(s, trigger, *other)) now.push_back(other);
+        for (Collider* other : now)
+            if (std::find(e->inside.begin(), e->inside.end(), other) == e->inside.end()) {
+                Queue(s, Notice::Kind::TriggerEnter, trigger.gameObject(), other);
+                Queue(s, Notice::Kind::TriggerEnter, other->gameObject(), &trigger);
+            }
+        for (Collider* other : e->inside)
+            if (std::find(now.begin(), now.end(), other) == now.end()) {
+                Queue(s, Notice::Kind::TriggerExit, trigger.gameObject(), other);
+                Queue(s, Notice::Kind::TriggerExit, other->gameObject(), &trigger);
+            }
+        // Keep the order of entry for those still inside, then the newcomers.
+        std::vector<Collider*> kept;
+        for (Collider* c : e->inside)
+            if (std::find(now.begin(), now.end(), c) != now.end()) kept.push_back(c);
+        for (Collider* c : now)
+            if (std::find(kept.begin(), kept.end(), c) == kept.end()) kept.push_back(c);
+        e->inside = std::move(kept);
+    }
+}
+
+void UpdateCollisions(PhysicsState& s) {
+    std::set<std::pair<const Collider*, const Collider*>> now;
+    int count = s.dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = s.dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+            touching = m->getContactPoint(p).getDistance() <= kTouchMetres;
+        const ColliderOwner* a = OwnerOf(m->getBody0());
+        const ColliderOwner* b = OwnerOf(m->getBody1());
+        if (!touching || !a || !b || !a->collider || !b->collider) continue;
+        auto key = std::minmax<const Collider*>(a->collider, b->collider);
+        now.insert(key);
+        if (s.touching.count(key)) continue;
+        Vec3 va = VelocityOf(m->getBody0()), vb = VelocityOf(m->getBody1());
+        s.notices.push_back({Notice::Kind::CollisionEnter, a->object->id(), b->collider, {b->object, b->collider, va - vb}});
+        s.notices.push_back({Notice::Kind::CollisionEnter, b->object->id(), a->collider, {a->object, a->collider, vb - va}});
+    }
+    s.touching = std::move(now);
+}
+
+void ForgetContacts(PhysicsState& s, const Collider& c) {
+    for (auto& e : s.triggers) {
+        auto& v = e->inside;
+        v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    }
+    for (auto it = s.touching.begin(); it != s.touching.end();)
+        it = (it->first == &c || it->second == &c) ? s.touching.erase(it) : std::next(it);
+}
+
+// Each notice goes to every enabled component of its object, if the object is still there and active.
+// Handlers may move, hide or create objects; the world is not touched until the next step.
+void DeliverNotices(PhysicsState& s) {
+    std::vector<Notice> notices;
+    notices.swap(s.notices);
+    for (const Notice& n : notices) {
+        GameObject* o = s.engine.Resolve(n.receiver);
+        if (!o || o->destroyPending()) continue;
+        const size_t count = o->components().size();
+        for (size_t i = 0; i < count && o->activeInHierarchy(); ++i) {
+            Component& c = *o->components()[i];
+            if (!c.enabled()) continue;
+            switch (n.kind) {
+                case Notice::Kind::TriggerEnter: c.OnTriggerEnter(*n.other); break;
+                case Notice::Kind::TriggerExit: c.OnTriggerExit(*n.other); break;
+                case Notice::Kind::CollisionEnter: c.OnCollisionEnter(n.collision); break;
+            }
+        }
+    }
+}
+
+}  // namespace kr

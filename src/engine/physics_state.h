@@ -1,0 +1,130 @@
+#pragma once
+// Inside the physics world: the Bullet world and what stands in it for each collider and rigid body.
+// Only src/engine/physics_*.cpp and vehicle_*.cpp include this.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/physics_world.h"
+
+namespace kr {
+
+class VehicleRig;
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
+
+// Who collides with whom: static colliders only meet bodies; bodies meet everything solid. Trigger
+// volumes are not in the world at all; they are tested against it after each step.
+enum CollisionGroup : int { kStaticGroup = 1, kBodyGroup = 2 };
+
+// The scene collider a Bullet object stands for; its user pointer.
+struct ColliderOwner {
+    GameObject* object = nullptr;
+    Collider* collider = nullptr;  // null for a body without a solid collider
+};
+
+// A solid collider on an object without a body: a static Bullet body of mass 0 (the raycast vehicle
+// only stands on rigid bodies).
+struct StaticEntry {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    ColliderOwner owner;
+    Vec3 position;  // the object's world pose when last placed
+    Quat rotation;
+};
+
+// A trigger volume: tested against the world after every step, with the solid colliders it overlapped
+// after the previous one.
+struct TriggerEntry {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> volume;
+    std::vector<Collider*> inside;  // in the order they entered
+};
+
+struct BodyEntry {
+    Rigidbody* component = nullptr;
+    GameObject* object = nullptr;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    ColliderOwner owner;
+    Vec3 writtenPosition;  // the object's pose as the world last wrote it; any other pose was set by game code
+    Quat writtenRotation;
+    std::unique_ptr<VehicleRig> rig;
+};
+
+struct Notice {
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+    ObjectId receiver;
+    Collider* other = nullptr;
+    Collision collision;
+};
+
+struct PhysicsState {
+    explicit PhysicsState(Engine& engine);
+    ~PhysicsState();
+
+    Engine& engine;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    // Enabled components, in the order they were enabled.
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::vector<VehicleController*> vehicles;
+
+    std::unordered_map<const Collider*, std::unique_ptr<StaticEntry>> statics;
+    std::vector<std::unique_ptr<TriggerEntry>> triggers;
+    std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
+    std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step
+
+    std::set<std::pair<const Collider*, const Collider*>> touching;  // solid pairs in contact
+    std::vector<Notice> notices;
+
+    BodyEntry* FindBody(const Rigidbody& body) const;
+    BodyEntry* FindBodyOf(const GameObject& object) const;
+    // The object whose body carries this one (itself or its nearest ancestor with a body); null if none.
+    GameObject* AttachedBody(GameObject& object) const;
+    bool IsTracked(const Collider& collider) const;
+    bool IsTracked(const Rigidbody& body) const;
+};
+
+// Building and placing the Bullet side (physics_build.cpp).
+void SyncDirty(PhysicsState& state);
+void RebuildObject(PhysicsState& state, GameObject& object);
+void RemoveColliderEntries(PhysicsState& state, const Collider& collider);
+void RemoveBodyEntry(PhysicsState& state, const Rigidbody& body);
+void PushScenePoses(PhysicsState& state);
+void PullBodyPoses(PhysicsState& state);
+btTransform ObjectPose(const GameObject& object);
+btTransform ColliderPose(const Collider& collider);
+
+// The nearest solid object from `from` to `to`, boxes measured exactly (physics_ray.cpp).
+struct RayHitBt {
+    const btCollisionObject* object = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal;
+};
+std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                                     const btCollisionObject* skip = nullptr);
+
+// Contacts and their notices (physics_contacts.cpp).
+void UpdateTriggers(PhysicsState& state);
+void UpdateCollisions(PhysicsState& state);
+void DeliverNotices(PhysicsState& state);
+void ForgetContacts(PhysicsState& state, const Collider& collider);
+
+}  // namespace kr

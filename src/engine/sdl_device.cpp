@@ -1,0 +1,69 @@
+#include "engine/sdl_device.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/log.h"
+
+namespace kr {
+
+SdlDevice::~SdlDevice() {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+}
+
+bool SdlDevice::MayOpen(const std::string& url) {
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    for (std::string scheme : {"http://", "https://", "market://"}) {
+        if (url.size() <= scheme.size()) continue;
+        bool match = true;
+        for (size_t i = 0; i < scheme.size() && match; ++i)
+            match = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+        if (match) return true;
+    }
+    return false;
+}
+
+void SdlDevice::Vibrate() {
+    base_.Vibrate();
+    // A short, strong rumble: about what a phone's default vibration feels like.
+    for (SDL_GameController* c : controllers_) SDL_GameControllerRumble(c, 0xC000, 0xC000, 400);
+}
+
+void SdlDevice::OpenURL(const std::string& url) {
+    // The headless device traces the address, or logs the refusal.
+    base_.OpenURL(url);
+    if (!MayOpen(url)) return;
+    if (SDL_OpenURL(url.c_str()) != 0) log_.Error("OpenURL: the desktop could not open " + url + " (" + SDL_GetError() + ")");
+}
+
+void SdlDevice::SetScreenSleep(bool neverSleep) {
+    base_.SetScreenSleep(neverSleep);
+    if (neverSleep) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void SdlDevice::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (SDL_GameController* known : controllers_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(known)) == id) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+    controllers_.push_back(c);
+    log_.Info(std::string("Game controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+}
+
+void SdlDevice::CloseController(SDL_JoystickID instance) {
+    auto it = std::find_if(controllers_.begin(), controllers_.end(), [&](SDL_GameController* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instance;
+    });
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(*it);
+    controllers_.erase(it);
+}
+
+}  // namespace kr

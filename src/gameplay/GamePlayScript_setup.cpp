@@ -1,0 +1,124 @@
+// Level set-up, the intro dialog, the first-play tutorial and the steering modes.
+#include <array>
+#include <string>
+
+#include "core/GameManager.h"
+#include "gameplay/DeliveryPointScript.h"
+#include "gameplay/GamePlayScript.h"
+#include "gameplay/GamePlayScript_services.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+#include "platform/vehicle.h"
+
+namespace kr {
+
+namespace {
+
+// One row of the level table: time limit, pointer target, van start and the first marker's place.
+struct LevelRow {
+    float count;          // seconds
+    bool arrowToParking;  // the pointer aims at the parking point first
+    Vec3 vanPosition;     // relative to the van's parent
+    float vanHeading;     // degrees about the vertical axis
+    const char* target;   // the marker placed for the first leg
+    Vec3 targetPosition;  // relative to the marker's parent
+    Vec3 targetRotation;  // world Euler angles, degrees
+};
+
+constexpr std::array<LevelRow, GamePlayScript::kLevels> kLevelTable{{
+    {90, false, {460, 2.11f, 575}, 90, "DeliveryPoint", {540, 0.05f, 573.3f}, {0, 270, 0}},
+    {80, false, {730, 2.11f, 330}, 270, "DeliveryPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
+    {160, true, {585, 2.11f, 505}, 180, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
+    {200, true, {584.7f, 2.11f, 478.56f}, 0, "ParkingPoint", {506, 0, 573.3f}, {0, 270, 0}},
+    {300, true, {59, 2.11f, 236}, 90, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
+    {300, true, {653, 2.11f, 622.1f}, -41, "ParkingPoint", {552.78f, 0, 525.19f}, {0, 0, 0}},
+    {275, true, {326, 2.11f, 571.5f}, 180, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
+    {480, true, {762.3f, 2.11f, 387.11f}, 0, "ParkingPoint", {506, 0, 573.3f}, {0, 90, 0}},
+}};
+
+bool IsLevel(int level) { return level >= 1 && level <= GamePlayScript::kLevels; }
+
+std::string IntroDialogName(int level) { return "Level" + std::to_string(level); }
+
+// Level 2 begins with two dogs already riding in the van.
+void SeatFirstTwoDogs(Engine& engine) {
+    GameObject* van = engine.FindByName("Police_Van");
+    if (!van) return;
+    auto* mission = van->GetComponent<DeliveryPointScript>();
+    if (!mission) return;
+    for (size_t i = 0; i < 2 && i < mission->VanDogs.size(); ++i)
+        if (GameObject* dog = mission->VanDogs[i].get()) dog->SetActive(true);
+}
+
+}  // namespace
+
+void GamePlayScript::Positioning() {
+    const int level = CurrentLevel();
+    if (!IsLevel(level)) return;
+    const LevelRow& row = kLevelTable[level - 1];
+    Count = row.count;
+    if (row.arrowToParking) GameManager::Instance().arrowFollow = true;
+    if (GameObject* dialog = engine().FindByName(IntroDialogName(level))) {
+        engine().tweens().MoveLocalX(*dialog, 0, 1).SetEase(Ease::Linear);
+        engine().tweens().MoveLocalY(*dialog, 0, 1).SetEase(Ease::Linear);
+    }
+    if (GameObject* van = Truck.get()) {
+        van->transform().SetLocalPosition(row.vanPosition);
+        van->transform().SetLocalEulerAngles({0, row.vanHeading, 0});
+    }
+    moveDeliveryPoint(row.target, row.targetPosition, row.targetRotation);
+    if (level == 2) SeatFirstTwoDogs(engine());
+    if (level - 1 < static_cast<int>(LPlay.size())) SetShown(LPlay[level - 1], true);
+}
+
+// The object is looked up again before the rotation, as a marker may be replaced between the two steps.
+void GamePlayScript::moveDeliveryPoint(std::string name, Vec3 pos, Vec3 rot) {
+    GameObject* target = engine().FindByName(name);
+    if (!target) return;
+    target->transform().SetLocalPosition(pos);
+    if (GameObject* again = engine().FindByName(name)) again->transform().SetEulerAngles(rot);
+}
+
+void GamePlayScript::moveDeliveryPoint(std::string name, float x, float y, float z, float rx, float ry, float rz) {
+    moveDeliveryPoint(std::move(name), Vec3{x, y, z}, Vec3{rx, ry, rz});
+}
+
+// Unfreezes at once; the slide-out's completion unfreezes a second time, which changes nothing more.
+void GamePlayScript::BtnOk() {
+    onetime = false;
+    const int level = CurrentLevel();
+    if (IsLevel(level))
+        if (GameObject* dialog = engine().FindByName(IntroDialogName(level))) {
+            engine().tweens().MoveLocalX(*dialog, 0, 0.2).SetEase(Ease::Linear);
+            engine().tweens().MoveLocalY(*dialog, 10, 0.2).SetEase(Ease::Linear).OnComplete(gameObject(), "ColorChangeToOne");
+        }
+    ColorChangeToOne();
+}
+
+void GamePlayScript::OnTutorial() { SetShown(Tutorial, true); }
+
+Routine GamePlayScript::OnTutorialTime() {
+    co_await WaitSeconds(kTutorialSeconds);
+    OnTutorialSkip();
+}
+
+// Public so a scene control may end the tutorial early; the routine still calls it when its time is up,
+// which runs the set-up again.
+void GamePlayScript::OnTutorialSkip() {
+    SetShown(Tutorial, false);
+    Positioning();
+    engine().store().SetInt("Tutorial", 1);
+}
+
+void GamePlayScript::OnControlSwitch() {
+    const Toggle* toggle = ControlSwitch.get();
+    if (toggle && toggle->isOn) ControlBtn();
+    else Steer();
+    gameplay::Cue(SoundsLocation::ButtonSound);
+}
+
+void GamePlayScript::ControlBtn() { VehicleController::SetControlMode(ControlMode::TouchButtons); }
+
+void GamePlayScript::Steer() { VehicleController::SetControlMode(ControlMode::SteeringWheel); }
+
+}  // namespace kr

@@ -1,0 +1,28 @@
+#pragma once
+// The first-run consent panel: asks once whether the player consents, remembers that the question was
+// answered ("ConsentSet"), and starts the advertisements whatever the answer.
+#include "platform/engine.h"
+
+namespace kr {
+
+class ConcentAndPolicy : public Component {
+    KR_COMPONENT(ConcentAndPolicy)
+public:
+    ObjectRef consentPanel;  // the question, with accept and decline buttons
+    ObjectRef privacyPanel;  // privacy information, closed by its OK button
+
+    void OnStart() override;
+    void Accept();
+    void Decline();
+    void ShowPrivacy();
+    void PrivacyOkay();
+
+    static constexpr const char* kConsentSetKey = "ConsentSet";
+
+private:
+    void Answer(int value);
+    static void StartAds();
+    static void Show(const ObjectRef& panel, bool visible);
+};
+
+}  // namespace kr

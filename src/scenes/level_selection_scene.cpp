@@ -1,0 +1,116 @@
+// "1_LevelSelection": eight numbered tiles in two rows with a padlock over the locked ones, Start and
+// Back, and the loading panel whose Next button opens the level. Behind them a scrolling background
+// with two particle effects.
+#include <string>
+
+#include "menus/ArrowEffect.h"
+#include "menus/DownArrowEffect.h"
+#include "menus/LevelSelection.h"
+#include "menus/UISlideIn.h"
+#include "menus/UI_SlideIn.h"
+#include "menus/bgScrollling.h"
+#include "platform/render.h"
+#include "scenes/menu_ui.h"
+#include "scenes/scenes.h"
+#include "scenes/settings_panel.h"
+
+namespace kr {
+
+using namespace menu_ui;
+
+namespace {
+
+constexpr int kLevels = 8;
+
+Camera& AddCamera(Engine& engine) {
+    GameObject& o = engine.CreateObject("Main Camera");
+    o.SetTag("MainCamera");
+    o.transform().SetPosition({0, 0, -10});
+    return o.AddComponent<Camera>();
+}
+
+// A textured wall filling the view behind everything, and the two particle effects the scroller starts.
+void AddBackground(Engine& engine) {
+    GameObject& wall = engine.CreateObject("Background");
+    wall.transform().SetPosition({0, 0, 8});
+    wall.transform().SetLocalScale({38, 22, 1});
+    auto& mesh = wall.AddComponent<MeshRenderer>();
+    mesh.shape = MeshShape::Quad;
+    mesh.unlit = true;
+    mesh.sharedMaterial()->texture = "checker";
+    mesh.sharedMaterial()->color = {0.25f, 0.45f, 0.8f, 1};
+    wall.AddComponent<bgScrollling>().speed = 0.05f;
+
+    struct Effect {
+        const char* name;
+        Vec3 at;
+        Color color;
+    };
+    for (const Effect& e : {Effect{"collision", {-9, -5, 0}, {1, 0.85f, 0.3f, 1}},
+                            Effect{"partical1", {9, -5, 0}, {0.6f, 0.85f, 1, 1}}}) {
+        GameObject& o = engine.CreateObject(e.name);
+        o.transform().SetPosition(e.at);
+        auto& particles = o.AddComponent<ParticleSystem>();
+        particles.startColor = e.color;
+        particles.endColor = {e.color.r, e.color.g, e.color.b, 0};
+        particles.rate = 12;
+    }
+}
+
+// Two rows of four tiles; each tile's padlock is its child, so a tap on the lock still picks the tile.
+void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelSelection& selection) {
+    GameObject& grid = Widget(engine, canvas, "LevelGrid", {{0.5f, 0.5f}, {0, 30}, {1000, 440}});
+    grid.AddComponent<UI_SlideIn>().slideType = SlideType::FromLeft;
+    for (int i = 0; i < kLevels; ++i) {
+        const int level = i + 1;
+        const Vec2 at{-360.0f + 240.0f * static_cast<float>(i % 4), i < 4 ? 110.0f : -110.0f};
+        Button& tile = TextButton(engine, grid, "Level" + std::to_string(level), {{0.5f, 0.5f}, at, {200, 200}},
+                                  std::to_string(level), Palette::kTile,
+                                  {&controller, "LevelSelection", "BtnLevel", {Value::Int(level)}}, 110);
+        tile.gameObject().GetComponent<Image>()->cornerRadius = 28;
+        GameObject& lock = Box(engine, tile.gameObject(), "Lock" + std::to_string(level), {{0.5f, 0.5f}, {0, 0}, {200, 200}},
+                               Palette::kLockCover, 28);
+        Icon(engine, lock, "Padlock", {{0.5f, 0.5f}, {0, 0}, {110, 110}}, "padlock");
+        selection.levels.push_back(&tile.gameObject());
+        selection.locks.push_back(&lock);
+    }
+}
+
+GameObject& AddLoadingPanel(Engine& engine, GameObject& canvas, GameObject& controller, LevelSelection& selection) {
+    Panel panel = AddPanel(engine, canvas, "LoadingPanel", {640, 380}, "Loading");
+    Icon(engine, panel.body, "Spinner", {{0.5f, 0.5f}, {0, 50}, {96, 96}}, "spinner");
+    Label(engine, panel.body, "LoadingText", {{0.5f, 0.5f}, {0, -30}, {560, 48}}, "Get ready, officer!", 32,
+          Palette::kBodyText);
+    Button& next = TextButton(engine, panel.body, "NextButton", {{0.5f, 0}, {0, 72}, {280, 96}}, "NEXT", Palette::kGo,
+                              {&controller, "LevelSelection", "NextButtonPressed"});
+    next.interactable = false;
+    selection.NextButton = &next;
+    panel.body.AddComponent<UISlideIn>().slideType = SlideType::FromRight;
+    return panel.root;
+}
+
+}  // namespace
+
+void BuildLevelSelectionScene(Engine& engine) {
+    const Camera& camera = AddCamera(engine);
+    AddBackground(engine);
+    GameObject& canvas = AddCanvas(engine, "LevelSelectionCanvas");
+    // A run that starts here (a scenario's `load`) still gets a manager with a panel.
+    AddSoundsManagerWithPanel(engine, canvas);
+
+    GameObject& controller = engine.CreateObject("LevelSelection");
+    auto& selection = controller.AddComponent<LevelSelection>();
+    Label(engine, canvas, "Title", {{0.5f, 1}, {0, -90}, {900, 100}}, "SELECT LEVEL", 72, Palette::kAccent);
+    AddTiles(engine, canvas, controller, selection);
+    const float corner = kSafeMargin + 48;
+    IconButton(engine, canvas, "BtnBack", {{0, 1}, {corner, -corner}, {96, 96}}, "back", Palette::kLeave,
+               {&controller, "LevelSelection", "BtnBack"});
+    Button& start = TextButton(engine, canvas, "BtnStart", {{0.5f, 0}, {0, kSafeMargin + 50}, {320, 100}}, "START",
+                               Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 52);
+    start.gameObject().AddComponent<ArrowEffect>();
+    WorldSprite(engine, camera, "StartArrow", {640, 166}, 56, "arrow_down", Palette::kAccent)
+        .AddComponent<DownArrowEffect>();
+    selection.loadingMenu = &AddLoadingPanel(engine, canvas, controller, selection);
+}
+
+}  // namespace kr

@@ -1,0 +1,60 @@
+#include "sdk/consent_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace kr {
+
+std::string ConsentFile::PathIn(const std::string& dataDir) {
+    if (dataDir.empty()) return "";
+    return (std::filesystem::path(dataDir) / "consent_status").string();
+}
+
+StoredConsent ConsentFile::Read() const {
+    StoredConsent stored;
+    if (path_.empty()) return stored;
+    std::ifstream in(path_);
+    if (!in) return stored;  // never written: nothing decided yet
+    std::string statusWord, personalizedWord;
+    int status = -1, personalized = -1;
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line);
+    fields >> statusWord >> status >> personalizedWord >> personalized;
+    if (!fields || statusWord != "status" || personalizedWord != "personalized" || status < 0 || status > 3 ||
+        (personalized != 0 && personalized != 1)) {
+        log_.Error("Consent module: " + path_ + " is damaged; the consent will be asked for again");
+        return stored;
+    }
+    stored.status = static_cast<ConsentStatus>(status);
+    stored.personalized = personalized == 1;
+    return stored;
+}
+
+bool ConsentFile::Write(const StoredConsent& consent) const {
+    if (path_.empty()) return true;
+    const std::string temporary = path_ + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << "status " << static_cast<int>(consent.status) << " personalized " << (consent.personalized ? 1 : 0)
+            << "\n";
+        out.flush();
+        if (!out) {
+            log_.Error("Consent module: cannot write " + temporary + "; the consent lasts for this run only");
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path_, ec);
+    if (ec) {
+        log_.Error("Consent module: cannot replace " + path_ + " (" + ec.message() +
+                   "); the consent lasts for this run only");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kr

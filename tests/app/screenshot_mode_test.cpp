@@ -1,0 +1,89 @@
+// The --screenshot command line: a PNG of the asked size, or one line and exit 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../engine/temp_dir.h"
+
+namespace kr {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+// `env` goes before the program: variables for its environment.
+Outcome RunKennelrun(const std::string& args, const std::string& env = "") {
+    Outcome o;
+    const std::string command = env + " " + std::string(KR_KENNELRUN) + " " + args + " 2>&1";
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return o;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
+    const int status = pclose(p);
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+}
+
+bool NoGl(const Outcome& o) {
+    return o.exitCode == 2 && (o.output.find("OpenGL") != std::string::npos || o.output.find("display") != std::string::npos);
+}
+
+TEST(ScreenshotMode, WritesAPngOfTheAskedSizeOfTheAskedScene) {
+    test::TempDir dir;
+    const std::string out = dir / "menu.png";
+    const Outcome o = RunKennelrun("--screenshot " + out + " --scene 1_LevelSelection --after 0.2 --size 320x180");
+    if (NoGl(o)) GTEST_SKIP() << "no OpenGL ES context here: " << o.output;
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    const std::string png = test::ReadFile(out);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian(png, 16), 320u);
+    EXPECT_EQ(BigEndian(png, 20), 180u);
+}
+
+TEST(ScreenshotMode, ALevelScreenshotLeavesThePlayersProgressAlone) {
+    test::TempDir dir;
+    // Where the player's store would be: the screenshot must not write there.
+    const Outcome o = RunKennelrun("--screenshot " + (dir / "level.png") + " --level 3 --after 0.1 --size 160x90",
+                                   "XDG_DATA_HOME=" + dir.path());
+    if (NoGl(o)) GTEST_SKIP() << "no OpenGL ES context here: " << o.output;
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find("2_GamePlay"), std::string::npos) << o.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "kennelrun"));
+}
+
+TEST(ScreenshotMode, BadRequestsGetOneLineAndExitTwo) {
+    test::TempDir dir;
+    const struct {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"--screenshot /nonexistent-folder/x.png", "cannot write /nonexistent-folder/x.png"},
+        {"--screenshot " + dir.path(), "cannot write " + dir.path()},
+        {"--screenshot " + (dir / "x.png") + " --scene NoSuchScene", "--scene NoSuchScene: no such scene"},
+        {"--screenshot " + (dir / "x.png") + " --size 0x10", "--size expects WxH"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunKennelrun(c.args);
+        EXPECT_EQ(o.exitCode, 2) << c.args << "\n" << o.output;
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
+        EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png")) << "a refused run left a file behind";
+}
+
+}  // namespace
+}  // namespace kr

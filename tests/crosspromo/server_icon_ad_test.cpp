@@ -1,0 +1,297 @@
+#include "crosspromo/ServerIconAD.h"
+
+#include <gtest/gtest.h>
+
+#include "../analytics/fake_web.h"
+#include "crosspromo/TSIconAds.h"
+#include "engine/headless_device.h"
+#include "platform/log.h"
+#include "platform/trace.h"
+#include "platform/ui.h"
+#include "test_images.h"
+
+namespace kr {
+namespace {
+
+using test::FakeWeb;
+
+constexpr const char* kFeedURL = "http://feed.test/feed.json";
+
+std::string Entry(int id, const std::string& bundle, bool active, const std::string& image) {
+    return "{\"id\":" + std::to_string(id) + ",\"bundle_id\":\"" + bundle + "\",\"image_url\":\"u\",\"active\":" +
+           (active ? "true" : "false") + ",\"image_link\":\"" + image + "\",\"hit_link\":\"h\"}";
+}
+
+class ServerIconADTest : public ::testing::Test {
+protected:
+    ServerIconADTest() {
+        ServerIconAD::serverAdInstance = nullptr;
+        engine.AddSystem(&device);
+    }
+    ~ServerIconADTest() override { ServerIconAD::serverAdInstance = nullptr; }
+
+    // The fetcher with a panel of `slots` icon slots and a more-games button, after its first frame. It is
+    // built as a scene is, so its fields are in place before its created notice.
+    ServerIconAD& MakeFetcher(int slots = 3) {
+        slotCount = slots;
+        engine.AddScene("0_MainMenu", &BuildFetcherScene);
+        engine.AddScene("1_LevelSelection", [](Engine&) {});
+        engine.Boot(0);
+        Frames(1);
+        return *ServerIconAD::serverAdInstance;
+    }
+    static void BuildFetcherScene(Engine& engine) {
+        if (ServerIconAD::serverAdInstance) return;  // the first fetcher lives on, as the builder has it
+        GameObject& root = engine.CreateObject("ServerIconAD");
+        auto& fetcher = root.AddComponent<ServerIconAD>();
+        fetcher.fetchURL = kFeedURL;
+        GameObject& panel = engine.CreateObject("AdsPanel", &root);
+        for (int i = 0; i < slotCount; ++i) {
+            GameObject& slot = engine.CreateObject("IconSlot" + std::to_string(i), &panel);
+            slot.AddComponent<Image>();
+            slot.AddComponent<Button>();
+            slot.AddComponent<TSIconAds>().indexOfAd = i;
+            fetcher.iconsPlacements.push_back(&slot);
+        }
+        fetcher.AdsPanel = &panel;
+        fetcher.moreGamesButton = &engine.CreateObject("MoreGamesButton", &root);
+    }
+    static inline int slotCount = 3;
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
+    }
+    // Runs frames until a new request is sent (at most `limit`); returns how many frames that took.
+    int FramesUntilRequest(int limit) {
+        const size_t before = web.sent.size();
+        for (int n = 1; n <= limit; ++n) {
+            Frames(1);
+            if (web.sent.size() > before) return n;
+        }
+        return -1;
+    }
+    bool Logged(const std::string& part) const {
+        for (auto& l : trace.lines())
+            if (l.text.rfind("log ", 0) == 0 && l.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // Answers the feed with `body` and runs the frame that reads it.
+    void AnswerFeed(const std::string& body, long status = 200) {
+        ASSERT_TRUE(web.last());
+        ASSERT_EQ(web.last()->url, kFeedURL);
+        FakeWeb::Answer(web.last(), status, body);
+        Frames(1);
+    }
+    std::shared_ptr<WebRequest> RequestTo(const std::string& url) const {
+        for (auto& s : web.sent)
+            if (s.request->url == url) return s.request;
+        return nullptr;
+    }
+
+    Trace trace;
+    Log log{trace};
+    HeadlessDevice device{trace, log};
+    FakeWeb web;
+    Engine engine{{nullptr, &web, &device, nullptr}, log, trace};
+};
+
+TEST_F(ServerIconADTest, TheFeedIsFilteredAndOnlyKeptEntriesHaveTheirIconFetched) {
+    ServerIconAD& fetcher = MakeFetcher();
+    ASSERT_EQ(web.sent.size(), 1u);
+    EXPECT_EQ(web.sent[0].options.maxBytes, 1u << 20);
+    EXPECT_FALSE(fetcher.iconsPlacements[0]->activeSelf()) << "slots hide until the feed is in";
+    AnswerFeed("[" + Entry(1, "com.other.game", true, "http://img.test/a.png") + "," +
+               Entry(2, "com.off", false, "http://img.test/b.png") + "," +
+               Entry(3, device.packageIdentifier(), true, "http://img.test/self.png") + "]");
+    ASSERT_EQ(fetcher.fetchedAds.size(), 1u);
+    EXPECT_EQ(fetcher.fetchedAds[0].bundle_id, "com.other.game");
+    EXPECT_EQ(fetcher.fetchedAds[0].id, 1);
+    EXPECT_TRUE(fetcher.adsFetched);
+    EXPECT_TRUE(Logged("fetched 0"));
+    EXPECT_TRUE(fetcher.iconsPlacements[0]->activeSelf());
+    EXPECT_FALSE(fetcher.iconsPlacements[1]->activeSelf());
+    EXPECT_EQ(web.CountTo("http://img.test/"), 1u);
+    ASSERT_TRUE(RequestTo("http://img.test/a.png"));
+    EXPECT_EQ(web.sent.back().options.maxBytes, 1u << 20);
+
+    FakeWeb::Answer(web.last(), 200, test::EncodePng(6, 4));
+    Frames(1);
+    const IconAd& ad = fetcher.fetchedAds[0];
+    ASSERT_TRUE(ad.ready);
+    EXPECT_EQ(ad.myTexture->width, 6);
+    EXPECT_EQ(ad.spriteRunTime->width, 6);
+    EXPECT_EQ(ad.spriteRunTime->height, 4);
+    EXPECT_EQ(ad.spriteRunTime->pixelsPerUnit, 100);
+    EXPECT_EQ(SpriteLibrary::Find(ad.spriteName), ad.spriteRunTime);
+    Frames(600);
+    EXPECT_EQ(web.sent.size(), 2u) << "the feed is fetched once per run";
+}
+
+TEST_F(ServerIconADTest, ABrokenPieceStopsTheReadingWithoutAnotherRequest) {
+    ServerIconAD& fetcher = MakeFetcher();
+    AnswerFeed("[" + Entry(1, "com.a", false, "http://img.test/a.png") + ",{\"id\":oops}]");
+    EXPECT_EQ(fetcher.fetchedAds.size(), 1u) << "entries read so far stay, unfiltered";
+    EXPECT_FALSE(fetcher.adsFetched);
+    EXPECT_TRUE(Logged("log error ServerIconAD: feed entry 1 is not a JSON object"));
+    Frames(900);
+    EXPECT_EQ(web.sent.size(), 1u) << "no image and no new feed request";
+}
+
+class EmptyFeedTest : public ServerIconADTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EmptyFeedTest, HidesThePanelAndStillCountsAsFetched) {
+    ServerIconAD& fetcher = MakeFetcher();
+    fetcher.AdsPanel->SetActive(true);
+    AnswerFeed(GetParam());
+    EXPECT_TRUE(fetcher.adsFetched);
+    EXPECT_TRUE(fetcher.fetchedAds.empty());
+    EXPECT_FALSE(fetcher.AdsPanel->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, EmptyFeedTest, ::testing::Values("", "[]", "no braces at all"));
+
+TEST_F(ServerIconADTest, AFailedFeedRequestWaitsTheGrowingWaitBeforeTheNext) {
+    ServerIconAD& fetcher = MakeFetcher();
+    AnswerFeed("", 404);
+    EXPECT_TRUE(Logged("ServerIconAD: response code 404"));
+    EXPECT_TRUE(Logged("ServerIconAD: feed request failed, network error: false"));
+    EXPECT_TRUE(Logged("ServerIconAD: HTTP 404"));
+    EXPECT_EQ(FramesUntilRequest(200), 60) << "1 s";
+    FakeWeb::Fail(web.last(), "connection refused");
+    Frames(1);
+    EXPECT_TRUE(Logged("ServerIconAD: feed request failed, network error: true"));
+    EXPECT_TRUE(Logged("ServerIconAD: connection refused"));
+    EXPECT_EQ(FramesUntilRequest(300), 120) << "2 s";
+    EXPECT_EQ(fetcher.waitTime, 3);
+    AnswerFeed("[" + Entry(1, "com.a", true, "http://img.test/a.png") + "]");
+    EXPECT_TRUE(fetcher.adsFetched);
+}
+
+TEST_F(ServerIconADTest, OfflineIsPolledWithAWaitGrowingToTenSeconds) {
+    device.SetReachability(Reachability::NotReachable);
+    ServerIconAD& fetcher = MakeFetcher();
+    EXPECT_TRUE(web.sent.empty());
+    Frames(60 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 10));
+    EXPECT_TRUE(web.sent.empty());
+    EXPECT_EQ(fetcher.waitTime, 10);
+    device.SetReachability(Reachability::ViaLocalAreaNetwork);
+    EXPECT_GT(FramesUntilRequest(700), 0);
+    Frames(1200);
+    EXPECT_EQ(web.sent.size(), 1u) << "once online, one request";
+}
+
+TEST_F(ServerIconADTest, BadIconsLeaveTheirEntryNotReady) {
+    ServerIconAD& fetcher = MakeFetcher(5);
+    AnswerFeed("[" + Entry(1, "com.big", true, "http://img.test/big.png") + "," +
+               Entry(2, "com.huge", true, "https://img.test/huge.png") + "," +
+               Entry(3, "com.file", true, "file:///etc/passwd") + "," +
+               Entry(4, "com.ftp", true, "ftp://img.test/a.png") + "," +
+               Entry(5, "com.garbage", true, "http://img.test/g.png") + "]");
+    ASSERT_EQ(fetcher.fetchedAds.size(), 5u);
+    EXPECT_EQ(web.sent.size(), 4u) << "feed, big, huge and garbage; not the file or ftp links";
+    EXPECT_TRUE(Logged("log error ServerIconAD: icon 2 not requested: its image_link is not an http or https"));
+    EXPECT_TRUE(Logged("log error ServerIconAD: icon 3 not requested"));
+    FakeWeb::Answer(RequestTo("http://img.test/big.png"), 200, test::EncodePng(1025, 2));
+    FakeWeb::Fail(RequestTo("https://img.test/huge.png"), "too large");  // what the capped web layer says
+    FakeWeb::Answer(RequestTo("http://img.test/g.png"), 200, "<html>");
+    Frames(1);
+    for (const IconAd& ad : fetcher.fetchedAds) EXPECT_FALSE(ad.ready) << ad.bundle_id;
+    EXPECT_TRUE(Logged("log error ServerIconAD: icon 0 image refused (PNG image is larger than 1024x1024)"));
+    EXPECT_TRUE(Logged("ServerIconAD: icon request failed, network error: true, HTTP error: false"));
+    EXPECT_TRUE(Logged("log error ServerIconAD: icon 4 image refused (not a PNG or JPEG image)"));
+    Frames(600);
+    EXPECT_EQ(web.sent.size(), 4u) << "no retry of a failed icon";
+    for (const ObjectRef& slot : fetcher.iconsPlacements)
+        EXPECT_FALSE(slot->GetComponent<TSIconAds>()->showingAd) << "a slot with a bad icon keeps waiting";
+}
+
+TEST_F(ServerIconADTest, SlotsShowTheirReadyIconsAndATapOpensTheEncodedStorePage) {
+    ServerIconAD& fetcher = MakeFetcher(5);
+    AnswerFeed("[" + Entry(1, "com.other&game?x=1", true, "http://img.test/a.png") + "," +
+               Entry(2, "com.b", true, "http://img.test/b.png") + "," + Entry(3, "com.c", true, "http://img.test/c.png") +
+               "]");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(fetcher.iconsPlacements[i]->activeSelf(), i < 3) << i;
+    GameObject& slot0 = *fetcher.iconsPlacements[0].get();
+    Frames(1);
+    EXPECT_FALSE(slot0.GetComponent<Button>()->Press()) << "a tap before the icon shows does nothing";
+    for (auto& s : web.sent)
+        if (!s.request->done) FakeWeb::Answer(s.request, 200, test::EncodePng(8, 8));
+    Frames(61);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fetcher.iconsPlacements[i]->GetComponent<TSIconAds>()->showingAd) << i;
+    EXPECT_EQ(fetcher.attachedObjects.size(), 3u);
+    EXPECT_EQ(slot0.GetComponent<Image>()->sprite, fetcher.fetchedAds[0].spriteName);
+    EXPECT_TRUE(slot0.GetComponent<Image>()->enabled());
+    EXPECT_TRUE(slot0.GetComponent<Button>()->Press());
+    bool opened = false;
+    for (auto& l : trace.lines())
+        opened |= l.text == "url open https://play.google.com/store/apps/details?id=com.other%26game%3Fx%3D1";
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(ServerIconADTest, TheMoreGamesPanelOpensOnlyWithEntriesAndCancelReversesIt) {
+    ServerIconAD& fetcher = MakeFetcher();
+    fetcher.AdsPanel->SetActive(true);
+    fetcher.MoreGamesClicked();
+    EXPECT_FALSE(fetcher.AdsPanel->activeSelf()) << "no entries: the panel hides";
+    EXPECT_TRUE(fetcher.moreGamesButton->activeSelf());
+    AnswerFeed("[" + Entry(1, "com.a", true, "http://img.test/a.png") + "]");
+    fetcher.MoreGamesClicked();
+    EXPECT_TRUE(fetcher.AdsPanel->activeSelf());
+    EXPECT_FALSE(fetcher.moreGamesButton->activeSelf());
+    fetcher.CancelMoreGames();
+    EXPECT_FALSE(fetcher.AdsPanel->activeSelf());
+    EXPECT_TRUE(fetcher.moreGamesButton->activeSelf());
+}
+
+TEST_F(ServerIconADTest, ASecondFetcherRemovesItselfAndTheFeedIsNotFetchedTwice) {
+    ServerIconAD& first = MakeFetcher();
+    engine.LoadScene(1);
+    Frames(1);
+    GameObject& copy = engine.CreateObject("Copy");
+    copy.AddComponent<ServerIconAD>();
+    Frames(2);
+    EXPECT_EQ(ServerIconAD::serverAdInstance, &first);
+    EXPECT_EQ(engine.FindByName("Copy"), nullptr);
+    EXPECT_EQ(web.sent.size(), 1u);
+    EXPECT_TRUE(first.gameObject().survivesSceneLoad());
+    EXPECT_TRUE(engine.FindByName("ServerIconAD")) << "the first fetcher survived the scene load";
+}
+
+TEST_F(ServerIconADTest, TwoBackPressesWithinASecondSwitchTheSceneOnce) {
+    MakeFetcher();
+    Frames(70);  // the shortcut needs more than a second since the start
+    auto press = [&] {
+        device.SetBackKeyHeld(true);
+        Frames(1);
+        device.SetBackKeyHeld(false);
+        Frames(1);
+    };
+    press();
+    EXPECT_EQ(engine.activeSceneName(), "1_LevelSelection");
+    Frames(30);
+    press();
+    EXPECT_EQ(engine.activeSceneName(), "1_LevelSelection") << "within 1 s of the last switch";
+    Frames(60);
+    press();
+    EXPECT_EQ(engine.activeSceneName(), "0_MainMenu");
+}
+
+TEST(IconAdTest, CreateIconFromJSONReadsKnownKeysAndRefusesWhatIsNotAnObject) {
+    auto ad = IconAd::CreateIconFromJSON(
+        R"({"id":7,"bundle_id":"com.x","image_url":"iu","active":true,"image_link":"http://i","hit_link":"hl","extra":1})");
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->id, 7);
+    EXPECT_EQ(ad->bundle_id, "com.x");
+    EXPECT_EQ(ad->image_url, "iu");
+    EXPECT_TRUE(ad->active);
+    EXPECT_EQ(ad->image_link, "http://i");
+    EXPECT_EQ(ad->hit_link, "hl");
+    auto partial = IconAd::CreateIconFromJSON(R"({"active":"yes","id":99999999999})");
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(partial->active) << "a value of another type is passed over";
+    EXPECT_EQ(partial->id, 0);
+    for (const char* bad : {"", "[1]", "{", "\"text\"", "{\"id\":1,}"}) EXPECT_FALSE(IconAd::CreateIconFromJSON(bad)) << bad;
+    EXPECT_EQ(IconAd::StorePage("https://store.test/", "a b/c"), "https://store.test/store/apps/details?id=a%20b%2Fc");
+}
+
+}  // namespace
+}  // namespace kr

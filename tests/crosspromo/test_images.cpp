@@ -1,0 +1,58 @@
+#include "test_images.h"
+
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace kr::test {
+
+namespace {
+
+std::vector<unsigned char> Pattern(int width, int height, int channels) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>((i * 37) & 0xff);
+    return pixels;
+}
+
+}  // namespace
+
+std::string EncodePng(int width, int height) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    if (!ctx) return "";
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<uint32_t>(width);
+    ihdr.height = static_cast<uint32_t>(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    spng_set_ihdr(ctx, &ihdr);
+    auto pixels = Pattern(width, height, 4);
+    std::string out;
+    if (spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        size_t size = 0;
+        int error = 0;
+        void* buffer = spng_get_png_buffer(ctx, &size, &error);
+        if (buffer) out.assign(static_cast<const char*>(buffer), size);
+        std::free(buffer);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+std::string EncodeJpeg(int width, int height) {
+    tjhandle tj = tjInitCompress();
+    if (!tj) return "";
+    auto pixels = Pattern(width, height, 3);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::string out;
+    if (tjCompress2(tj, pixels.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, 90, 0) == 0)
+        out.assign(reinterpret_cast<const char*>(buffer), size);
+    tjFree(buffer);
+    tjDestroy(tj);
+    return out;
+}
+
+}  // namespace kr::test

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace kr::testing {
+
+KR_REGISTER(ContactProbe)
+void ContactProbe::Describe(TypeBuilder<ContactProbe>&) {}
+
+namespace {
+
+TEST_F(PhysicsTest, BodyComesToRestOnStaticCollider) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 5, 0});
+    Seconds(3);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+    EXPECT_LT(ball.GetComponent<Rigidbody>()->velocity().Length(), 0.05f);
+}
+
+TEST_F(PhysicsTest, HeldBodyStaysUntilReleased) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 5, 0});
+    auto& body = *ball.GetComponent<Rigidbody>();
+    body.SetKinematic(true);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(ball.transform().position().y, 5);
+    EXPECT_EQ(body.velocity().Length(), 0);
+    body.SetKinematic(false);
+    Seconds(0.5);
+    EXPECT_LT(ball.transform().position().y, 4.0f);
+}
+
+TEST_F(PhysicsTest, NoStepsAtTimeScaleZero) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 5, 0});
+    Seconds(0.2);
+    engine.SetTimeScale(0);
+    Vec3 frozen = ball.transform().position();
+    Seconds(2);
+    EXPECT_EQ(ball.transform().position(), frozen);
+    engine.SetTimeScale(1);
+    Seconds(0.2);
+    EXPECT_LT(ball.transform().position().y, frozen.y);
+}
+
+// A body teleported into a static volume enters it once, stays without repeats, and leaves once; both
+// objects hear of it, each naming the other.
+TEST_F(PhysicsTest, TriggerEnterAndExitOncePerVisit) {
+    GameObject& zone = Volume("Zone", {0, 2, 0}, {10, 4, 10});
+    auto& zoneProbe = zone.AddComponent<ContactProbe>();
+    GameObject& ball = Ball("Ball", {50, 2, 0});
+    auto& ballProbe = ball.AddComponent<ContactProbe>();
+    ball.GetComponent<Rigidbody>()->SetKinematic(true);  // floats where it is put
+    Seconds(0.2);
+    EXPECT_TRUE(zoneProbe.seen.empty());
+    ball.GetComponent<Rigidbody>()->MovePosition({0, 2, 0});
+    Seconds(1);
+    EXPECT_EQ(zoneProbe.seen, (std::vector<std::string>{"enter Ball"}));
+    EXPECT_EQ(ballProbe.seen, (std::vector<std::string>{"enter Zone"}));
+    ball.transform().SetPosition({0, 2, 30});
+    Seconds(0.2);
+    EXPECT_EQ(zoneProbe.seen, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(ballProbe.seen, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+}
+
+// Notices come after the step that found them, in the same frame, with the entering collider's
+// physics material.
+TEST_F(PhysicsTest, TriggerReportsMaterialOnTheNextStep) {
+    GameObject& zone = Volume("Zone", {0, 2, 0}, {10, 4, 10});
+    auto& probe = zone.AddComponent<ContactProbe>();
+    GameObject& van = engine.CreateObject("Van");
+    van.transform().SetLocalPosition({0, 2, 0});
+    ColliderDef d;
+    d.material = "Player";
+    van.AddComponent<Collider>(d);
+    RigidbodyDef held;
+    held.isKinematic = true;
+    van.AddComponent<Rigidbody>(held);
+    GameObject& crate = Ball("Crate", {2, 2, 0});
+    crate.GetComponent<Rigidbody>()->SetKinematic(true);
+    Frames(1);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Van", "enter Crate"}));
+    EXPECT_EQ(probe.materials, (std::vector<std::string>{"Player", ""}));
+}
+
+// Still things do not notice each other: a static volume over a static floor says nothing.
+TEST_F(PhysicsTest, StaticVolumeIgnoresStaticColliders) {
+    Ground();
+    GameObject& zone = Volume("Zone", {0, 0, 0}, {10, 4, 10});
+    auto& probe = zone.AddComponent<ContactProbe>();
+    Seconds(0.5);
+    EXPECT_TRUE(probe.seen.empty());
+}
+
+TEST_F(PhysicsTest, HiddenColliderLeavesWithoutExitAndEntersAgain) {
+    GameObject& zone = Volume("Zone", {0, 2, 0}, {10, 4, 10});
+    auto& probe = zone.AddComponent<ContactProbe>();
+    GameObject& ball = Ball("Ball", {0, 2, 0});
+    ball.GetComponent<Rigidbody>()->SetKinematic(true);
+    Seconds(0.2);
+    zone.SetActive(false);
+    Seconds(0.2);
+    zone.SetActive(true);
+    Seconds(0.2);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Ball", "enter Ball"}));
+}
+
+TEST_F(PhysicsTest, CollisionEnterOnceWhenBodyLands) {
+    auto& groundProbe = Ground("Floor").AddComponent<ContactProbe>();
+    GameObject& ball = Ball("Ball", {0, 3, 0});
+    auto& ballProbe = ball.AddComponent<ContactProbe>();
+    Seconds(3);
+    EXPECT_EQ(ballProbe.seen, (std::vector<std::string>{"hit Floor"}));
+    EXPECT_EQ(groundProbe.seen, (std::vector<std::string>{"hit Ball"}));
+}
+
+TEST_F(PhysicsTest, RaycastHitsSolidCollidersOnly) {
+    Ground();
+    Volume("Zone", {0, 2, 0}, {10, 4, 10});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(engine, {0, 10, 0}, {0, -1, 0}, 50, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Terrain");
+    EXPECT_NEAR(hit.point.y, 0, 1e-3);
+    EXPECT_NEAR(hit.distance, 10, 1e-3);
+    EXPECT_FALSE(Physics::Raycast(engine, {0, 10, 0}, {0, 1, 0}, 50, &hit));
+    EXPECT_FALSE(Physics::Raycast(engine, {0, 10, 0}, {0, 0, 0}, 50, &hit));
+}
+
+// A body that game code moves goes there and keeps falling from there.
+TEST_F(PhysicsTest, TransformWriteMovesTheBody) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0});
+    Seconds(0.5);
+    ball.transform().SetPosition({20, 10, 0});
+    Frames(1);
+    EXPECT_NEAR(ball.transform().position().x, 20, 1e-3);
+    Seconds(3);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+}
+
+// Destroying objects in the middle of contacts leaves no dangling pointer in the world.
+TEST_F(PhysicsTest, DestroyedObjectsLeaveTheWorld) {
+    Ground();
+    GameObject& zone = Volume("Zone", {0, 2, 0}, {10, 4, 10});
+    GameObject& ball = Ball("Ball", {0, 1, 0});
+    Seconds(0.5);
+    engine.Destroy(ball);
+    engine.Destroy(zone);
+    Seconds(0.5);
+    EXPECT_EQ(engine.FindByName("Ball"), nullptr);
+}
+
+TEST(PhysicsWithoutWorld, ComponentsKeepStateAndNothingMoves) {
+    Trace trace;
+    Log log{trace};
+    Engine engine{{}, log, trace};
+    GameObject& o = engine.CreateObject("Box");
+    o.transform().SetLocalPosition({0, 3, 0});
+    auto& body = o.AddComponent<Rigidbody>();
+    o.AddComponent<Collider>();
+    body.SetVelocity({1, 0, 0});
+    body.SetKinematic(true);
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(body.isKinematic());
+    EXPECT_EQ(o.transform().position().y, 3);
+    EXPECT_FALSE(Physics::Raycast(engine, {0, 10, 0}, {0, -1, 0}, 50, nullptr));
+}
+
+}  // namespace
+}  // namespace kr::testing

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "vehicle_fixture.h"
+
+namespace kr::testing {
+namespace {
+
+// Top speed on the flat, 0–50 km/h and the stop from 50 km/h, each recorded as a test property.
+TEST_F(VanTest, DrivesLikeALoadedVan) {
+    double zeroTo50 = DriveUntil(1, 0, 0, 30, [&] { return Speed() >= 50; });
+    Drive(1, 0, 0, 30);
+    float top = Speed();
+    Drive(0, 0, 1, 8);
+    DriveUntil(1, 0, 0, 30, [&] { return Speed() >= 50; });
+    Vec3 from = Position();
+    DriveUntil(0, 0, 1, 20, [&] { return Speed() < 0.3f; });
+    float braking = (Position() - from).Length();
+    RecordProperty("top_speed_kmh", std::to_string(top));
+    RecordProperty("zero_to_50_s", std::to_string(zeroTo50));
+    RecordProperty("braking_from_50_m", std::to_string(braking));
+    EXPECT_NEAR(top, 70, 2);
+    EXPECT_GT(zeroTo50, 4.5);
+    EXPECT_LT(zeroTo50, 9);
+    EXPECT_LT(braking, 16);
+    EXPECT_TRUE(roofProbe->seen.empty());  // upright driving never touches the overturn volume
+}
+
+TEST_F(VanTest, HeldVanDoesNotMoveEvenWithThrottle) {
+    van.body->SetKinematic(true);
+    Vec3 held = Position();
+    Drive(1, 0.5f, 0, 3);
+    EXPECT_LT((Position() - held).Length(), 0.01f);
+    van.body->SetKinematic(false);
+    Drive(1, 0, 0, 3);
+    EXPECT_GT((Position() - held).Length(), 5);
+}
+
+// Input off: the held controls do nothing and the van coasts to a stop; on again, they act.
+TEST_F(VanTest, InputOffCoastsToAStop) {
+    DriveUntil(1, 0, 0, 20, [&] { return Speed() >= 40; });
+    controller().SetInputEnabled(false);
+    double stopped = DriveUntil(1, 1, 0, 30, [&] { return Speed() < 0.5f; });
+    EXPECT_LT(stopped, 15);
+    EXPECT_GT(stopped, 2);  // a light brake, not a wall
+    Vec3 parked = Position();
+    Drive(1, 0, 0, 2);
+    EXPECT_LT((Position() - parked).Length(), 0.2f);
+    controller().SetInputEnabled(true);
+    Drive(1, 0, 0, 2);
+    EXPECT_GT((Position() - parked).Length(), 2);
+}
+
+struct TurnCase {
+    float kmh;
+    float steer;
+    bool rollsOver;
+};
+
+class VanTurn : public VanTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(VanTurn, RollsOverOnlyWhenThrownIntoASharpTurnAtSpeed) {
+    const TurnCase c = GetParam();
+    DriveUntil(1, 0, 0, 30, [&] { return Speed() >= c.kmh; });
+    float maxTilt = 0;
+    controller().SetInput(0.3f, c.steer, 0);
+    for (int i = 0; i < 6 * 60; ++i) {
+        Frames(1);
+        maxTilt = std::max(maxTilt, Tilt());
+    }
+    RecordProperty("max_tilt_deg", std::to_string(maxTilt));
+    if (c.rollsOver) {
+        EXPECT_GT(Tilt(), 60);
+        EXPECT_TRUE(RoofTouchedTerrain());
+    } else {
+        EXPECT_LT(maxTilt, 10);
+        EXPECT_FALSE(RoofTouchedTerrain());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VanTurn,
+                         ::testing::Values(TurnCase{30, 1, false}, TurnCase{50, 0.5f, false},
+                                           TurnCase{60, 0.2f, false}, TurnCase{69, 1, true}));
+
+TEST_F(VanTest, PutOnItsSideItLiesThereWithTheRoofOnTheGround) {
+    van.body->Teleport({0, 2.11f, 0}, Quat::FromEuler({0, 90, 90}));
+    Seconds(3);
+    EXPECT_NEAR(Tilt(), 90, 5);
+    EXPECT_EQ(roofProbe->Count("enter Terrain"), 1);
+}
+
+TEST_F(VanTest, FreezesAtTimeScaleZero) {
+    DriveUntil(1, 0, 0, 20, [&] { return Speed() >= 40; });
+    engine.SetTimeScale(0);
+    Vec3 frozen = Position();
+    Drive(1, 0, 0, 2);
+    EXPECT_EQ(Position(), frozen);
+    engine.SetTimeScale(1);
+    Frames(1);
+    EXPECT_NE(Position(), frozen);
+}
+
+TEST_F(VanTest, WheelVisualsFollowTheWheels) {
+    Drive(1, 1, 0, 1);
+    GameObject* wheel = van.van->FindChild("WheelFL");
+    ASSERT_NE(wheel, nullptr);
+    Vec3 local = van.van->transform().InverseTransformPoint(wheel->transform().position());
+    EXPECT_NEAR(local.x, -controller().def().trackHalfWidth, 0.05f);
+    EXPECT_NEAR(local.z, controller().def().frontAxle, 0.05f);
+}
+
+TEST(VehicleControlMode, IsSharedByAllVehicles) {
+    VehicleController::SetControlMode(ControlMode::TouchButtons);
+    EXPECT_EQ(VehicleController::controlMode(), ControlMode::TouchButtons);
+    VehicleController::SetControlMode(ControlMode::SteeringWheel);
+    EXPECT_EQ(VehicleController::controlMode(), ControlMode::SteeringWheel);
+}
+
+}  // namespace
+}  // namespace kr::testing

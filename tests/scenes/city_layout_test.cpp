@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../engine/physics_fixture.h"
+#include "scenes/city.h"
+#include "scenes/van.h"
+
+namespace kr::testing {
+namespace {
+
+struct Place {
+    const char* what;
+    Vec3 position;
+    float heading = 0;  // van starts only
+};
+
+// Every van start of the level table, with its heading.
+const Place kStarts[] = {{"start 1", {460, 0, 575}, 90},       {"start 2", {730, 0, 330}, 270},
+                         {"start 3", {585, 0, 505}, 180},      {"start 4", {584.7f, 0, 478.56f}, 0},
+                         {"start 5", {59, 0, 236}, 90},        {"start 6", {653, 0, 622.1f}, -41},
+                         {"start 7", {326, 0, 571.5f}, 180},   {"start 8", {762.3f, 0, 387.11f}, 0}};
+// Every marker place of the level and mission tables (the parked position apart).
+const Place kMarkers[] = {{"delivery 1", {540, 0, 573.3f}},     {"585/334", {585.13f, 0, 334.88f}},
+                          {"506/573", {506, 0, 573.3f}},        {"parking 6", {552.78f, 0, 525.19f}},
+                          {"326/275", {325.6f, 0, 275.4f}},     {"57/237", {57.39f, 0, 237.66f}},
+                          {"379/779", {379.1f, 0, 779}},        {"507/573", {507.7f, 0, 573.7f}},
+                          {"456/74", {456.43f, 0, 74.6f}}};
+// Every anchor of the dog groups.
+const Place kAnchors[] = {{"load 530/571", {530.94f, 0, 571.9f}}, {"567/309", {567.3f, 0, 309.8f}},
+                          {"326/303", {326.18f, 0, 303.09f}},     {"64/265", {64, 0, 265.1f}},
+                          {"348/788", {348, 0, 788.02f}},         {"486/72", {486.53f, 0, 72}}};
+
+Vec3 Ahead(Vec3 p, float heading, float metres) {
+    float h = heading * 3.14159265f / 180;
+    return p + Vec3{std::sin(h), 0, std::cos(h)} * metres;
+}
+
+TEST(RoadNetwork, EveryStartLiesOnARoadAndFacesAlongIt) {
+    RoadNetwork net = MakeRoadNetwork();
+    for (const Place& p : kStarts) {
+        EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
+        for (float metres : {10.0f, 25.0f}) EXPECT_TRUE(net.OnRoad(Ahead(p.position, p.heading, metres))) << p.what;
+    }
+}
+
+TEST(RoadNetwork, EveryMarkerOnARoadAndEveryAnchorOnPavement) {
+    RoadNetwork net = MakeRoadNetwork();
+    for (const Place& p : kMarkers) EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
+    for (const Place& p : kAnchors) EXPECT_TRUE(net.OnPaved(p.position)) << p.what;
+}
+
+TEST(RoadNetwork, IsConnectedAndKeepsTheYardOffTheRoads) {
+    RoadNetwork net = MakeRoadNetwork();
+    EXPECT_EQ(net.Reachable(0).size(), net.nodes.size());
+    EXPECT_FALSE(net.OnPaved(kMarkerYard));
+    // The whole yard, markers' volumes included, is away from every road.
+    GroundRect yard{kMarkerYard, kMarkerYardHalfSize, kMarkerYardHalfSize, 0};
+    for (size_t e = 0; e < net.edges.size(); ++e) EXPECT_FALSE(yard.Overlaps(net.EdgeRect(int(e)))) << "edge " << e;
+}
+
+TEST(RoadNetwork, LanesRunOnTheirRoadsTrafficKeepingRight) {
+    RoadNetwork net = MakeRoadNetwork();
+    ASSERT_EQ(net.lanes.size(), net.edges.size() * 4);
+    for (const Lane& lane : net.lanes) {
+        GroundRect road = net.EdgeRect(lane.edge);
+        EXPECT_TRUE(road.Contains(Lerp(lane.start, lane.end, 0.5f)));
+        Vec3 d = (lane.end - lane.start).Normalized();
+        Vec3 right{d.z, 0, -d.x};
+        EXPECT_GT(Dot(Lerp(lane.start, lane.end, 0.5f) - road.center, right), 0);
+    }
+}
+
+TEST(GroundRect, ContainsAndOverlapsTurnedRectangles) {
+    GroundRect diagonal{{0, 0, 0}, 10, 2, 45};
+    EXPECT_TRUE(diagonal.Contains({5, 0, 5}));
+    EXPECT_FALSE(diagonal.Contains({5, 0, -5}));
+    EXPECT_TRUE(diagonal.Overlaps({{6, 0, 6}, 1, 1, 0}));
+    EXPECT_FALSE(diagonal.Overlaps({{6, 0, -6}, 1, 1, 0}));
+}
+
+class CityTest : public PhysicsTest {
+protected:
+    CityTest() { city = BuildCity(engine); }
+    CityLayout city;
+};
+
+// Straight down from above each start and marker, the first thing hit is a road surface.
+TEST_F(CityTest, DownwardRaysAtEveryPlaceHitARoad) {
+    auto check = [&](const Place& p) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, p.position + Vec3{0, 30, 0}, {0, -1, 0}, 60, &hit)) << p.what;
+        EXPECT_EQ(hit.collider->gameObject().tag(), "road") << p.what << " hit " << hit.collider->gameObject().name();
+        EXPECT_NEAR(hit.point.y, 0.02f, 0.02f) << p.what;
+    };
+    for (const Place& p : kStarts) check(p);
+    for (const Place& p : kMarkers) check(p);
+}
+
+TEST_F(CityTest, YardIsFencedOnEverySide) {
+    for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, kMarkerYard + Vec3{0, 1, 0}, dir, 40, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "YardFence");
+    }
+}
+
+TEST_F(CityTest, BuildingsStandClearOfEveryRoad) {
+    int buildings = 0;
+    for (GameObject* block : city.root->FindChild("Blocks")->children()) {
+        if (block->name() != "Building") continue;
+        ++buildings;
+        Vec3 c = block->transform().position(), s = block->transform().localScale();
+        GroundRect footprint{c, s.z / 2, s.x / 2, 0};
+        for (size_t e = 0; e < city.roads.edges.size(); ++e)
+            ASSERT_FALSE(footprint.Overlaps(city.roads.EdgeRect(int(e)))) << "building at " << c.x << "," << c.z;
+    }
+    EXPECT_GT(buildings, 150);
+}
+
+// The van drives into the tunnel's volume and out again: the volume sees the "Player" material once
+// each way.
+TEST_F(CityTest, TunnelVolumeNoticesTheVanInAndOut) {
+    ASSERT_NE(city.atmoXfade, nullptr);
+    auto& probe = city.atmoXfade->AddComponent<ContactProbe>();
+    PoliceVan van = BuildPoliceVan(engine, {326, 1.1f, 400}, 0);
+    Seconds(1);
+    van.body->Teleport({326, 1.1f, 470}, Quat::Identity());
+    Seconds(1);
+    van.body->Teleport({326, 1.1f, 560}, Quat::Identity());
+    Seconds(1);
+    EXPECT_EQ(probe.Count("enter Police_Van"), 1);
+    EXPECT_EQ(probe.Count("exit Police_Van"), 1);
+    ASSERT_FALSE(probe.materials.empty());
+    EXPECT_EQ(probe.materials.front(), "Player");
+}
+
+TEST_F(CityTest, TrafficLightsStandAtJunctions) {
+    ASSERT_FALSE(city.trafficLights.empty());
+    for (const TrafficLightProp& light : city.trafficLights) {
+        EXPECT_GE(city.roads.Neighbours(light.node).size(), 3u);
+        EXPECT_TRUE(light.red && light.amber && light.green);
+    }
+    EXPECT_EQ(engine.FindByName("Terrain"), city.terrain);
+}
+
+}  // namespace
+}  // namespace kr::testing
