@@ -31,6 +31,9 @@ SdlAudio::SdlAudio(Trace& trace, Log& log, AudioOutput output) : AudioListener(t
     }
     open_ = true;
     Mix_AllocateChannels(0);
+    // The mixer marks a paused channel with the tick count of the pause, and a count of 0 reads as "not
+    // paused": a pause within the first millisecond after start-up would be lost. Let the clock pass 0.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
 }
 
 SdlAudio::~SdlAudio() {

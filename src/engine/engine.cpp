@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include "platform/audio.h"
+
 #include <algorithm>
 
 #include "platform/log.h"
@@ -22,7 +24,13 @@ Engine::Engine(Services services, Log& log, Trace& trace)
       trace_(trace),
       tweens_(std::make_unique<Tweens>(*this)),
       renderSettings_(std::make_unique<RenderSettings>()),
-      screen_(std::make_unique<Screen>()) {}
+      screen_(std::make_unique<Screen>()) {
+    // A silent listener keeps audio sources working in engines built without the audio service (tests).
+    if (!services_.listener) {
+        ownListener_ = std::make_unique<AudioListener>(trace_);
+        services_.listener = ownListener_.get();
+    }
+}
 
 Engine::~Engine() {
     for (GameObject* o : objects_)

@@ -36,6 +36,16 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back on a driver that shows nothing; a window there would be a game
+    // nobody can see, so that counts as no display unless SDL_VIDEODRIVER asked for it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.offscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); --screenshot renders "
+                 "without one";
+        Close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -28,10 +28,14 @@ void Text::Describe(TypeBuilder<Text>& t) {
         .Field("raycastTarget", &Text::raycastTarget);
 }
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable).Field("pressed", &Button::pressed).Method("Press", &Button::Press);
+    t.Field("interactable", &Button::interactable)
+        .Field("pressed", &Button::pressed)
+        .Method("Press", &Button::Press);
 }
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
-    t.Field("isOn", &Toggle::isOn).Field("interactable", &Toggle::interactable).Method("SetIsOn", &Toggle::SetIsOn);
+    t.Field("isOn", &Toggle::isOn)
+        .Field("interactable", &Toggle::interactable)
+        .Method("SetIsOn", &Toggle::SetIsOn);
 }
 void Slider::Describe(TypeBuilder<Slider>& t) {
     t.Field("value", &Slider::value)

@@ -13,8 +13,10 @@ KR_REGISTER(PointerCollider)
 namespace {
 
 bool IsRaycastTarget(const GameObject& o) {
-    if (const Image* image = o.GetComponent<Image>(); image && image->enabled() && image->raycastTarget) return true;
-    if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && text->raycastTarget) return true;
+    if (const Image* image = o.GetComponent<Image>(); image && image->enabled() && image->raycastTarget)
+        return true;
+    if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && text->raycastTarget)
+        return true;
     return false;
 }
 
@@ -24,8 +26,8 @@ void CollectHits(const GameObject& o, bool isRoot, Vec2 screen, std::vector<Game
     // A canvas inside another one is drawn (and hit) in its own sorting order, not as part of this walk.
     if (!isRoot && o.GetComponent<Canvas>()) return;
     if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return;
-    if (const RectTransform* rt = o.GetComponent<RectTransform>(); rt && IsRaycastTarget(o) &&
-                                                                    rt->ScreenRect().Contains(screen))
+    if (const RectTransform* rt = o.GetComponent<RectTransform>();
+        rt && IsRaycastTarget(o) && rt->ScreenRect().Contains(screen))
         hits.push_back(const_cast<GameObject*>(&o));
     for (const GameObject* child : o.children()) CollectHits(*child, false, screen, hits);
 }
@@ -124,7 +126,8 @@ void PointerInput::Down(Vec2 screen) {
     GameObject* target = target_.get();
     if (!target) return;
     SetPressed(true);
-    if (Slider* s = target->GetComponent<Slider>(); s && s->IsInteractable()) s->SetValue(s->ValueAtScreenX(screen.x));
+    if (Slider* s = target->GetComponent<Slider>(); s && s->IsInteractable())
+        s->SetValue(s->ValueAtScreenX(screen.x));
     Deliver(target, &PointerHandler::OnPointerDown, {screen, {0, 0}});
 }
 
@@ -134,7 +137,8 @@ void PointerInput::Move(Vec2 screen) {
     last_ = screen;
     GameObject* target = target_.get();
     if (!target) return;
-    if (Slider* s = target->GetComponent<Slider>(); s && s->IsInteractable()) s->SetValue(s->ValueAtScreenX(screen.x));
+    if (Slider* s = target->GetComponent<Slider>(); s && s->IsInteractable())
+        s->SetValue(s->ValueAtScreenX(screen.x));
     Deliver(target, &PointerHandler::OnDrag, data);
 }
 

@@ -35,7 +35,11 @@ Frame FrameOf(const GameObject& object) {
     if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && !HasCanvasAbove(object)) {
         const Screen& screen = object.engine().screen();
         const float s = canvas->scaleFactor();
-        return {{0, 0}, {s, s}, {0, 0}, {static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s}, true};
+        return {{0, 0},
+                {s, s},
+                {0, 0},
+                {static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s},
+                true};
     }
     if (!object.parent()) return {};
     const Frame parent = FrameOf(*object.parent());
@@ -71,7 +75,8 @@ float Canvas::scaleFactor() const {
 
 std::vector<Canvas*> Canvas::All(const Engine& engine) {
     std::vector<Canvas*> out = engine.FindComponents<Canvas>();
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

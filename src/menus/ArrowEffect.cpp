@@ -10,7 +10,12 @@ void ArrowEffect::Describe(TypeBuilder<ArrowEffect>&) {}
 
 void ArrowEffect::OnStart() {
     const Vec3 s = transform().localScale();
-    engine().tweens().Scale(gameObject(), {0.98f, s.y, s.z}, 0.1).SetSpeedBased().SetEase(Ease::Linear).SetLoops(-1, LoopType::PingPong);
+    engine()
+        .tweens()
+        .Scale(gameObject(), {0.98f, s.y, s.z}, 0.1)
+        .SetSpeedBased()
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::PingPong);
 }
 
 }  // namespace kr

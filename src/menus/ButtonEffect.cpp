@@ -12,7 +12,12 @@ void ButtonEffect::Describe(TypeBuilder<ButtonEffect>&) {}
 void ButtonEffect::OnStart() {
     transform().RotateLocal({0, 0, 5});
     const Vec3 e = transform().eulerAngles();
-    engine().tweens().Rotate(gameObject(), {e.x, e.y, -5}, 45).SetSpeedBased().SetEase(Ease::Linear).SetLoops(-1, LoopType::PingPong);
+    engine()
+        .tweens()
+        .Rotate(gameObject(), {e.x, e.y, -5}, 45)
+        .SetSpeedBased()
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::PingPong);
 }
 
 }  // namespace kr

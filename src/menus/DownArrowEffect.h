@@ -1,6 +1,6 @@
 #pragma once
-// A bob: the object dips 0.2 units and comes back, for ever. The tween is handed to the tweening library on the first frame and runs on its own
-// until the object goes.
+// A bob: the object dips 0.2 units and comes back, for ever. The tween is handed to the tweening library on
+// the first frame and runs on its own until the object goes.
 #include "platform/engine.h"
 
 namespace kr {

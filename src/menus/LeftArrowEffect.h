@@ -1,6 +1,6 @@
 #pragma once
-// A nudge: the object moves 0.2 units to the right and comes back, for ever. The tween is handed to the tweening library on the first frame and runs on its own
-// until the object goes.
+// A nudge: the object moves 0.2 units to the right and comes back, for ever. The tween is handed to the
+// tweening library on the first frame and runs on its own until the object goes.
 #include "platform/engine.h"
 
 namespace kr {

@@ -11,9 +11,9 @@ namespace kr {
 class MainMenu : public Component {
     KR_COMPONENT(MainMenu)
 public:
-    ObjectRef Dailog;  // the exit dialog (yes / no), hidden until the back key opens it
-    ObjectRef policy;  // the privacy-policy panel (accept, decline, link)
-    bool isPress = false;  // a modal panel is open: blocks opening either of them again
+    ObjectRef Dailog;              // the exit dialog (yes / no), hidden until the back key opens it
+    ObjectRef policy;              // the privacy-policy panel (accept, decline, link)
+    bool isPress = false;          // a modal panel is open: blocks opening either of them again
     float speedMultiplier = 1.5f;  // sky rotation, degrees per second of game time
 
     // Settings: where the privacy-policy page and the app store are.

@@ -17,10 +17,18 @@ void SlideIn::OpenWindow() {
     const float width = static_cast<float>(screen.width);
     const float height = static_cast<float>(screen.height);
     switch (slideType) {
-        case SlideType::FromBottom: startingPosition.y -= height; break;
-        case SlideType::FromTop: startingPosition.y += height; break;
-        case SlideType::FromLeft: startingPosition.x -= width; break;
-        case SlideType::FromRight: startingPosition.x += width; break;
+        case SlideType::FromBottom:
+            startingPosition.y -= height;
+            break;
+        case SlideType::FromTop:
+            startingPosition.y += height;
+            break;
+        case SlideType::FromLeft:
+            startingPosition.x -= width;
+            break;
+        case SlideType::FromRight:
+            startingPosition.x += width;
+            break;
     }
     Place();
 }

@@ -26,7 +26,8 @@ protected:
     // The fields and operations both slide components register under the same names.
     template <class T>
     static void DescribeSlide(TypeBuilder<T>& t) {
-        RegisterEnum<SlideType>("SlideType", {{"FromBottom", 0}, {"FromTop", 1}, {"FromLeft", 2}, {"FromRight", 3}});
+        RegisterEnum<SlideType>("SlideType",
+                                {{"FromBottom", 0}, {"FromTop", 1}, {"FromLeft", 2}, {"FromRight", 3}});
         t.template Field<SlideType>("slideType", &T::slideType)
             .template Field<Ref<RectTransform>>("rectObject", &T::rectObject)
             .template Field<Vec2>("anchoredPosition", &T::anchoredPosition)

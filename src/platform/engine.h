@@ -427,6 +427,7 @@ private:
     Trace& trace_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<RenderSettings> renderSettings_;
+    std::unique_ptr<AudioListener> ownListener_;  // stands in when no listener service was given
     std::unique_ptr<Screen> screen_;
     std::vector<SceneEntry> scenes_;
     std::string activeScene_;

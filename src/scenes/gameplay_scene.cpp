@@ -3,6 +3,7 @@
 // its mission scripts, the two markers, the dog groups, the props, the HUD and the panels.
 #include "audio/SoundsManager.h"
 #include "gameplay/ArrowLookAt.h"
+#include "gameplay/ChaseCamera.h"
 #include "gameplay/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
@@ -131,13 +132,13 @@ void AddMarkers(Engine& engine) {
     }
 }
 
-// A camera riding behind and above the van, looking slightly down at it.
+// The chase camera follows the van on a spring, behind and above it, looking slightly down.
 void AddCamera(Engine& engine, GameObject& van) {
-    GameObject& camera = engine.CreateObject("Main Camera", &van);
+    GameObject& camera = engine.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
-    camera.transform().SetLocalPosition({0, 3, -6.5f});
-    camera.transform().SetLocalEulerAngles({14, 0, 0});
+    camera.transform().SetPosition(van.transform().TransformPoint({0, 3, -6}));
     camera.AddComponent<Camera>().fieldOfView = 60;
+    camera.AddComponent<ChaseCamera>().targetName = van.name();
 }
 
 // The mission scripts of the van: stops, overturn, health.

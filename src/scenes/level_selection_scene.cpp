@@ -64,25 +64,26 @@ void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelS
     for (int i = 0; i < kLevels; ++i) {
         const int level = i + 1;
         const Vec2 at{-360.0f + 240.0f * static_cast<float>(i % 4), i < 4 ? 110.0f : -110.0f};
-        Button& tile = TextButton(engine, grid, "Level" + std::to_string(level), {{0.5f, 0.5f}, at, {200, 200}},
-                                  std::to_string(level), Palette::kTile,
+        Button& tile = TextButton(engine, grid, "Level" + std::to_string(level),
+                                  {{0.5f, 0.5f}, at, {200, 200}}, std::to_string(level), Palette::kTile,
                                   {&controller, "LevelSelection", "BtnLevel", {Value::Int(level)}}, 110);
         tile.gameObject().GetComponent<Image>()->cornerRadius = 28;
-        GameObject& lock = Box(engine, tile.gameObject(), "Lock" + std::to_string(level), {{0.5f, 0.5f}, {0, 0}, {200, 200}},
-                               Palette::kLockCover, 28);
+        GameObject& lock = Box(engine, tile.gameObject(), "Lock" + std::to_string(level),
+                               {{0.5f, 0.5f}, {0, 0}, {200, 200}}, Palette::kLockCover, 28);
         Icon(engine, lock, "Padlock", {{0.5f, 0.5f}, {0, 0}, {110, 110}}, "padlock");
         selection.levels.push_back(&tile.gameObject());
         selection.locks.push_back(&lock);
     }
 }
 
-GameObject& AddLoadingPanel(Engine& engine, GameObject& canvas, GameObject& controller, LevelSelection& selection) {
+GameObject& AddLoadingPanel(Engine& engine, GameObject& canvas, GameObject& controller,
+                            LevelSelection& selection) {
     Panel panel = AddPanel(engine, canvas, "LoadingPanel", {640, 380}, "Loading");
     Icon(engine, panel.body, "Spinner", {{0.5f, 0.5f}, {0, 50}, {96, 96}}, "spinner");
     Label(engine, panel.body, "LoadingText", {{0.5f, 0.5f}, {0, -30}, {560, 48}}, "Get ready, officer!", 32,
           Palette::kBodyText);
-    Button& next = TextButton(engine, panel.body, "NextButton", {{0.5f, 0}, {0, 72}, {280, 96}}, "NEXT", Palette::kGo,
-                              {&controller, "LevelSelection", "NextButtonPressed"});
+    Button& next = TextButton(engine, panel.body, "NextButton", {{0.5f, 0}, {0, 72}, {280, 96}}, "NEXT",
+                              Palette::kGo, {&controller, "LevelSelection", "NextButtonPressed"});
     next.interactable = false;
     selection.NextButton = &next;
     panel.body.AddComponent<UISlideIn>().slideType = SlideType::FromRight;
@@ -105,8 +106,8 @@ void BuildLevelSelectionScene(Engine& engine) {
     const float corner = kSafeMargin + 48;
     IconButton(engine, canvas, "BtnBack", {{0, 1}, {corner, -corner}, {96, 96}}, "back", Palette::kLeave,
                {&controller, "LevelSelection", "BtnBack"});
-    Button& start = TextButton(engine, canvas, "BtnStart", {{0.5f, 0}, {0, kSafeMargin + 50}, {320, 100}}, "START",
-                               Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 52);
+    Button& start = TextButton(engine, canvas, "BtnStart", {{0.5f, 0}, {0, kSafeMargin + 50}, {320, 100}},
+                               "START", Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 52);
     start.gameObject().AddComponent<ArrowEffect>();
     WorldSprite(engine, camera, "StartArrow", {640, 166}, 56, "arrow_down", Palette::kAccent)
         .AddComponent<DownArrowEffect>();

@@ -1,8 +1,8 @@
 // "0_MainMenu": a city skyline under a slowly turning sky, the title, Play as the biggest button,
 // settings, privacy and rate buttons along the bottom, and the privacy-policy panel, exit dialog and
 // settings panel over it.
-#include "menus/ButtonEffect.h"
 #include "menus/BlinkEffect.h"
+#include "menus/ButtonEffect.h"
 #include "menus/LeftArrowEffect.h"
 #include "menus/MainMenu.h"
 #include "menus/ScrollScript.h"
@@ -38,8 +38,11 @@ void AddSkyAndSkyline(Engine& engine) {
     sun.AddComponent<Light>().color = {1, 0.95f, 0.85f, 1};
 
     // Blocks of a warm palette against the horizon, two to twelve storeys.
-    static constexpr Color kWalls[] = {{0.8f, 0.45f, 0.32f, 1}, {0.9f, 0.8f, 0.6f, 1}, {0.95f, 0.92f, 0.8f, 1},
-                                       {0.3f, 0.6f, 0.6f, 1},   {0.65f, 0.3f, 0.25f, 1}};
+    static constexpr Color kWalls[] = {{0.8f, 0.45f, 0.32f, 1},
+                                       {0.9f, 0.8f, 0.6f, 1},
+                                       {0.95f, 0.92f, 0.8f, 1},
+                                       {0.3f, 0.6f, 0.6f, 1},
+                                       {0.65f, 0.3f, 0.25f, 1}};
     static constexpr float kStoreys[] = {6, 11, 4, 9, 12, 3, 8, 5, 10, 7, 2, 9};
     GameObject& skyline = engine.CreateObject("Skyline");
     for (int i = 0; i < 12; ++i) {
@@ -66,11 +69,13 @@ void AddSkyAndSkyline(Engine& engine) {
 }
 
 void AddHome(Engine& engine, GameObject& canvas, GameObject& menu) {
-    Text& title = Label(engine, canvas, "Title", {{0.5f, 1}, {0, -150}, {760, 130}}, "KENNEL RUN", 104, Palette::kAccent);
+    Text& title = Label(engine, canvas, "Title", {{0.5f, 1}, {0, -150}, {760, 130}}, "KENNEL RUN", 104,
+                        Palette::kAccent);
     title.bold = true;
-    Label(engine, canvas, "Subtitle", {{0.5f, 1}, {0, -230}, {800, 48}}, "Police dog patrol", 36, Palette::kText);
-    Button& play = TextButton(engine, canvas, "BtnPlay", {{0.5f, 0.5f}, {0, -40}, {420, 140}}, "PLAY", Palette::kGo,
-                              {&menu, "MainMenu", "BtnPlay"}, 72);
+    Label(engine, canvas, "Subtitle", {{0.5f, 1}, {0, -230}, {800, 48}}, "Police dog patrol", 36,
+          Palette::kText);
+    Button& play = TextButton(engine, canvas, "BtnPlay", {{0.5f, 0.5f}, {0, -40}, {420, 140}}, "PLAY",
+                              Palette::kGo, {&menu, "MainMenu", "BtnPlay"}, 72);
     play.gameObject().AddComponent<ButtonEffect>();
     // Round icon buttons inside the safe margins: settings and privacy at the bottom left, rate at the right.
     const float corner = kSafeMargin + 48;
@@ -88,11 +93,12 @@ GameObject& AddPolicyPanel(Engine& engine, GameObject& canvas, GameObject& menu)
                        "We respect your privacy. Please read and accept our privacy policy to continue.", 30,
                        Palette::kBodyText);
     body.bold = false;
-    Button& link = TextButton(engine, panel.body, "BtnSiteLink", {{0.5f, 0.5f}, {0, -40}, {440, 64}},
-                              "Read the privacy policy", {0, 0, 0, 0}, {&menu, "MainMenu", "BtnSiteLink"}, 30);
+    Button& link =
+        TextButton(engine, panel.body, "BtnSiteLink", {{0.5f, 0.5f}, {0, -40}, {440, 64}},
+                   "Read the privacy policy", {0, 0, 0, 0}, {&menu, "MainMenu", "BtnSiteLink"}, 30);
     link.gameObject().FindChild("Caption")->GetComponent<Text>()->color = Palette::kLink;
-    TextButton(engine, panel.body, "BtnDecline", {{0.5f, 0}, {-150, 80}, {260, 88}}, "DECLINE", Palette::kCancel,
-               {&menu, "MainMenu", "BtnDecline"});
+    TextButton(engine, panel.body, "BtnDecline", {{0.5f, 0}, {-150, 80}, {260, 88}}, "DECLINE",
+               Palette::kCancel, {&menu, "MainMenu", "BtnDecline"});
     TextButton(engine, panel.body, "BtnAccept", {{0.5f, 0}, {150, 80}, {260, 88}}, "ACCEPT", Palette::kGo,
                {&menu, "MainMenu", "BtnAccept"});
     auto& slide = panel.body.AddComponent<UI_SlideIn>();
@@ -102,8 +108,8 @@ GameObject& AddPolicyPanel(Engine& engine, GameObject& canvas, GameObject& menu)
 
 GameObject& AddExitDialog(Engine& engine, GameObject& canvas, GameObject& menu) {
     Panel panel = AddPanel(engine, canvas, "ExitDialog", {640, 360}, "Quit Game?");
-    Label(engine, panel.body, "ExitText", {{0.5f, 0.5f}, {0, 40}, {580, 80}}, "Do you really want to leave?", 34,
-          Palette::kBodyText);
+    Label(engine, panel.body, "ExitText", {{0.5f, 0.5f}, {0, 40}, {580, 80}}, "Do you really want to leave?",
+          34, Palette::kBodyText);
     TextButton(engine, panel.body, "BtnNo", {{0.5f, 0}, {-140, 76}, {240, 88}}, "NO", Palette::kCancel,
                {&menu, "MainMenu", "BtnNo"});
     TextButton(engine, panel.body, "BtnYes", {{0.5f, 0}, {140, 76}, {240, 88}}, "YES", Palette::kLeave,
@@ -116,7 +122,8 @@ GameObject& AddExitDialog(Engine& engine, GameObject& canvas, GameObject& menu) 
 void AddSprites(Engine& engine, const Camera& camera) {
     WorldSprite(engine, camera, "PlayArrow", {960, 320}, 80, "arrow_left", Palette::kAccent)
         .AddComponent<LeftArrowEffect>();
-    WorldSprite(engine, camera, "TitleSparkle", {1130, 600}, 56, "star", Palette::kText).AddComponent<BlinkEffect>();
+    WorldSprite(engine, camera, "TitleSparkle", {1130, 600}, 56, "star", Palette::kText)
+        .AddComponent<BlinkEffect>();
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, 
     shade.color = {0, 0, 0, 0.45f};
     Box(engine, root, "Shadow", {{0.5f, 0.5f}, {6, -8}, size}, Palette::kShadow, 24);
     GameObject& body = Box(engine, root, "Body", {{0.5f, 0.5f}, {0, 0}, size}, Palette::kPanel, 24);
-    GameObject& bar = Box(engine, body, "TitleBar", {{0.5f, 1}, {0, -44}, {size.x - 24, 64}}, Palette::kTitleBar, 16);
+    GameObject& bar =
+        Box(engine, body, "TitleBar", {{0.5f, 1}, {0, -44}, {size.x - 24, 64}}, Palette::kTitleBar, 16);
     Label(engine, bar, "Title", {{0.5f, 0.5f}, {0, 0}, {size.x - 40, 56}}, title, 40);
     root.SetActive(false);
     return {root, body};
@@ -74,7 +75,8 @@ namespace {
 
 Button& AddButton(GameObject& o, const Call& call) {
     auto& button = o.AddComponent<Button>();
-    if (call.target && !call.method.empty()) button.Bind(*call.target, call.component, call.method, call.args);
+    if (call.target && !call.method.empty())
+        button.Bind(*call.target, call.component, call.method, call.args);
     return button;
 }
 
@@ -109,14 +111,16 @@ void RowLabels(Engine& engine, GameObject& body, const std::string& name, float 
 Toggle& SwitchRow(Engine& engine, GameObject& body, std::string name, float y, const std::string& caption,
                   const std::string& icon) {
     RowLabels(engine, body, name, y, caption, icon);
-    GameObject& track = Box(engine, body, std::move(name), {{0.5f, 0.5f}, {220, y}, {128, kMinTouch}}, Palette::kTrack, 32);
+    GameObject& track =
+        Box(engine, body, std::move(name), {{0.5f, 0.5f}, {220, y}, {128, kMinTouch}}, Palette::kTrack, 32);
     return track.AddComponent<Toggle>();
 }
 
 Slider& SliderRow(Engine& engine, GameObject& body, std::string name, float y, const std::string& caption,
                   const std::string& icon) {
     RowLabels(engine, body, name, y, caption, icon);
-    GameObject& track = Box(engine, body, std::move(name), {{0.5f, 0.5f}, {160, y}, {300, kMinTouch}}, Palette::kTrack, 32);
+    GameObject& track =
+        Box(engine, body, std::move(name), {{0.5f, 0.5f}, {160, y}, {300, kMinTouch}}, Palette::kTrack, 32);
     return track.AddComponent<Slider>();
 }
 
@@ -126,9 +130,11 @@ GameObject& WorldSprite(Engine& engine, const Camera& camera, std::string name, 
     const float depth = -camera.transform().position().z;
     const float perPixel = static_cast<float>(s.height) / 720.0f;
     // Measured from the screen's centre, as the centred widgets it points at are.
-    const Vec3 at = camera.ScreenToWorldPoint({static_cast<float>(s.width) / 2 + (screen.x - 640) * perPixel,
-                                               static_cast<float>(s.height) / 2 + (screen.y - 360) * perPixel, depth});
-    const float unitsPerRefPixel = 2 * std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180) * depth / 720.0f;
+    const Vec3 at =
+        camera.ScreenToWorldPoint({static_cast<float>(s.width) / 2 + (screen.x - 640) * perPixel,
+                                   static_cast<float>(s.height) / 2 + (screen.y - 360) * perPixel, depth});
+    const float unitsPerRefPixel =
+        2 * std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180) * depth / 720.0f;
     GameObject& o = engine.CreateObject(std::move(name));
     o.transform().SetPosition({at.x, at.y, 0});
     o.transform().SetLocalScale({sizePx * unitsPerRefPixel, sizePx * unitsPerRefPixel, 1});

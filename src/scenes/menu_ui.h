@@ -20,9 +20,9 @@ struct Palette {
     static constexpr Color kTitleBar{0.2f, 0.42f, 0.78f, 1};
     static constexpr Color kShadow{0, 0, 0, 0.35f};
     static constexpr Color kGo{0.2f, 0.68f, 0.3f, 1};       // play, start, accept, OK
-    static constexpr Color kLeave{0.85f, 0.25f, 0.22f, 1};   // quit, back
-    static constexpr Color kCancel{0.5f, 0.53f, 0.58f, 1};   // no, decline
-    static constexpr Color kRound{0.16f, 0.32f, 0.62f, 1};   // round icon buttons
+    static constexpr Color kLeave{0.85f, 0.25f, 0.22f, 1};  // quit, back
+    static constexpr Color kCancel{0.5f, 0.53f, 0.58f, 1};  // no, decline
+    static constexpr Color kRound{0.16f, 0.32f, 0.62f, 1};  // round icon buttons
     static constexpr Color kAccent{1, 0.78f, 0.2f, 1};      // the title, the rate star, arrows
     static constexpr Color kTile{0.22f, 0.5f, 0.86f, 1};    // level tiles
     static constexpr Color kLockCover{0.05f, 0.06f, 0.1f, 0.7f};

@@ -18,7 +18,8 @@ SoundsManager& AddSoundsManagerWithPanel(Engine& engine, GameObject& canvas) {
     wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", 16, "Vibration", "vibration");
     wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -60, "Effects", "sound");
     wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", -136, "Music", "music");
-    Button& ok = TextButton(engine, panel.body, "BtnSettingsOk", {{0.5f, 0}, {0, 60}, {220, 80}}, "OK", Palette::kGo, {});
+    Button& ok = TextButton(engine, panel.body, "BtnSettingsOk", {{0.5f, 0}, {0, 60}, {220, 80}}, "OK",
+                            Palette::kGo, {});
     panel.body.AddComponent<UISlideIn>().slideType = SlideType::FromTop;
 
     SoundsManager& manager = AddSoundsManager(engine, wiring);

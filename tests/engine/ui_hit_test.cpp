@@ -62,9 +62,11 @@ TEST_F(UiTest, RectanglesFollowAnchorsPivotsScaleAndTheScreenHeight) {
         {&bar, {360, 488, 560, 64}, {720, 976, 1120, 128}},
         {&fill, {340, 160, 600, 400}, {680, 320, 1200, 800}},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.object->GetComponent<RectTransform>()->ScreenRect(), c.at1280) << c.object->name();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.object->GetComponent<RectTransform>()->ScreenRect(), c.at1280) << c.object->name();
     engine.screen() = {2560, 1440};
-    for (const Case& c : cases) EXPECT_EQ(c.object->GetComponent<RectTransform>()->ScreenRect(), c.at2560) << c.object->name();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.object->GetComponent<RectTransform>()->ScreenRect(), c.at2560) << c.object->name();
 
     // A wider screen keeps the height and widens the canvas: a right-anchored widget stays at the edge.
     engine.screen() = {1560, 720};

@@ -1,7 +1,6 @@
-#include "menus/ConcentAndPolicy.h"
-
 #include "ads/MobAdsNetwork.h"
 #include "menu_fixture.h"
+#include "menus/ConcentAndPolicy.h"
 
 namespace kr::testing {
 namespace {

@@ -1,3 +1,4 @@
+#include "../engine/engine_fixture.h"
 #include "menus/ArrowEffect.h"
 #include "menus/BlinkEffect.h"
 #include "menus/ButtonEffect.h"
@@ -6,8 +7,6 @@
 #include "menus/LeftArrowEffect.h"
 #include "menus/ScrollScript.h"
 #include "menus/bgScrollling.h"
-
-#include "../engine/engine_fixture.h"
 #include "platform/render.h"
 #include "platform/tween.h"
 
@@ -47,7 +46,8 @@ class BackgroundTest : public EngineTest {
 protected:
     BackgroundTest() {
         material->SetTextureOffset("_MainTex", {0.3f, 0.7f});
-        for (const char* name : {"collision", "partical1"}) engine.CreateObject(name).AddComponent<ParticleSystem>();
+        for (const char* name : {"collision", "partical1"})
+            engine.CreateObject(name).AddComponent<ParticleSystem>();
         GameObject& o = engine.CreateObject("Background");
         o.AddComponent<MeshRenderer>().SetSharedMaterial(material);
         scroller = &o.AddComponent<bgScrollling>();

@@ -1,6 +1,5 @@
-#include "menus/LevelSelection.h"
-
 #include "menu_fixture.h"
+#include "menus/LevelSelection.h"
 #include "platform/audio.h"
 
 namespace kr::testing {

@@ -1,7 +1,6 @@
-#include "menus/MainMenu.h"
-
 #include "core/_ProgressPrefs.h"
 #include "menu_fixture.h"
+#include "menus/MainMenu.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
@@ -94,7 +93,8 @@ TEST(StorePageURL, EncodesThePackageIdentifierAsAQueryValue) {
         const char* package;
         const char* url;
     } cases[] = {
-        {"https://play.google.com", "com.kennelrun.policevan", "https://play.google.com/store/apps/details?id=com.kennelrun.policevan"},
+        {"https://play.google.com", "com.kennelrun.policevan",
+         "https://play.google.com/store/apps/details?id=com.kennelrun.policevan"},
         {"https://play.google.com/", "a.b", "https://play.google.com/store/apps/details?id=a.b"},
         {"http://127.0.0.1:8080", "x&y=z #1", "http://127.0.0.1:8080/store/apps/details?id=x%26y%3Dz%20%231"},
         {"https://s.example", "", "https://s.example/store/apps/details?id="},

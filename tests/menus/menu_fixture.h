@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "../engine/temp_dir.h"
 #include "app/game_app.h"
 #include "platform/store.h"
 #include "platform/ui.h"
-#include "../engine/temp_dir.h"
 
 namespace kr::testing {
 

@@ -1,7 +1,6 @@
+#include "../engine/engine_fixture.h"
 #include "menus/UISlideIn.h"
 #include "menus/UI_SlideIn.h"
-
-#include "../engine/engine_fixture.h"
 #include "platform/render.h"
 
 namespace kr::testing {

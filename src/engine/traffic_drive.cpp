@@ -1,0 +1,208 @@
+// How one traffic car chooses its acceleration: towards its cruising speed, slower into curves, and an
+// intelligent-driver brake for each thing ahead it must not reach: the car in front, a stop line it may
+// not cross, the end of a lane that leads nowhere, a body physics moves. Each also caps how far the front
+// may move this step, so a late surprise still ends in a stop short of it.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/traffic_sim.h"
+
+namespace kr {
+namespace {
+
+constexpr float kBumperGap = 0.5f;        // metres never given up to a car or body ahead
+constexpr float kStopLineMargin = 0.3f;   // a stopped car's front stays this far short of its line
+constexpr float kSiblingTail = 2;         // a car turning off the same lane counts until its rear is this far in
+constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a van must keep to let it pass
+constexpr float kObstacleSample = 1;        // metres between the points checked along the route
+constexpr float kUnseen = 1e9f;
+
+float Flat(Vec3 d, Vec3* unit) {
+    Vec3 f{d.x, 0, d.z};
+    float l = f.Length();
+    *unit = l > 1e-6f ? f / l : Vec3{0, 0, 1};
+    return l;
+}
+
+// Metres from `p` to a rectangle on the ground; 0 inside it.
+float DistanceToRect(Vec3 p, const TrafficObstacle& o) {
+    Vec3 d{p.x - o.center.x, 0, p.z - o.center.z};
+    Vec3 right{o.forward.z, 0, -o.forward.x};
+    float ex = std::max(0.0f, std::fabs(Dot(d, o.forward)) - o.halfLength);
+    float ey = std::max(0.0f, std::fabs(Dot(d, right)) - o.halfWidth);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
+TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacle>& obstacles) {
+    const TrafficCarState& car = cars_[size_t(index)];
+    const TrafficDriving& d = driving_;
+    Plan plan;
+    const float v0 = std::max(0.5f, DesiredSpeed(car));
+    plan.acceleration = d.acceleration * (1 - std::pow(car.speed / v0, 4.0f));
+    Leader leader = FindLeader(index);
+    if (leader.gap < kUnseen) Constrain(plan, car.speed, leader.gap, car.speed - leader.speed, leader.gap - kBumperGap);
+    JunctionAhead(index, leader, plan);
+    for (const TrafficObstacle& o : obstacles) {
+        float gap = ObstacleGap(index, o);
+        if (gap >= kUnseen) continue;
+        Vec3 along;
+        RoutePoint(car, gap, &along);
+        Constrain(plan, car.speed, gap, car.speed - Dot(o.velocity, along), gap - kBumperGap);
+    }
+    plan.acceleration = std::max(plan.acceleration + plan.brake, -d.hardBraking);
+    return plan;
+}
+
+// The intelligent-driver term for one thing ahead: the wanted gap grows with speed and with how fast the
+// car closes in, and the brake grows with the square of how much of it is missing.
+float TrafficSim::Brake(float speed, float gap, float closing) const {
+    const TrafficDriving& d = driving_;
+    float wanted = d.minGap + std::max(0.0f, speed * d.headway + speed * closing / (2 * std::sqrt(d.acceleration * d.comfortBraking)));
+    float ratio = wanted / std::max(gap, 0.01f);
+    return -d.acceleration * ratio * ratio;
+}
+
+// The strongest brake of all the things ahead counts, and the nearest hard gap.
+void TrafficSim::Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const {
+    plan.brake = std::min(plan.brake, Brake(speed, gap, closing));
+    plan.limit = std::min(plan.limit, hardGap);
+}
+
+// Cruising speed, lowered on a curve and ahead of one so the car can slow to it comfortably.
+float TrafficSim::DesiredSpeed(const TrafficCarState& car) const {
+    float speed = driving_.cruiseSpeed;
+    int first = car.route[0];
+    if (network_.IsMovement(first)) speed = std::min(speed, network_.movements[size_t(network_.MovementOf(first))].speedLimit);
+    float offset = PathLength(first) - car.s;
+    for (int k = 1; k < car.routeLength && offset < driving_.lookahead; ++k) {
+        int path = car.route[size_t(k)];
+        if (network_.IsMovement(path)) {
+            float limit = network_.movements[size_t(network_.MovementOf(path))].speedLimit;
+            speed = std::min(speed, std::sqrt(limit * limit + 2 * driving_.comfortBraking * offset));
+        }
+        offset += PathLength(path);
+    }
+    return speed;
+}
+
+// The nearest car ahead along the route: on the same paths, or turning off the same lane with its rear
+// still at the stop line.
+TrafficSim::Leader TrafficSim::FindLeader(int index) const {
+    const TrafficCarState& car = cars_[size_t(index)];
+    Leader best;
+    float offset = -car.s;  // from this car's front to the start of route[k]
+    for (int k = 0; k < car.routeLength && offset < driving_.lookahead; ++k) {
+        const int path = car.route[size_t(k)];
+        for (int j : carsOnPath_[size_t(path)]) {
+            const TrafficCarState& other = cars_[size_t(j)];
+            if (j == index || (k == 0 && other.s <= car.s)) continue;
+            float gap = offset + other.s - other.length;
+            if (gap < best.gap) best = {gap, other.speed};
+        }
+        if (k == 0 && !network_.IsMovement(path)) {
+            for (int m : network_.movementsFrom[size_t(path)]) {
+                int sibling = network_.PathOfMovement(m);
+                if (car.routeLength > 1 && car.route[1] == sibling) continue;
+                for (int j : carsOnPath_[size_t(sibling)]) {
+                    const TrafficCarState& other = cars_[size_t(j)];
+                    if (other.s - other.length > kSiblingTail) continue;
+                    float gap = offset + PathLength(path) + other.s - other.length;
+                    if (gap < best.gap) best = {gap, other.speed};
+                }
+            }
+        }
+        offset += PathLength(path);
+    }
+    return best;
+}
+
+// The next junction on the route: claim the way through it when close enough and allowed; otherwise its
+// stop line is a place to stop at. A car deals with one junction at a time, so the one after a claimed
+// junction is a stop line until the car is through.
+void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
+    TrafficCarState& car = cars_[size_t(index)];
+    const float v = car.speed;
+    float offset = PathLength(car.route[0]) - car.s;
+    for (int k = 1; k < car.routeLength && offset < driving_.lookahead; ++k) {
+        const int path = car.route[size_t(k)];
+        if (network_.IsMovement(path)) {
+            const int m = network_.MovementOf(path);
+            if (m != car.claimAhead) {
+                const bool first = leader.gap >= offset;  // no car waits between it and the line
+                const float claimDistance = v * v / (2 * driving_.comfortBraking) + v + 3;
+                if (car.claimAhead < 0 && MayEnter(index, m, offset)) {
+                    if (first && offset <= claimDistance) Claim(car, m);
+                    return;
+                }
+                float line = offset - kStopLineMargin;
+                Constrain(plan, v, line + driving_.minGap, v, offset);
+                return;
+            }
+        }
+        offset += PathLength(path);
+    }
+    // A route that ends (a lane leading nowhere) ends in a stop.
+    if (offset < driving_.lookahead && car.routeLength < TrafficCarState::kRoute)
+        Constrain(plan, v, offset - kStopLineMargin + driving_.minGap, v, offset);
+}
+
+// The light lets it go (at amber only when it could not stop comfortably), no car holds a way that
+// crosses or merges with this one, and the lane beyond has room.
+bool TrafficSim::MayEnter(int index, int movement, float distance) const {
+    const TrafficCarState& car = cars_[size_t(index)];
+    const TrafficMovement& m = network_.movements[size_t(movement)];
+    SignalState light = signals_.State(m.junction, network_.lanePhase[size_t(m.fromLane)]);
+    if (light == SignalState::Red) return false;
+    if (light == SignalState::Amber && car.speed * car.speed / (2 * std::max(distance, 0.1f)) <= driving_.amberBraking)
+        return false;
+    for (int other : m.conflicts)
+        if (holders_[size_t(other)] > 0) return false;
+    return RoomOnExit(index, movement);
+}
+
+// Free metres at the start of the lane the movement leads to, less what the cars already bound for it
+// will take, must hold this car and its gap: a car never stops across a junction.
+bool TrafficSim::RoomOnExit(int index, int movement) const {
+    const int exit = network_.movements[size_t(movement)].toLane;
+    float free = PathLength(exit);
+    for (int j : carsOnPath_[size_t(exit)]) free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
+    float need = cars_[size_t(index)].length + driving_.minGap;
+    for (int j = 0; j < carCount(); ++j) {
+        const TrafficCarState& other = cars_[size_t(j)];
+        if (j == index || other.route[0] == exit) continue;
+        for (int claim : {other.claimAhead, other.claimBehind})
+            if (claim >= 0 && network_.movements[size_t(claim)].toLane == exit) need += other.length + driving_.minGap;
+    }
+    return free >= need;
+}
+
+// Metres from the car's front to the first point of its route ahead where its body would touch the
+// body, looking as far as it needs to stop and a little more; kUnseen when the way is clear.
+float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o) const {
+    const TrafficCarState& car = cars_[size_t(index)];
+    const float v = car.speed;
+    const float range = std::min(driving_.lookahead, v * v / (2 * driving_.comfortBraking) + v * driving_.headway + 10);
+    Vec3 unused;
+    Vec3 front = RoutePoint(car, 0, &unused);
+    Vec3 dir;
+    float reach = std::hypot(o.halfLength, o.halfWidth) + car.width;
+    if (Flat(o.center - front, &dir) > range + reach) return kUnseen;
+    const float touch = car.width / 2 + kObstacleClearance;
+    for (float a = 0; a <= range; a += kObstacleSample)
+        if (DistanceToRect(RoutePoint(car, a, &unused), o) < touch) return a;
+    return kUnseen;
+}
+
+// The point `ahead` metres in front of the car's front bumper along its route, and the direction there.
+Vec3 TrafficSim::RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const {
+    float s = car.s + ahead;
+    int k = 0;
+    while (k + 1 < car.routeLength && s > PathLength(car.route[size_t(k)])) s -= PathLength(car.route[size_t(k++)]);
+    const TrafficPath& path = network_.Path(car.route[size_t(k)]);
+    *direction = path.DirectionAt(s);
+    return path.At(s);
+}
+
+}  // namespace kr

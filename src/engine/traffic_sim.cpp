@@ -1,0 +1,178 @@
+// The traffic's bookkeeping: cars joining and leaving, routes chosen at random junction by junction,
+// claims on the ways through junctions, and moving each car along its route.
+#include "engine/traffic_sim.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kr {
+namespace {
+
+constexpr float kClearOfJunction = 0.5f;  // metres the rear must be past a junction to release its claim
+
+}  // namespace
+
+bool TrafficSim::SetGraph(const TrafficGraph& graph, std::string* error) {
+    TrafficNetwork compiled;
+    if (!BuildTrafficNetwork(graph, &compiled, error)) return false;
+    network_ = std::move(compiled);
+    cars_.clear();
+    holders_.assign(network_.movements.size(), 0);
+    carsOnPath_.assign(size_t(network_.pathCount()), {});
+    touchedPaths_.clear();
+    signals_.Reset(network_.junctionPhases, seed_);
+    return true;
+}
+
+void TrafficSim::Seed(uint32_t seed) {
+    seed_ = seed;
+    dice_ = TrafficDice(seed);
+    signals_.Reset(network_.junctionPhases, seed);
+}
+
+int TrafficSim::AddCar(int lane, float distance, float length, float width, std::string* error) {
+    if (!hasNetwork()) return *error = "no roads to drive on", -1;
+    if (lane < 0 || lane >= int(network_.lanes.size()))
+        return *error = "lane " + std::to_string(lane) + " does not exist", -1;
+    const float laneLength = network_.lanes[size_t(lane)].length();
+    if (!(distance >= 0 && distance <= laneLength))
+        return *error = "distance " + std::to_string(distance) + " is off lane " + std::to_string(lane), -1;
+    if (!(length > 0.5f && length < 30 && width > 0.3f && width < 6))
+        return *error = "a car of " + std::to_string(length) + " x " + std::to_string(width) + " m", -1;
+    for (const TrafficCarState& other : cars_) {
+        if (other.route[0] != lane) continue;
+        bool apart = distance - length >= other.s + driving_.minGap / 2 || other.s - other.length >= distance + driving_.minGap / 2;
+        if (!apart) return *error = "another car is already there", -1;
+    }
+    TrafficCarState car;
+    car.route[0] = lane;
+    car.routeLength = 1;
+    car.s = distance;
+    car.length = length;
+    car.width = width;
+    ExtendRoute(car);
+    cars_.push_back(car);
+    return int(cars_.size() - 1);
+}
+
+void TrafficSim::RemoveCar(int index) {
+    if (index < 0 || index >= carCount()) return;
+    TrafficCarState& car = cars_[size_t(index)];
+    if (car.claimAhead >= 0) --holders_[size_t(car.claimAhead)];
+    if (car.claimBehind >= 0) --holders_[size_t(car.claimBehind)];
+    cars_.erase(cars_.begin() + index);
+}
+
+TrafficPose TrafficSim::PoseOf(int index) const {
+    const TrafficCarState& car = cars_[size_t(index)];
+    const TrafficPath& path = network_.Path(car.route[0]);
+    Vec3 front = path.At(car.s);
+    float rearS = car.s - car.length;
+    Vec3 rear = rearS >= 0 || car.previous < 0 ? path.At(rearS)
+                                               : network_.Path(car.previous).At(PathLength(car.previous) + rearS);
+    return {(front + rear) * 0.5f, (front - rear).Normalized()};
+}
+
+int TrafficSim::LaneOf(int index) const {
+    int path = cars_[size_t(index)].route[0];
+    return network_.IsMovement(path) ? -1 : path;
+}
+
+std::vector<std::pair<int, float>> TrafficSim::SpawnSpots(float carLength, float spacing) const {
+    std::vector<std::pair<int, float>> spots;
+    for (size_t lane = 0; lane < network_.lanes.size(); ++lane) {
+        const float length = network_.lanes[lane].length();
+        for (float s = carLength + 1; s <= length - 1; s += std::max(spacing, carLength + driving_.minGap))
+            spots.push_back({int(lane), s});
+    }
+    TrafficDice shuffle(seed_ ^ 0xa5a5a5u);
+    for (size_t i = spots.size(); i > 1; --i) std::swap(spots[i - 1], spots[size_t(shuffle.Below(int(i)))]);
+    return spots;
+}
+
+// Plans first, then moves: every car decides on the same picture of the road.
+void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) {
+    if (!hasNetwork() || dt <= 0) return;
+    signals_.Advance(dt);
+    IndexCars();
+    plans_.resize(cars_.size());
+    for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
+    for (int i = 0; i < carCount(); ++i) Move(i, plans_[size_t(i)], dt);
+}
+
+void TrafficSim::IndexCars() {
+    for (int path : touchedPaths_) carsOnPath_[size_t(path)].clear();
+    touchedPaths_.clear();
+    for (int i = 0; i < carCount(); ++i) {
+        int path = cars_[size_t(i)].route[0];
+        if (carsOnPath_[size_t(path)].empty()) touchedPaths_.push_back(path);
+        carsOnPath_[size_t(path)].push_back(i);
+    }
+}
+
+void TrafficSim::Move(int index, const Plan& plan, double dt) {
+    TrafficCarState& car = cars_[size_t(index)];
+    const float step = float(dt);
+    float speed = std::clamp(car.speed + plan.acceleration * step, 0.0f, driving_.cruiseSpeed * 1.2f);
+    float advance = speed * step;
+    if (advance > plan.limit) {
+        advance = std::max(0.0f, plan.limit);
+        speed = std::min(speed, advance / step);
+    }
+    car.speed = speed;
+    car.s += advance;
+    while (car.routeLength > 1 && car.s > PathLength(car.route[0])) {
+        car.s -= PathLength(car.route[0]);
+        car.previous = car.route[0];
+        std::copy(car.route.begin() + 1, car.route.begin() + car.routeLength, car.route.begin());
+        --car.routeLength;
+        Enter(car, car.route[0]);
+        ExtendRoute(car);
+    }
+    if (car.routeLength == 1) car.s = std::min(car.s, PathLength(car.route[0]));
+    ReleaseBehind(car);
+}
+
+// The front enters a path: on a movement, the claim made for it is now the one the car is in.
+void TrafficSim::Enter(TrafficCarState& car, int path) {
+    if (!network_.IsMovement(path)) return;
+    int movement = network_.MovementOf(path);
+    if (car.claimAhead == movement) {
+        car.claimAhead = -1;
+    } else {
+        ++holders_[size_t(movement)];  // it got here without a claim (placed so): it holds one now
+    }
+    if (car.claimBehind >= 0) --holders_[size_t(car.claimBehind)];
+    car.claimBehind = movement;
+}
+
+void TrafficSim::ReleaseBehind(TrafficCarState& car) {
+    if (car.claimBehind < 0 || network_.IsMovement(car.route[0])) return;
+    if (car.s - car.length < kClearOfJunction) return;
+    --holders_[size_t(car.claimBehind)];
+    car.claimBehind = -1;
+}
+
+void TrafficSim::Claim(TrafficCarState& car, int movement) {
+    car.claimAhead = movement;
+    ++holders_[size_t(movement)];
+}
+
+// A lane goes on into one of its movements, picked at random; a movement into its lane. A lane with no
+// way on ends the route there.
+void TrafficSim::ExtendRoute(TrafficCarState& car) {
+    while (car.routeLength < TrafficCarState::kRoute) {
+        int last = car.route[size_t(car.routeLength - 1)];
+        int next;
+        if (network_.IsMovement(last)) {
+            next = network_.movements[size_t(network_.MovementOf(last))].toLane;
+        } else {
+            const std::vector<int>& ways = network_.movementsFrom[size_t(last)];
+            if (ways.empty()) return;
+            next = network_.PathOfMovement(ways[size_t(dice_.Below(int(ways.size())))]);
+        }
+        car.route[size_t(car.routeLength++)] = next;
+    }
+}
+
+}  // namespace kr

@@ -1,0 +1,129 @@
+#pragma once
+// The traffic itself, free of the engine: cars on the compiled lane graph, each step choosing an
+// acceleration (car-following with a smooth approach to whatever it must stop for) and then moving.
+//
+// A car reserves (claims) its way through the next junction before it gets there: only the first car of a
+// lane may claim, only when its light lets it go, no car holds a way that crosses or merges with it,
+// and the lane it leads to has room for it. It keeps the claim until its rear has left the junction, so
+// no two cars are ever in a junction on crossing ways.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/traffic_dice.h"
+#include "engine/traffic_network.h"
+#include "engine/traffic_signals.h"
+
+namespace kr {
+
+// Something physics moves (the van), seen from above: a rectangle and its velocity.
+struct TrafficObstacle {
+    Vec3 center;
+    Vec3 forward{0, 0, 1};  // unit, on the ground
+    float halfLength = 0.5f, halfWidth = 0.5f;
+    Vec3 velocity;
+};
+
+struct TrafficDriving {
+    float cruiseSpeed = 10;     // m/s
+    float acceleration = 1.5f;  // m/s², gentle pulling away
+    float comfortBraking = 2.5f;
+    float hardBraking = 8;      // never more than this, even for a van that cuts in
+    float amberBraking = 3;     // at amber a car stops when it can with no more than this
+    float minGap = 2;           // metres kept to the car ahead at rest
+    float headway = 1.2f;       // seconds kept to the car ahead in motion
+    float lookahead = 60;       // metres a driver looks ahead along the route
+};
+
+struct TrafficCarState {
+    static constexpr int kRoute = 5;
+    std::array<int, kRoute> route{};  // paths: the one the front is on, then those ahead
+    int routeLength = 0;
+    int previous = -1;  // the path before, where the rear may still be
+    float s = 0;        // the front bumper, metres along route[0]
+    float speed = 0;
+    float length = 4.4f, width = 1.8f;
+    int claimAhead = -1;   // the movement reserved at the next junction
+    int claimBehind = -1;  // the movement the car is on, or whose junction its rear is still in
+};
+
+struct TrafficPose {
+    Vec3 position;  // centre of the car on the ground
+    Vec3 forward;
+};
+
+class TrafficSim {
+public:
+    // Compiles the graph; on a fault keeps the previous network and sets `error`. Cars are removed.
+    bool SetGraph(const TrafficGraph& graph, std::string* error);
+    bool hasNetwork() const { return !network_.lanes.empty(); }
+    const TrafficNetwork& network() const { return network_; }
+    // Route choices and the lights' offsets follow the seed.
+    void Seed(uint32_t seed);
+    void SetDriving(const TrafficDriving& driving) { driving_ = driving; }
+    const TrafficDriving& driving() const { return driving_; }
+    void SetSignalTiming(SignalTiming timing) { signals_.SetTiming(timing); }
+    const TrafficSignals& signals() const { return signals_; }
+
+    // A car at rest with its front `distance` metres along `lane`. Its index, or -1 with `error` set.
+    int AddCar(int lane, float distance, float length, float width, std::string* error);
+    // Removes car `index`; later cars move down one index.
+    void RemoveCar(int index);
+    int carCount() const { return int(cars_.size()); }
+    const TrafficCarState& car(int index) const { return cars_[size_t(index)]; }
+    TrafficPose PoseOf(int index) const;
+    // The lane the car's front is on; -1 inside a junction.
+    int LaneOf(int index) const;
+
+    // Places on the lanes, `spacing` metres apart and clear of the ends, in an order shuffled by the seed.
+    std::vector<std::pair<int, float>> SpawnSpots(float carLength, float spacing) const;
+
+    // One step of `dt` seconds.
+    void Step(double dt, const std::vector<TrafficObstacle>& obstacles);
+
+private:
+    struct Plan {
+        float acceleration = 0;  // towards the wanted speed; the brake is added when planned
+        float brake = 0;
+        float limit = 1e9f;  // metres the front may move at most this step
+    };
+    struct Leader {
+        float gap = 1e9f;  // from this car's front to the leader's rear
+        float speed = 0;
+    };
+    // traffic_drive.cpp: what one car does this step.
+    Plan PlanCar(int index, const std::vector<TrafficObstacle>& obstacles);
+    Leader FindLeader(int index) const;
+    void JunctionAhead(int index, const Leader& leader, Plan& plan);
+    bool MayEnter(int index, int movement, float distance) const;
+    bool RoomOnExit(int index, int movement) const;
+    float ObstacleGap(int index, const TrafficObstacle& obstacle) const;
+    float DesiredSpeed(const TrafficCarState& car) const;
+    float Brake(float speed, float gap, float closing) const;
+    void Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const;
+    Vec3 RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const;
+
+    // traffic_sim.cpp: bookkeeping.
+    void IndexCars();
+    void Move(int index, const Plan& plan, double dt);
+    void Enter(TrafficCarState& car, int path);
+    void ExtendRoute(TrafficCarState& car);
+    void Claim(TrafficCarState& car, int movement);
+    void ReleaseBehind(TrafficCarState& car);
+    float PathLength(int path) const { return network_.Path(path).length(); }
+
+    TrafficNetwork network_;
+    TrafficSignals signals_;
+    TrafficDriving driving_;
+    TrafficDice dice_{1};
+    uint32_t seed_ = 1;
+    std::vector<TrafficCarState> cars_;
+    std::vector<int> holders_;                 // per movement: cars holding a claim on it
+    std::vector<std::vector<int>> carsOnPath_;  // per path: the cars whose front is on it
+    std::vector<int> touchedPaths_;
+    std::vector<Plan> plans_;
+};
+
+}  // namespace kr
