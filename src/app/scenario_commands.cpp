@@ -251,7 +251,7 @@ void Press(ScenarioSession& s, const Args& a) { s.query().Widget<Button>(a[0].te
 // As a player: a switch or slider that is hidden or not interactable does not move (as a button does not).
 template <class W>
 bool PlayerCanUse(const W& w) {
-    return w.isActiveAndEnabled() && w.interactable;
+    return w.IsInteractable();
 }
 
 void ToggleSet(ScenarioSession& s, const Args& a) {

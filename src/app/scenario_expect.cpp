@@ -74,7 +74,7 @@ void CheckActive(ScenarioSession& s, const Args& a) {
 // As Button::Press decides: active in the hierarchy, enabled, and interactable.
 template <class W>
 std::optional<bool> Pressable(GameObject& object) {
-    if (W* w = object.GetComponent<W>()) return w->isActiveAndEnabled() && w->interactable;
+    if (W* w = object.GetComponent<W>()) return w->IsInteractable();
     return std::nullopt;
 }
 

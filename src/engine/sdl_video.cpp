@@ -30,9 +30,20 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     // The offscreen driver is chosen for this process only when asked for; otherwise SDL picks (X11,
     // Wayland) and SDL_VIDEODRIVER may still say otherwise.
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // On a desktop without a display there is nothing to try: say so before SDL's probes print theirs.
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!options.offscreen && !chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); --screenshot renders "
+                 "without one";
+        return false;
+    }
+    // With only an X display, Wayland is not probed (its library complains on stderr when it finds none).
+    if (!options.offscreen && !chosen && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        *error = std::string("no display to open a window on (") + SDL_GetError() + "); --screenshot renders without one";
         return false;
     }
     sdlStarted_ = true;
@@ -41,8 +52,7 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.offscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
         !std::getenv("SDL_VIDEODRIVER")) {
-        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); --screenshot renders "
-                 "without one";
+        *error = "no display to open a window on (SDL found only its \"" + driver + "\" driver); --screenshot renders without one";
         Close();
         return false;
     }
@@ -57,7 +67,8 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (!window_) {
-        *error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        *error = std::string(options.offscreen ? "no offscreen OpenGL ES surface (" : "cannot open a window (") +
+                 SDL_GetError() + ")";
         Close();
         return false;
     }

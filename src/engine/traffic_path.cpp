@@ -7,6 +7,8 @@ namespace kr {
 namespace {
 
 constexpr int kCurvePieces = 16;
+constexpr float kStraightTurn = 0.3f;  // radians
+constexpr float kWideTurn = 1.4f;
 
 Vec3 Flat(Vec3 v) { return Vec3{v.x, 0, v.z}.Normalized(); }
 
@@ -26,12 +28,14 @@ TrafficPath::TrafficPath(std::vector<Vec3> points) : points_(std::move(points)) 
 TrafficPath TrafficPath::Line(Vec3 from, Vec3 to) { return TrafficPath({from, to}); }
 
 // A circular arc turning by θ with chord c is matched by handles of c·(2/3)·tan(θ/4)/sin(θ/2): a third
-// of the chord when straight, two thirds for a U-turn.
+// of the chord when straight, two thirds for a U-turn. Turns take longer handles: the curve swings out
+// towards the junction's middle, so a car's body, which cuts inside its path, stays off the corner kerb.
 TrafficPath TrafficPath::Curve(Vec3 from, Vec3 fromDirection, Vec3 to, Vec3 toDirection) {
     const Vec3 d0 = Flat(fromDirection), d1 = Flat(toDirection);
     const float chord = (to - from).Length();
     const float turn = std::min(AngleBetween(d0, d1), 3.1f);
-    const float handle = turn < 1e-3f ? chord / 3 : chord * (2.0f / 3) * std::tan(turn / 4) / std::sin(turn / 2);
+    const float arc = turn < 1e-3f ? chord / 3 : chord * (2.0f / 3) * std::tan(turn / 4) / std::sin(turn / 2);
+    const float handle = turn < kStraightTurn ? arc : arc * kWideTurn;
     const Vec3 p1 = from + d0 * handle, p2 = to - d1 * handle;
     std::vector<Vec3> points;
     for (int i = 0; i <= kCurvePieces; ++i) {

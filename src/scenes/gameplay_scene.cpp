@@ -19,6 +19,7 @@
 #include "scenes/gameplay_parts.h"
 #include "scenes/scenes.h"
 #include "scenes/sound_manager_builder.h"
+#include "scenes/traffic_builder.h"
 #include "scenes/van.h"
 
 namespace kr {
@@ -186,6 +187,7 @@ void BuildGamePlayScene(Engine& engine) {
     Light& sun = AddSkyAndSun(engine);
     CityLayout city = BuildCity(engine);
     AddAtmosphereFade(city, engine, sun);
+    AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed);
 
     PoliceVan van = BuildPoliceVan(engine, kVanScenePosition, kVanSceneHeading);
     AddMissionScripts(engine, van);

@@ -14,6 +14,9 @@ namespace kr {
 // lights.
 TrafficGraph TrafficGraphOf(const RoadNetwork& roads);
 
+// The city's traffic is the same at every load.
+inline constexpr uint32_t kCityTrafficSeed = 1;
+
 // The object "Traffic" with its TrafficManager. Its `trafficCars` (a settings key too) is `carCount`
 // unless the settings say otherwise; the cars are spawned on its first frame. Every lamp set of the city
 // shows its approach's signal, and approaches no city signal faces get a signal head of their own.

@@ -36,10 +36,7 @@ TEST_F(CityTraffic, ThirtyCarsDriveAMinuteWithoutTouching) {
         Frames(1);
         for (size_t i = 0; i < cars.size(); ++i) {
             speedSum += cars[i]->speed();
-            if (!city.roads.OnRoad(cars[i]->transform().position()) && offRoad++ % 10 == 0) {
-                Vec3 p = cars[i]->transform().position();
-                printf("off %s %.1f %.1f lane %d\n", cars[i]->gameObject().name().c_str(), p.x, p.z, cars[i]->lane());
-            }
+            if (!city.roads.OnRoad(cars[i]->transform().position())) ++offRoad;
             for (size_t k = i + 1; k < cars.size(); ++k)
                 if (Overlap(BoxOf(*cars[i]), BoxOf(*cars[k]))) {
                     if (overlaps++ < 5)

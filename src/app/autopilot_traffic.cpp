@@ -1,0 +1,105 @@
+#include "app/autopilot_traffic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/traffic.h"
+
+namespace kr {
+namespace {
+
+// A car this close to the drive line (metres, centre to line) is in the van's lane: half the van, half
+// a car and a little room; the next lane's cars pass 4 m away.
+constexpr float kSameLane = 2.6f;
+constexpr float kLookAheadCars = 45;
+constexpr float kVanHalfLength = 2.6f;
+constexpr float kGapToCar = 2.5f;
+// The van's nose: where a car holds it even after patience ran out.
+constexpr float kNoseHalfWidth = 1.8f;
+constexpr float kNoseReach = 7;
+constexpr float kCrawl = 1.5f;
+// The van stops this far along the line before a junction's corner point: the junction's half, the
+// crossing and half the van.
+constexpr float kStopBeforeCorner = 15;
+constexpr float kLightReach = 25;  // a signal head stands this close to its junction's node
+constexpr float kAmberBraking = 3.5f;
+
+float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+}  // namespace
+
+void TrafficAwareness::Reset() {
+    waiting_ = crawling_ = false;
+    waitedSeconds_ = 0;
+    mappedManager_ = {};
+    junctionOfNode_.clear();
+}
+
+float TrafficAwareness::SpeedCap(const Engine& engine, const RoutePath& path, const VanState& van, float wanted,
+                                 float dt) {
+    float cars = CarsCap(engine, path, van);
+    float lights = LightsCap(engine, path, van);
+    float cap = std::min({wanted, cars, lights});
+    waiting_ = cap < wanted - 0.5f && cap < 1;
+    bool heldByCar = cars < 1 && cars <= lights;
+    waitedSeconds_ = heldByCar && std::fabs(van.speed) < 0.5f ? waitedSeconds_ + dt : 0;
+    if (waitedSeconds_ > kPatienceSeconds) crawling_ = true;
+    if (!heldByCar) crawling_ = false;
+    return cap;
+}
+
+float TrafficAwareness::CarsCap(const Engine& engine, const RoutePath& path, const VanState& van) const {
+    float cap = 1e9f;
+    const float from = path.progress();
+    for (GameObject* car : engine.FindAllByTag("TrafficCar")) {
+        Vec3 at = car->transform().position();
+        Vec3 rel = at - van.position;
+        if (Flat(rel) > kLookAheadCars + 5) continue;
+        float s = 0, off = 0;
+        if (!path.Nearest(at, from, from + kLookAheadCars, &s, &off) || off > kSameLane || s <= from) continue;
+        const auto* traffic = car->GetComponent<TrafficCar>();
+        float halfLength = traffic ? traffic->length / 2 : 2.2f;
+        float x = Dot(rel, van.right), z = Dot(rel, van.forward);
+        bool atNose = std::fabs(x) < kNoseHalfWidth && z > 0 && z < kNoseReach + halfLength;
+        if (crawling_ && !atNose) {
+            cap = std::min(cap, kCrawl);
+            continue;
+        }
+        float gap = s - from - kVanHalfLength - halfLength - kGapToCar;
+        float carSpeed = traffic ? std::max(0.0f, traffic->speed() * Dot(car->transform().forward(), van.forward)) : 0;
+        cap = std::min(cap, gap <= 0 ? 0.0f : std::sqrt(carSpeed * carSpeed + 2 * kBraking * gap));
+    }
+    return cap;
+}
+
+void TrafficAwareness::MapLights(const Engine& engine, const TrafficManager& manager) {
+    const RoadNetwork& roads = roads_;
+    mappedManager_ = manager.gameObject().id();
+    junctionOfNode_.clear();
+    for (TrafficLight* light : engine.FindComponents<TrafficLight>()) {
+        Vec3 at = light->transform().position();
+        int node = roads.NearestNode(at);
+        if (node >= 0 && Flat(roads.nodes[size_t(node)].position - at) < kLightReach)
+            junctionOfNode_[node] = light->junction;
+    }
+}
+
+float TrafficAwareness::LightsCap(const Engine& engine, const RoutePath& path, const VanState& van) {
+    const TrafficManager* manager = engine.FindComponent<TrafficManager>();
+    if (!manager) return 1e9f;
+    if (!(manager->gameObject().id() == mappedManager_)) MapLights(engine, *manager);
+    for (const JunctionPass& pass : path.line().junctions) {
+        float stopAt = path.DistanceOf(pass.point) - kStopBeforeCorner;
+        float toStop = stopAt - path.progress();
+        if (toStop < 0) continue;  // past the stop line: clear the junction
+        auto it = junctionOfNode_.find(pass.node);
+        if (it == junctionOfNode_.end()) return 1e9f;
+        SignalState signal = manager->Signal(it->second, manager->PhaseOf(it->second, pass.approach));
+        bool stop = signal == SignalState::Red ||
+                    (signal == SignalState::Amber && van.speed * van.speed < 2 * kAmberBraking * toStop);
+        return stop ? std::sqrt(2 * kBraking * toStop) * (toStop < 0.5f ? 0.0f : 1.0f) : 1e9f;
+    }
+    return 1e9f;
+}
+
+}  // namespace kr

@@ -1,0 +1,45 @@
+#pragma once
+// What the traffic allows the autopilot: how fast it may go so that it stays behind the cars ahead on
+// its drive line ("TrafficCar") and stops short of a junction whose light is red, or amber with room
+// to stop. A car that stands in the van's way for long (it may be waiting for the van itself) is
+// passed at a crawl unless it is right in front of the van's nose.
+#include <map>
+
+#include "app/autopilot_path.h"
+#include "app/autopilot_steering.h"
+#include "platform/engine.h"
+
+namespace kr {
+
+class TrafficManager;
+
+class TrafficAwareness {
+public:
+    // `roads` (the network the drive lines run on) must outlive this.
+    explicit TrafficAwareness(const RoadNetwork& roads) : roads_(roads) {}
+
+    // Metres per second²: how hard the van may brake for traffic.
+    static constexpr float kBraking = 4;
+    static constexpr float kPatienceSeconds = 5;
+
+    // The speed cap (metres per second) for this frame of `dt` seconds; `cap` no higher than `wanted`.
+    float SpeedCap(const Engine& engine, const RoutePath& path, const VanState& van, float wanted, float dt);
+    // The last cap came from a car or a light: the van is waiting, not stuck.
+    bool waiting() const { return waiting_; }
+    // Forgets what it learnt of a scene (its lights), for a new scene.
+    void Reset();
+
+private:
+    float CarsCap(const Engine& engine, const RoutePath& path, const VanState& van) const;
+    float LightsCap(const Engine& engine, const RoutePath& path, const VanState& van);
+    void MapLights(const Engine& engine, const TrafficManager& manager);
+
+    const RoadNetwork& roads_;
+    bool waiting_ = false;
+    bool crawling_ = false;  // patience ran out: only a car at the van's nose holds it
+    float waitedSeconds_ = 0;
+    ObjectId mappedManager_;
+    std::map<int, int> junctionOfNode_;  // road node → the traffic's junction with lights there
+};
+
+}  // namespace kr
