@@ -19,6 +19,7 @@ constexpr float kStraightDegrees = 35;
 // Where the drive line joins the lane after the van's own place, and where the last stretch leaves
 // the lane for the target's centre.
 constexpr float kMergeAhead = 6;
+constexpr float kMergePerMetreAcross = 3;
 constexpr float kFinalStretch = 8;
 // Where a junction's square ends, measured from its node along a road.
 constexpr float kJunctionExit = 9;
@@ -159,6 +160,12 @@ RoadPlace RoutePlanner::Locate(Vec3 p) const {
     return place;
 }
 
+Vec3 RoutePlanner::OnCentre(const RoadPlace& place) const {
+    if (place.edge < 0) return place.node >= 0 ? Node(place.node) : place.point;
+    const RoadEdge& e = roads_.edges[size_t(place.edge)];
+    return Node(e.from) + Flat(Node(e.to) - Node(e.from)).Normalized() * place.along;
+}
+
 bool RoutePlanner::StraightAhead(const RoadPlace& from, Vec3 forward, const RoadPlace& target) const {
     if (from.edge < 0 || from.edge != target.edge) return false;
     const RoadEdge& e = roads_.edges[size_t(from.edge)];
@@ -246,8 +253,14 @@ DriveLine RoutePlanner::Build(const RoadPlace& from, Vec3 forward, const RoadPla
     if (from.edge >= 0 && nodes.empty()) previous = from.point - Flat(target.point - from.point).Normalized() * 20;
     Vec3 firstAt = nodes.empty() ? target.point : Node(nodes[0]);
     Vec3 in = Flat(firstAt - previous).Normalized();
-    if (from.edge >= 0 && Dot(Flat(firstAt - from.point), in) > kMergeAhead + kFinalStretch + kJunctionExit)
-        b.Add(LineBuilder::Lane(from.point + in * kMergeAhead, in));
+    if (from.edge >= 0) {
+        // Back onto the lane gently: the further the van stands from it, the longer the way across.
+        Vec3 centre = OnCentre(from);
+        float across = std::fabs(Dot(from.point - LineBuilder::Lane(centre, in), RightOf(in)));
+        float merge = std::max(kMergeAhead, kMergePerMetreAcross * across);
+        if (Dot(Flat(firstAt - from.point), in) > merge + kFinalStretch + kJunctionExit)
+            b.Add(LineBuilder::Lane(centre + in * merge, in));
+    }
 
     for (size_t i = 0; i < nodes.size(); ++i) {
         Vec3 at = Node(nodes[i]);
@@ -271,7 +284,7 @@ DriveLine RoutePlanner::Build(const RoadPlace& from, Vec3 forward, const RoadPla
             const RoadEdge& e = roads_.edges[size_t(target.edge)];
             along = Flat(Node(OtherEnd(e, nodes.back())) - lastAt).Normalized();
         }
-        Vec3 approach = target.point - along * kFinalStretch;
+        Vec3 approach = (target.edge >= 0 ? OnCentre(target) : target.point) - along * kFinalStretch;
         if (Dot(Flat(approach - line.points.back()), along) > 2) b.Add(LineBuilder::Lane(approach, along));
     }
     b.Add(target.point);

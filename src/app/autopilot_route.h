@@ -57,6 +57,8 @@ private:
     struct Search;
     DriveLine Build(const RoadPlace& from, Vec3 forward, const RoadPlace& target, const std::vector<int>& nodes) const;
     bool StraightAhead(const RoadPlace& from, Vec3 forward, const RoadPlace& target) const;
+    // The point of the road's centre-line beside a place.
+    Vec3 OnCentre(const RoadPlace& place) const;
     Vec3 Node(int n) const { return roads_.nodes[size_t(n)].position; }
 
     RoadNetwork roads_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/traffic.h"
 
@@ -66,6 +68,7 @@ float TrafficAwareness::CarsCap(const Engine& engine, const RoutePath& path, con
             continue;
         }
         float gap = s - from - kVanHalfLength - halfLength - kGapToCar;
+        if (std::getenv("KR_AP_DEBUG") && gap < 5) std::fprintf(stderr, "DBG car at %.1f %.1f s %.1f off %.1f speed %.1f gap %.1f fwd %.2f %.2f\n", at.x, at.z, s, off, traffic ? traffic->speed() : -1.f, gap, car->transform().forward().x, car->transform().forward().z);
         float carSpeed = traffic ? std::max(0.0f, traffic->speed() * Dot(car->transform().forward(), van.forward)) : 0;
         cap = std::min(cap, gap <= 0 ? 0.0f : std::sqrt(carSpeed * carSpeed + 2 * kBraking * gap));
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/GameManager.h"
 #include "platform/physics.h"
@@ -51,6 +53,12 @@ void VanAutopilot::Tick(Engine& engine) {
     if (!target || !CanDrive(engine, *van, *vehicle)) {
         // Held at a stop or frozen: stand on the brake, so the van sets off from rest when let go.
         if (vehicle->inputEnabled()) vehicle->SetInput(0, 0, 1);
+        static int f2 = 0;
+        if (std::getenv("KR_AP_DEBUG") && ++f2 % 60 == 0) {
+            const GameManager& run = GameManager::Instance();
+            std::fprintf(stderr, "DBG wait target %p input %d held %d win %d over %d time %d ts %.1f paused %d\n", (void*)target,
+                         vehicle->inputEnabled(), Held(*van), run.win, run.gameover, run.timeover, engine.time().timeScale, engine.appPaused());
+        }
         recovery_.Observe(0, van->transform().position(), false, 0);
         return;
     }
@@ -88,6 +96,11 @@ void VanAutopilot::Drive(Engine& engine, GameObject& van, VehicleController& veh
     if (recovery_.TakeReplan() || NeedsPlan(s, target)) {
         path_ = RoutePath(planner_.Plan(s.position, s.forward, target), limits_);
         plannedFor_ = target;
+        if (std::getenv("KR_AP_DEBUG")) {
+            std::fprintf(stderr, "DBG plan:");
+            for (Vec3 p : path_.line().points) std::fprintf(stderr, " (%.1f %.1f)", p.x, p.z);
+            std::fprintf(stderr, "\n");
+        }
     }
     if (recovery_.recovering()) {
         activity_ = "recovering";
@@ -109,6 +122,11 @@ void VanAutopilot::Drive(Engine& engine, GameObject& van, VehicleController& veh
     float cap = traffic_.SpeedCap(engine, path_, s, wanted, dt);
     recovery_.Observe(dt, s.position, cap > 1 && !traffic_.waiting(), steer);
     Apply(vehicle, DriveController::HoldSpeed(s, cap, steer));
+    static bool dbg = std::getenv("KR_AP_DEBUG") != nullptr;
+    static int frame = 0;
+    if (dbg && ++frame % 30 == 0)
+        std::fprintf(stderr, "DBG pos %.1f %.1f fwd %.2f %.2f v %.1f prog %.1f/%.1f aim %.1f %.1f steer %.2f want %.1f cap %.1f\n",
+                     s.position.x, s.position.z, s.forward.x, s.forward.z, s.speed, progress, path_.length(), aim.x, aim.z, steer, wanted, cap);
 }
 
 }  // namespace kr

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/autoplay_mode.h"
 #include "app/scenario_runner.h"
 #include "app/screenshot_mode.h"
 #include "app/window_mode.h"
@@ -118,7 +119,7 @@ const std::vector<OptionSpec>& Options() {
         {"--seed", "N", kAnyRun, "", Seed},
         {"--scenario", "FILE", kScenario, "", Text(&CommandLine::scenarioFile)},
         {"--trace", "FILE", kScenario, "--scenario", Text(&CommandLine::traceFile)},
-        {"--window", nullptr, kScenario | kWindow, "--scenario", Switch(&CommandLine::window)},
+        {"--window", nullptr, kScenario | kWindow | kAutoplay, "--scenario or --autoplay", Switch(&CommandLine::window)},
         {"--headless", nullptr, kScenario | kAutoplay | kScreenshot, "--autoplay",
          Switch(&CommandLine::headless)},
         {"--autoplay", nullptr, kAutoplay, "", Mode(RunMode::Autoplay)},
@@ -212,6 +213,7 @@ std::string UsageText() {
            "--fullscreen)\n"
            "  --headless --autoplay [--levels A-B] [--seed N]\n"
            "                                      the autopilot plays levels A to B (1-8) with no window\n"
+           "  --autoplay --window [--levels A-B]  the same, in a window to watch it play\n"
            "  --scenario FILE [--window] [--trace FILE]\n"
            "                                      runs a scenario script: exit 0 when every expect holds,\n"
            "                                      1 at the first that fails, 2 on a script error\n"
@@ -238,7 +240,6 @@ std::string DefaultDataDir(const char* xdgDataHome, const char* home) {
 std::string NotBuiltYet(const CommandLine& c) {
     const char* what = nullptr;
     if (c.mode == RunMode::Scenario && c.window) what = "a scenario in a window (--scenario --window)";
-    if (c.mode == RunMode::Autoplay) what = "the autopilot (--autoplay)";
     if (!what) return "";
     return std::string("kennelrun: ") + what +
            " is not built yet in this version; run a scenario headless with "
@@ -267,6 +268,7 @@ int RunMain(int argc, char** argv) {
     }
     if (c.mode == RunMode::Window) return RunWindow(c);
     if (c.mode == RunMode::Screenshot) return RunScreenshot(c);
+    if (c.mode == RunMode::Autoplay) return RunAutoplay(c);
     return RunScenario({c.scenarioFile, c.dataDir, c.configFile, c.traceFile});
 }
 

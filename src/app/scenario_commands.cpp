@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/scenario_analytics_commands.h"
+#include "app/scenario_autopilot_commands.h"
 #include "app/scenario_sdk_commands.h"
 #include "app/scenario_expect.h"
 #include "app/scenario_session.h"
@@ -333,15 +334,15 @@ const CommandSpec kCommands[] = {
     {"remote", 2, 2, "remote KEY VALUE", Remote},
     {"teleport", 4, 6, "teleport REF X Y Z [HEADING [ROLL]]", RunTeleport},
     {"drive", 3, 3, "drive THROTTLE STEER BRAKE", RunDrive},
+    {"autopilot", 1, 1, "autopilot on|off", RunAutopilot},
 };
 
 struct Later {
     const char* name;
     const char* reason;
 };
-const Later kLater[] = {
-    {"autopilot", "the autopilot is not part of this build"},
-};
+// Every command of scenario.md is built; a command of a later subsystem goes here until it is.
+const std::vector<Later> kLater{};
 
 void CheckCount(const std::string& what, const char* usage, size_t given, size_t low, size_t high) {
     if (given < low || given > high)

@@ -46,7 +46,7 @@ void SaveScreenshot(GameApp& app, int width, int height) {
 
 }  // namespace
 
-int RunWindow(const CommandLine& c) {
+int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
     SdlVideo video;
     std::string error;
@@ -75,6 +75,7 @@ int RunWindow(const CommandLine& c) {
         engine.screen().height = std::max(h, 1);
     };
     resize();
+    if (hooks.started) hooks.started(app);
     app.Boot();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -91,6 +92,7 @@ int RunWindow(const CommandLine& c) {
         video.Present();
         if (engine.appPaused()) SDL_Delay(30);
     }
+    if (hooks.ending) hooks.ending(app);
     engine.RemoveSystem(&renderer);
     engine.RemoveSystem(&input);
     return 0;

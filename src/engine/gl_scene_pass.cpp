@@ -205,12 +205,12 @@ void GlScenePass::AddShadows(const GlView& view) {
         f.y = 0;
         f = f.Length() > 1e-4f ? f.Normalized() : Vec3{0, 0, 1};
         const Vec3 right{f.z, 0, -f.x};
-        const float y = p.y + c.bottom + 0.03f;
+        const float y = p.y + c.bottom + 0.05f;
         const Vec3 centre{p.x, y, p.z};
         // A little wider than the body, so the shade shows past the wheels.
-        const Vec3 ax = right * (c.halfX * 1.25f + 0.15f), az = f * (c.halfZ * 1.15f + 0.15f);
+        const Vec3 ax = right * (c.halfX * 1.3f + 0.25f), az = f * (c.halfZ * 1.15f + 0.25f);
         const Vec3 corners[4] = {centre - ax - az, centre + ax - az, centre + ax + az, centre - ax + az};
-        quads_.Add(corners, *disc, {0, 0, 0, 0.55f});
+        quads_.Add(corners, *disc, {0, 0, 0, 0.8f});
     }
 }
 

@@ -228,7 +228,7 @@ bool RasterizeSprite(const std::string& name, int size, std::vector<uint8_t>* rg
             if (!it->second) {
                 // A soft round shade, densest in the middle: blob shadows and particles.
                 float r = std::min(Len(p), 1.0f);
-                alpha = std::pow(1 - r * r, 1.5f);
+                alpha = std::pow(1 - r * r, 0.7f);
             } else {
                 // A distance field: 0.5 on the edge, fading over 8 pixels either side, so the renderer
                 // cuts a sharp edge at any size.

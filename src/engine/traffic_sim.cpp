@@ -9,6 +9,7 @@ namespace kr {
 namespace {
 
 constexpr float kClearOfJunction = 0.5f;  // metres the rear must be past a junction to release its claim
+constexpr float kCreep = 0.02f;           // m/s: slower than this while braking is standing still
 
 }  // namespace
 
@@ -114,6 +115,7 @@ void TrafficSim::Move(int index, const Plan& plan, double dt) {
     TrafficCarState& car = cars_[size_t(index)];
     const float step = float(dt);
     float speed = std::clamp(car.speed + plan.acceleration * step, 0.0f, driving_.cruiseSpeed * 1.2f);
+    if (speed < kCreep && plan.acceleration < 0) speed = 0;
     float advance = speed * step;
     if (advance > plan.limit) {
         advance = std::max(0.0f, plan.limit);

@@ -99,7 +99,8 @@ public:
     ~TrafficManager() override;
 
     // The roads. False, with one log line naming the fault, when the graph cannot be driven; the manager
-    // then keeps what it had (nothing, the first time) and spawns no cars.
+    // then keeps what it had (nothing, the first time). A new graph lets go of the cars placed on the old
+    // one: their objects stay where they stand.
     bool SetGraph(const TrafficGraph& graph);
     void SetCarFactory(CarFactory factory) { factory_ = std::move(factory); }
     // Puts a car on `lane` with its front bumper `distance` metres from the lane's start, at rest. False

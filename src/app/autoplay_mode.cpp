@@ -1,0 +1,128 @@
+#include "app/autoplay_mode.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/autopilot_run.h"
+#include "app/game_app.h"
+#include "app/window_mode.h"
+
+namespace kr {
+namespace {
+
+// A fresh data directory for one run, removed with everything in it at the end: a first launch every
+// time. Empty when none could be made (the game then keeps its store in memory).
+class FreshDataDirectory {
+public:
+    FreshDataDirectory() {
+        char pattern[] = "/tmp/kennelrun-autoplay-XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+        else std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n", std::strerror(errno));
+    }
+    ~FreshDataDirectory() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    FreshDataDirectory(const FreshDataDirectory&) = delete;
+    FreshDataDirectory& operator=(const FreshDataDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "kennelrun: %s\n", why.c_str());
+    return 2;
+}
+
+// The settings and the stand-ins as the run needs them. The consent form is answered as the scenario
+// line `sdk consent form accept` answers it; advertisements stay open until the autopilot closes them.
+// A range that starts past level 1 begins with the levels before it unlocked, as a saved game would.
+// `withConfig`: read the settings file here (the window reads it itself).
+bool SetUp(GameApp& app, const CommandLine& c, bool withConfig, std::string* error) {
+    if (withConfig && !c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
+    if (c.seed && !app.SetSetting("trafficSeed", static_cast<int64_t>(*c.seed % 2147483648u), error)) return false;
+    app.primaryAds().consentStandIn().SetFormAnswer(ConsentAnswer::Accept);
+    app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
+    app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
+    if (c.firstLevel > 1 && app.store().GetInt("Level") < c.firstLevel) app.store().SetInt("Level", c.firstLevel);
+    return true;
+}
+
+// The run as an engine system for as long as the game lives, taken off before the game goes.
+struct RunInGame {
+    RunInGame(GameApp& app, AutoplayRun& run) : engine(app.engine()), run(run) { engine.AddSystem(&run); }
+    ~RunInGame() { engine.RemoveSystem(&run); }
+    Engine& engine;
+    AutoplayRun& run;
+};
+
+int Report(RunReporter& reporter, const AutoplayRun& run, double simulated, double wall) {
+    reporter.Summary(run.levelsAsked(), simulated, wall);
+    if (!run.abandoned().empty()) reporter.Progress("the run ended early: " + run.abandoned());
+    return reporter.allWon(run.levelsAsked()) ? 0 : 1;
+}
+
+int RunHeadless(const CommandLine& c, RunReporter& reporter) {
+    std::optional<FreshDataDirectory> fresh;
+    if (c.dataDir.empty()) fresh.emplace();
+    GameApp app(c.dataDir.empty() ? fresh->path() : c.dataDir);
+    std::string error;
+    if (!SetUp(app, c, true, &error)) return Refuse(error);
+    AutoplayRun run(app.primaryAds(), app.secondAds(), reporter, c.firstLevel, c.lastLevel);
+    RunInGame inGame(app, run);
+    const auto start = std::chrono::steady_clock::now();
+    reporter.Header();
+    app.Boot();
+    while (!run.finished() && !app.device().quitRequested()) app.Frame(kAutoplayFrameSeconds);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Report(reporter, run, app.engine().time().realTime, wall);
+}
+
+// In the window the run ends the game when it is over; closing the window ends both sooner. The
+// player's own data directory is left alone unless --data-dir names one.
+int RunWindowed(CommandLine c, RunReporter& reporter) {
+    std::optional<FreshDataDirectory> fresh;
+    if (c.dataDir.empty()) c.dataDir = fresh.emplace().path();
+    std::unique_ptr<AutoplayRun> run;
+    std::unique_ptr<RunInGame> inGame;
+    std::string error;
+    double simulated = 0;
+    const auto start = std::chrono::steady_clock::now();
+    WindowHooks hooks;
+    hooks.started = [&](GameApp& app) {
+        if (!SetUp(app, c, false, &error)) {
+            app.device().Quit();
+            return;
+        }
+        run = std::make_unique<AutoplayRun>(app.primaryAds(), app.secondAds(), reporter, c.firstLevel, c.lastLevel);
+        run->SetQuitWhenFinished(true);
+        inGame = std::make_unique<RunInGame>(app, *run);
+        reporter.Header();
+    };
+    hooks.ending = [&](GameApp& app) {
+        simulated = app.engine().time().realTime;
+        inGame.reset();
+    };
+    const int code = RunWindow(c, hooks);
+    if (!error.empty()) return Refuse(error);
+    if (code != 0 || !run) return code;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Report(reporter, *run, simulated, wall);
+}
+
+}  // namespace
+
+int RunAutoplay(const CommandLine& c) {
+    RunReporter reporter(stdout, stderr);
+    return c.window ? RunWindowed(c, reporter) : RunHeadless(c, reporter);
+}
+
+}  // namespace kr
