@@ -170,9 +170,7 @@ AdRequest MobAdsNetwork::CreateAdRequest() {
 
 // The store's web page, with the package identifier encoded so it stays one query value.
 void MobAdsNetwork::RateUs() {
-    std::string base = storeAddress;
-    if (!base.empty() && base.back() == '/') base.pop_back();
-    engine().device().OpenURL(base + "/store/apps/details?id=" + EncodeQueryValue(PackageName));
+    engine().device().OpenURL(StorePageURL(storeAddress, PackageName));
 }
 
 bool MobAdsNetwork::ConsentAllows(const char* operation) {

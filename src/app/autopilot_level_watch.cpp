@@ -83,7 +83,8 @@ std::optional<LevelOutcome> LevelWatcher::Outcome() const {
     if (Shown(level.popups, GamePlayScript::kComplete) || Shown(level.popups, GamePlayScript::kCompleteLast))
         return LevelOutcome::Won;
     if (Shown(level.popups, GamePlayScript::kFailed)) return LevelOutcome::Failed;
-    if (Shown(level.popups, GamePlayScript::kTimeOver) || GameManager::Instance().timeover) return LevelOutcome::TimeOver;
+    if (Shown(level.popups, GamePlayScript::kTimeOver) || GameManager::Instance().timeover)
+        return LevelOutcome::TimeOver;
     return std::nullopt;
 }
 

@@ -1,8 +1,6 @@
 #include "app/autopilot_menu_player.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "gameplay/GamePlayScript.h"
 #include "menus/LevelSelection.h"
@@ -27,10 +25,14 @@ void MenuPlayer::Tick(Engine& engine) {
     if (now < nextTapAt_) return;
     const std::string& scene = engine.activeSceneName();
     bool tapped = false;
-    if (scene == "Startup") tapped = PlayStartup(engine);
-    else if (scene == "0_MainMenu") tapped = PlayMainMenu(engine);
-    else if (scene == "1_LevelSelection") tapped = PlayLevelSelection(engine);
-    else if (scene == "2_GamePlay") tapped = PlayGameplay(engine);
+    if (scene == "Startup")
+        tapped = PlayStartup(engine);
+    else if (scene == "0_MainMenu")
+        tapped = PlayMainMenu(engine);
+    else if (scene == "1_LevelSelection")
+        tapped = PlayLevelSelection(engine);
+    else if (scene == "2_GamePlay")
+        tapped = PlayGameplay(engine);
     if (tapped) nextTapAt_ = now + kTapInterval;
 }
 
@@ -68,7 +70,9 @@ bool MenuPlayer::PlayGameplay(Engine& engine) {
     GamePlayScript* level = GamePlayScript::Static;
     if (!level) return false;
     const auto& popups = level->popups;
-    auto popup = [&](int i) { return i < int(popups.size()) && Shown(popups[size_t(i)]) ? popups[size_t(i)].get() : nullptr; };
+    auto popup = [&](int i) {
+        return i < int(popups.size()) && Shown(popups[size_t(i)]) ? popups[size_t(i)].get() : nullptr;
+    };
     // "Not now" on the rate-us prompt, once; should the prompt stay up, the win panel under it is next.
     GameObject* rate = popup(GamePlayScript::kRateUs);
     if (!rate) rateAnswered_ = false;
@@ -104,7 +108,6 @@ bool MenuPlayer::Tap(Engine& engine, const std::string& name) {
     auto* button = o ? o->GetComponent<Button>() : nullptr;
     if (!button || !button->Press()) return false;
     lastTap_ = name;
-    if (std::getenv("KR_AP_DEBUG")) std::fprintf(stderr, "DBG tap %s at %.2f\n", name.c_str(), engine.time().realTime);
     return true;
 }
 

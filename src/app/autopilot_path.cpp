@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/autopilot_geometry.h"
+
 namespace kr {
 namespace {
+
+using ground::Flat;
 
 // How far ahead of the last known place Track looks for the van.
 constexpr float kTrackWindow = 60;
@@ -15,11 +19,9 @@ constexpr float kSlowestCorner = 2.5f;
 // speed holds for this long past the point.
 constexpr float kCornerExit = 6;
 
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
 float TurnBetween(Vec3 a, Vec3 b) {
     float cosine = Dot(Flat(a).Normalized(), Flat(b).Normalized());
-    return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 180 / 3.14159265f;
+    return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * ground::kDegreesPerRadian;
 }
 
 }  // namespace
@@ -74,7 +76,8 @@ bool RoutePath::Nearest(Vec3 p, float from, float to, float* s, float* offLine) 
         Vec3 a = pts[i], ab = Flat(pts[i + 1] - a);
         float len = ab.Length();
         if (len < 1e-4f) continue;
-        float t = std::clamp(Dot(Flat(p - a), ab) / len, 0.0f, len);
+        float lo = std::max(0.0f, from - distance_[i]), hi = std::min(len, to - distance_[i]);
+        float t = std::clamp(Dot(Flat(p - a), ab) / len, lo, std::max(lo, hi));
         float d = Flat(p - (a + ab / len * t)).Length();
         if (d < best) best = d, *s = distance_[i] + t, *offLine = d, found = true;
     }

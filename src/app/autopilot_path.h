@@ -9,10 +9,10 @@
 namespace kr {
 
 struct SpeedLimits {
-    float cruise = 16;       // metres per second on a straight road (58 km/h)
+    float cruise = 16;        // metres per second on a straight road (58 km/h)
     float rightAngle = 6.5f;  // through a right-angled corner (23 km/h), so the van stays on its wheels
     float arrival = 3.5f;     // at the target's centre
-    float braking = 3;       // metres per second² the van slows down with when planning ahead
+    float braking = 3;        // metres per second² the van slows down with when planning ahead
 };
 
 class RoutePath {

@@ -1,13 +1,11 @@
 #include "app/autopilot_recovery.h"
 
-#include <cmath>
+#include "app/autopilot_geometry.h"
 
 namespace kr {
 namespace {
 
 constexpr float kReverseThrottle = -0.6f;
-
-float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 }  // namespace
 
@@ -20,7 +18,7 @@ void StuckRecovery::Observe(float dt, Vec3 position, bool tryingToMove, float st
         }
         return;
     }
-    if (!anchored_ || !tryingToMove || Flat(position - anchor_) > kProgressMetres) {
+    if (!anchored_ || !tryingToMove || ground::Distance(position, anchor_) > kProgressMetres) {
         anchor_ = position;
         anchored_ = true;
         stuckSeconds_ = 0;
@@ -31,6 +29,13 @@ void StuckRecovery::Observe(float dt, Vec3 position, bool tryingToMove, float st
     // Backing out with the wheels the other way round turns the van's nose away from what held it;
     // straight wheels get full lock to the left.
     reverseSteer_ = steer > 0.1f ? -1.0f : (steer < -0.1f ? 1.0f : -1.0f);
+    reverseLeft_ = kReverseSeconds;
+    stuckSeconds_ = 0;
+    ++recoveries_;
+}
+
+void StuckRecovery::BackOff() {
+    reverseSteer_ = 0;
     reverseLeft_ = kReverseSeconds;
     stuckSeconds_ = 0;
     ++recoveries_;

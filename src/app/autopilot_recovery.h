@@ -10,12 +10,14 @@ class StuckRecovery {
 public:
     static constexpr float kPatienceSeconds = 3;  // trying without progress before backing out
     static constexpr float kReverseSeconds = 2;
-    static constexpr float kProgressMetres = 1;   // moving this far counts as getting somewhere
+    static constexpr float kProgressMetres = 1;  // moving this far counts as getting somewhere
 
     // One frame of `dt` seconds: where the van is, whether it is trying to move, and the steering it
     // was given, so a reverse can turn the other way.
     void Observe(float dt, Vec3 position, bool tryingToMove, float steer);
     bool recovering() const { return reverseLeft_ > 0; }
+    // Backs straight off at once, to make room for a car that waits for the van.
+    void BackOff();
     // The controls while recovering: reverse with opposite lock.
     VehicleCommand Command() const;
     // True once after a recovery ended: the drive line should be planned anew.

@@ -14,8 +14,8 @@ std::string Printf(const char* format, auto... args) {
 }  // namespace
 
 void RunReporter::Header() {
-    std::fprintf(table_, "%-5s  %-9s  %-24s  %5s  %9s  %8s\n", "level", "outcome", "time used of limit", "stops",
-                 "overturns", "wall");
+    std::fprintf(table_, "%-5s  %-9s  %-24s  %5s  %9s  %8s\n", "level", "outcome", "time used of limit",
+                 "stops", "overturns", "wall");
     std::fflush(table_);
 }
 
@@ -33,8 +33,8 @@ void RunReporter::Row(const LevelResult& result) {
 std::string RunReporter::FormatRow(const LevelResult& r) {
     const float share = r.limitSeconds > 0 ? 100 * r.usedSeconds / r.limitSeconds : 0;
     const std::string used = Printf("%.1f s of %.0f s (%.0f%%)", r.usedSeconds, r.limitSeconds, share);
-    return Printf("%-5d  %-9s  %-24s  %5d  %9d  %7.2fs", r.level, OutcomeName(r.outcome), used.c_str(), r.stops,
-                  r.overturns, r.wallSeconds);
+    return Printf("%-5d  %-9s  %-24s  %5d  %9d  %7.2fs", r.level, OutcomeName(r.outcome), used.c_str(),
+                  r.stops, r.overturns, r.wallSeconds);
 }
 
 bool RunReporter::allWon(int levelsAsked) const {
@@ -43,11 +43,13 @@ bool RunReporter::allWon(int levelsAsked) const {
     return won == levelsAsked && int(results_.size()) == levelsAsked;
 }
 
-std::string RunReporter::FormatSummary(int levelsAsked, int won, double simulatedSeconds, double wallSeconds) {
+std::string RunReporter::FormatSummary(int levelsAsked, int won, double simulatedSeconds,
+                                       double wallSeconds) {
     const double speed = wallSeconds > 0 ? simulatedSeconds / wallSeconds : 0;
-    return Printf("%d of %d levels won; %.1f s of game clock in %.1f s of wall time: %.1f simulated seconds per wall "
-                  "second",
-                  won, levelsAsked, simulatedSeconds, wallSeconds, speed);
+    return Printf(
+        "%d of %d levels won; %.1f s of game clock in %.1f s of wall time: %.1f simulated seconds per wall "
+        "second",
+        won, levelsAsked, simulatedSeconds, wallSeconds, speed);
 }
 
 void RunReporter::Summary(int levelsAsked, double simulatedSeconds, double wallSeconds) {

@@ -48,6 +48,10 @@ public:
     DriveLine Plan(Vec3 from, Vec3 forward, Vec3 target) const;
 
     RoadPlace Locate(Vec3 p) const;
+    // The point of the road's centre-line beside a place (a junction's own centre, a point off the
+    // roads itself).
+    Vec3 OnCentre(const RoadPlace& place) const;
+    Vec3 NodeAt(int n) const { return roads_.nodes[size_t(n)].position; }
     // The nodes crossed from `from` to `target`, in order (empty when the target lies straight ahead on
     // the van's own road, or when nothing leads there).
     std::vector<int> NodesBetween(const RoadPlace& from, Vec3 forward, const RoadPlace& target) const;
@@ -55,11 +59,9 @@ public:
 
 private:
     struct Search;
-    DriveLine Build(const RoadPlace& from, Vec3 forward, const RoadPlace& target, const std::vector<int>& nodes) const;
+    DriveLine Build(const RoadPlace& from, Vec3 forward, const RoadPlace& target,
+                    const std::vector<int>& nodes) const;
     bool StraightAhead(const RoadPlace& from, Vec3 forward, const RoadPlace& target) const;
-    // The point of the road's centre-line beside a place.
-    Vec3 OnCentre(const RoadPlace& place) const;
-    Vec3 Node(int n) const { return roads_.nodes[size_t(n)].position; }
 
     RoadNetwork roads_;
 };

@@ -16,8 +16,8 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-AutoplayRun::AutoplayRun(PrimaryNetwork& primary, SecondNetwork& second, RunReporter& reporter, int firstLevel,
-                         int lastLevel)
+AutoplayRun::AutoplayRun(PrimaryNetwork& primary, SecondNetwork& second, RunReporter& reporter,
+                         int firstLevel, int lastLevel)
     : menus_(primary, second), reporter_(reporter), first_(firstLevel), last_(lastLevel), level_(firstLevel) {
     menus_.SetLevel(level_);
     menus_.SetLeaveWins(level_ < last_);

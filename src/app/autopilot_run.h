@@ -24,7 +24,8 @@ public:
     // Seconds of the game's clock between two progress lines while a level is played.
     static constexpr double kProgressSeconds = 30;
 
-    AutoplayRun(PrimaryNetwork& primary, SecondNetwork& second, RunReporter& reporter, int firstLevel, int lastLevel);
+    AutoplayRun(PrimaryNetwork& primary, SecondNetwork& second, RunReporter& reporter, int firstLevel,
+                int lastLevel);
 
     void OnInput(Engine& engine) override;
     void OnSceneLoaded(Engine& engine, const std::string& sceneName) override;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/autopilot_geometry.h"
+
 namespace kr {
 namespace {
 
-constexpr float kDegrees = 180 / 3.14159265f;
 // Look-ahead: seconds of travel, within a near and a far limit (metres).
 constexpr float kLookAheadSeconds = 0.65f;
 constexpr float kNearestAim = 5;
@@ -32,7 +33,7 @@ float DriveController::SteerTowards(const VanState& van, Vec3 aim) const {
     if (z < 0.5f) return x < 0 ? -1.0f : 1.0f;
     float distanceSquared = x * x + z * z;
     float curvature = 2 * x / std::max(distanceSquared, 1.0f);
-    float wheelDegrees = std::atan(wheelbase_ * curvature) * kDegrees;
+    float wheelDegrees = std::atan(wheelbase_ * curvature) * ground::kDegreesPerRadian;
     return std::clamp(wheelDegrees / fullLockDegrees_, -1.0f, 1.0f);
 }
 
@@ -45,7 +46,8 @@ VehicleCommand DriveController::HoldSpeed(const VanState& van, float wanted, flo
     }
     float error = wanted - van.speed;
     if (error > 0)
-        c.throttle = std::clamp(kThrottleGain * error + kThrottleBase + kThrottlePerSpeed * wanted, 0.0f, 1.0f);
+        c.throttle =
+            std::clamp(kThrottleGain * error + kThrottleBase + kThrottlePerSpeed * wanted, 0.0f, 1.0f);
     else if (error < -kCoastBand)
         c.brake = std::clamp(kBrakeGain * (-error - kCoastBand), 0.0f, 1.0f);
     return c;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "app/autopilot_geometry.h"
 #include "platform/traffic.h"
 
 namespace kr {
@@ -26,8 +25,6 @@ constexpr float kStopBeforeCorner = 15;
 constexpr float kLightReach = 25;  // a signal head stands this close to its junction's node
 constexpr float kAmberBraking = 3.5f;
 
-float Flat(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-
 }  // namespace
 
 void TrafficAwareness::Reset() {
@@ -37,8 +34,8 @@ void TrafficAwareness::Reset() {
     junctionOfNode_.clear();
 }
 
-float TrafficAwareness::SpeedCap(const Engine& engine, const RoutePath& path, const VanState& van, float wanted,
-                                 float dt) {
+float TrafficAwareness::SpeedCap(const Engine& engine, const RoutePath& path, const VanState& van,
+                                 float wanted, float dt) {
     float cars = CarsCap(engine, path, van);
     float lights = LightsCap(engine, path, van);
     float cap = std::min({wanted, cars, lights});
@@ -56,9 +53,10 @@ float TrafficAwareness::CarsCap(const Engine& engine, const RoutePath& path, con
     for (GameObject* car : engine.FindAllByTag("TrafficCar")) {
         Vec3 at = car->transform().position();
         Vec3 rel = at - van.position;
-        if (Flat(rel) > kLookAheadCars + 5) continue;
+        if (ground::Flat(rel).Length() > kLookAheadCars + 5) continue;
         float s = 0, off = 0;
-        if (!path.Nearest(at, from, from + kLookAheadCars, &s, &off) || off > kSameLane || s <= from) continue;
+        if (!path.Nearest(at, from, from + kLookAheadCars, &s, &off) || off > kSameLane || s <= from)
+            continue;
         const auto* traffic = car->GetComponent<TrafficCar>();
         float halfLength = traffic ? traffic->length / 2 : 2.2f;
         float x = Dot(rel, van.right), z = Dot(rel, van.forward);
@@ -68,8 +66,8 @@ float TrafficAwareness::CarsCap(const Engine& engine, const RoutePath& path, con
             continue;
         }
         float gap = s - from - kVanHalfLength - halfLength - kGapToCar;
-        if (std::getenv("KR_AP_DEBUG") && gap < 5) std::fprintf(stderr, "DBG car at %.1f %.1f s %.1f off %.1f speed %.1f gap %.1f fwd %.2f %.2f\n", at.x, at.z, s, off, traffic ? traffic->speed() : -1.f, gap, car->transform().forward().x, car->transform().forward().z);
-        float carSpeed = traffic ? std::max(0.0f, traffic->speed() * Dot(car->transform().forward(), van.forward)) : 0;
+        float carSpeed =
+            traffic ? std::max(0.0f, traffic->speed() * Dot(car->transform().forward(), van.forward)) : 0;
         cap = std::min(cap, gap <= 0 ? 0.0f : std::sqrt(carSpeed * carSpeed + 2 * kBraking * gap));
     }
     return cap;
@@ -82,7 +80,7 @@ void TrafficAwareness::MapLights(const Engine& engine, const TrafficManager& man
     for (TrafficLight* light : engine.FindComponents<TrafficLight>()) {
         Vec3 at = light->transform().position();
         int node = roads.NearestNode(at);
-        if (node >= 0 && Flat(roads.nodes[size_t(node)].position - at) < kLightReach)
+        if (node >= 0 && ground::Distance(roads.nodes[size_t(node)].position, at) < kLightReach)
             junctionOfNode_[node] = light->junction;
     }
 }

@@ -2,7 +2,8 @@
 // What the traffic allows the autopilot: how fast it may go so that it stays behind the cars ahead on
 // its drive line ("TrafficCar") and stops short of a junction whose light is red, or amber with room
 // to stop. A car that stands in the van's way for long (it may be waiting for the van itself) is
-// passed at a crawl unless it is right in front of the van's nose.
+// passed at a crawl unless it is right in front of the van's nose; one that stays there longer still
+// gets room: the van backs off.
 #include <map>
 
 #include "app/autopilot_path.h"
@@ -21,11 +22,17 @@ public:
     // Metres per second²: how hard the van may brake for traffic.
     static constexpr float kBraking = 4;
     static constexpr float kPatienceSeconds = 5;
+    // Held this long by a car at its nose, the van backs off: that car may be waiting for the van.
+    static constexpr float kDeadlockSeconds = 8;
 
     // The speed cap (metres per second) for this frame of `dt` seconds; `cap` no higher than `wanted`.
     float SpeedCap(const Engine& engine, const RoutePath& path, const VanState& van, float wanted, float dt);
     // The last cap came from a car or a light: the van is waiting, not stuck.
     bool waiting() const { return waiting_; }
+    // A car at the van's nose has held it for kDeadlockSeconds: the van should make room.
+    bool deadlocked() const { return waitedSeconds_ > kDeadlockSeconds; }
+    // The van made room: patience starts over.
+    void MadeRoom() { waitedSeconds_ = 0, crawling_ = false; }
     // Forgets what it learnt of a scene (its lights), for a new scene.
     void Reset();
 

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "app/autopilot_geometry.h"
 #include "core/GameManager.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 
 namespace kr {
 namespace {
+
+using ground::Flat;
 
 constexpr float kKmh = 3.6f;
 // A target that moves further than this, or a van this far off its line, gets a new drive line.
@@ -21,14 +22,14 @@ constexpr float kSideways = 4.5f;
 // Speed while the point aimed at lies beside or behind the van: a slow full-lock turn.
 constexpr float kTurnRound = 3;
 
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
 bool Held(const GameObject& van) {
     const auto* body = van.GetComponent<Rigidbody>();
     return body && body->isKinematic();
 }
 
-void Apply(VehicleController& vehicle, const VehicleCommand& c) { vehicle.SetInput(c.throttle, c.steer, c.brake); }
+void Apply(VehicleController& vehicle, const VehicleCommand& c) {
+    vehicle.SetInput(c.throttle, c.steer, c.brake);
+}
 
 }  // namespace
 
@@ -53,12 +54,6 @@ void VanAutopilot::Tick(Engine& engine) {
     if (!target || !CanDrive(engine, *van, *vehicle)) {
         // Held at a stop or frozen: stand on the brake, so the van sets off from rest when let go.
         if (vehicle->inputEnabled()) vehicle->SetInput(0, 0, 1);
-        static int f2 = 0;
-        if (std::getenv("KR_AP_DEBUG") && ++f2 % 60 == 0) {
-            const GameManager& run = GameManager::Instance();
-            std::fprintf(stderr, "DBG wait target %p input %d held %d win %d over %d time %d ts %.1f paused %d\n", (void*)target,
-                         vehicle->inputEnabled(), Held(*van), run.win, run.gameover, run.timeover, engine.time().timeScale, engine.appPaused());
-        }
         recovery_.Observe(0, van->transform().position(), false, 0);
         return;
     }
@@ -80,7 +75,7 @@ VanState VanAutopilot::StateOf(GameObject& van, const VehicleController& vehicle
     VanState s;
     s.position = Flat(van.transform().position());
     s.forward = Flat(van.transform().forward()).Normalized();
-    s.right = {s.forward.z, 0, -s.forward.x};
+    s.right = ground::RightOf(s.forward);
     s.speed = vehicle.speedKmh() / kKmh;
     return s;
 }
@@ -96,11 +91,6 @@ void VanAutopilot::Drive(Engine& engine, GameObject& van, VehicleController& veh
     if (recovery_.TakeReplan() || NeedsPlan(s, target)) {
         path_ = RoutePath(planner_.Plan(s.position, s.forward, target), limits_);
         plannedFor_ = target;
-        if (std::getenv("KR_AP_DEBUG")) {
-            std::fprintf(stderr, "DBG plan:");
-            for (Vec3 p : path_.line().points) std::fprintf(stderr, " (%.1f %.1f)", p.x, p.z);
-            std::fprintf(stderr, "\n");
-        }
     }
     if (recovery_.recovering()) {
         activity_ = "recovering";
@@ -109,24 +99,31 @@ void VanAutopilot::Drive(Engine& engine, GameObject& van, VehicleController& veh
         return;
     }
     activity_ = "driving";
+    Follow(engine, vehicle, s, dt);
+}
+
+// Pure pursuit along the line at the speed its corners, the wheels' turn and the traffic allow.
+void VanAutopilot::Follow(const Engine& engine, VehicleController& vehicle, const VanState& s, float dt) {
     float progress = path_.Track(s.position);
     Vec3 aim = path_.PointAt(progress + DriveController::LookAhead(s.speed));
     float steer = steering_.SteerTowards(s, aim);
-    float wanted = path_.SpeedAt(progress);
-    // However the line was planned, the turn the wheels make now caps the speed, so the van never
-    // leans into a tight turn at speed.
-    const VehicleDef& def = vehicle.def();
-    float wheel = std::fabs(steer) * def.maxSteerDegrees * 3.14159265f / 180;
-    if (wheel > 0.01f) wanted = std::min(wanted, std::sqrt(kSideways * (def.frontAxle - def.rearAxle) / std::tan(wheel)));
+    float wanted = std::min(path_.SpeedAt(progress), TurnSpeed(vehicle.def(), steer));
     if (Dot(aim - s.position, s.forward) < 0.5f) wanted = std::min(wanted, kTurnRound);
     float cap = traffic_.SpeedCap(engine, path_, s, wanted, dt);
+    if (traffic_.deadlocked()) {
+        traffic_.MadeRoom();
+        recovery_.BackOff();
+    }
     recovery_.Observe(dt, s.position, cap > 1 && !traffic_.waiting(), steer);
     Apply(vehicle, DriveController::HoldSpeed(s, cap, steer));
-    static bool dbg = std::getenv("KR_AP_DEBUG") != nullptr;
-    static int frame = 0;
-    if (dbg && ++frame % 30 == 0)
-        std::fprintf(stderr, "DBG pos %.1f %.1f fwd %.2f %.2f v %.1f prog %.1f/%.1f aim %.1f %.1f steer %.2f want %.1f cap %.1f\n",
-                     s.position.x, s.position.z, s.forward.x, s.forward.z, s.speed, progress, path_.length(), aim.x, aim.z, steer, wanted, cap);
+}
+
+// However the line was planned, the turn the wheels make now caps the speed, so the van never leans
+// into a tight turn at speed.
+float VanAutopilot::TurnSpeed(const VehicleDef& def, float steer) {
+    float wheel = std::fabs(steer) * def.maxSteerDegrees / ground::kDegreesPerRadian;
+    if (wheel < 0.01f) return 1e9f;
+    return std::sqrt(kSideways * (def.frontAxle - def.rearAxle) / std::tan(wheel));
 }
 
 }  // namespace kr

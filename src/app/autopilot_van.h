@@ -16,6 +16,7 @@
 namespace kr {
 
 class VehicleController;
+struct VehicleDef;
 
 class VanAutopilot : public EngineSystem {
 public:
@@ -37,7 +38,9 @@ public:
 private:
     bool CanDrive(const Engine& engine, GameObject& van, const VehicleController& vehicle) const;
     void Drive(Engine& engine, GameObject& van, VehicleController& vehicle, Vec3 target);
+    void Follow(const Engine& engine, VehicleController& vehicle, const VanState& van, float dt);
     bool NeedsPlan(const VanState& van, Vec3 target) const;
+    static float TurnSpeed(const VehicleDef& def, float steer);
     static VanState StateOf(GameObject& van, const VehicleController& vehicle);
 
     SpeedLimits limits_;

@@ -22,8 +22,11 @@ class FreshDataDirectory {
 public:
     FreshDataDirectory() {
         char pattern[] = "/tmp/kennelrun-autoplay-XXXXXX";
-        if (mkdtemp(pattern)) path_ = pattern;
-        else std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n", std::strerror(errno));
+        if (mkdtemp(pattern))
+            path_ = pattern;
+        else
+            std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n",
+                         std::strerror(errno));
     }
     ~FreshDataDirectory() {
         std::error_code ec;
@@ -48,11 +51,13 @@ int Refuse(const std::string& why) {
 // `withConfig`: read the settings file here (the window reads it itself).
 bool SetUp(GameApp& app, const CommandLine& c, bool withConfig, std::string* error) {
     if (withConfig && !c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
-    if (c.seed && !app.SetSetting("trafficSeed", static_cast<int64_t>(*c.seed % 2147483648u), error)) return false;
+    if (c.seed && !app.SetSetting("trafficSeed", static_cast<int64_t>(*c.seed % 2147483648u), error))
+        return false;
     app.primaryAds().consentStandIn().SetFormAnswer(ConsentAnswer::Accept);
     app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
     app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
-    if (c.firstLevel > 1 && app.store().GetInt("Level") < c.firstLevel) app.store().SetInt("Level", c.firstLevel);
+    if (c.firstLevel > 1 && app.store().GetInt("Level") < c.firstLevel)
+        app.store().SetInt("Level", c.firstLevel);
     return true;
 }
 
@@ -102,7 +107,8 @@ int RunWindowed(CommandLine c, RunReporter& reporter) {
             app.device().Quit();
             return;
         }
-        run = std::make_unique<AutoplayRun>(app.primaryAds(), app.secondAds(), reporter, c.firstLevel, c.lastLevel);
+        run = std::make_unique<AutoplayRun>(app.primaryAds(), app.secondAds(), reporter, c.firstLevel,
+                                            c.lastLevel);
         run->SetQuitWhenFinished(true);
         inGame = std::make_unique<RunInGame>(app, *run);
         reporter.Header();

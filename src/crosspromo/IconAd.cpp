@@ -36,14 +36,7 @@ std::optional<IconAd> IconAd::CreateIconFromJSON(std::string_view text) {
 }
 
 void IconAd::CallIcon(Device& device, const std::string& storeAddress) const {
-    device.OpenURL(StorePage(storeAddress, bundle_id));
-}
-
-std::string IconAd::StorePage(const std::string& storeAddress, const std::string& bundleId) {
-    // "https://store.example/" and "https://store.example" name the same store.
-    std::string base = storeAddress;
-    if (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/store/apps/details?id=" + EncodeQueryValue(bundleId);
+    device.OpenURL(StorePageURL(storeAddress, bundle_id));
 }
 
 }  // namespace kr

@@ -31,10 +31,8 @@ public:
     // is not one JSON object.
     static std::optional<IconAd> CreateIconFromJSON(std::string_view text);
 
-    // Opens the promoted app's store page (StorePage of `storeAddress` and `bundle_id`).
+    // Opens the promoted app's store page (StorePageURL of `storeAddress` and `bundle_id`).
     void CallIcon(Device& device, const std::string& storeAddress) const;
-    // `storeAddress` + "/store/apps/details?id=" + the identifier, percent-encoded as a query value.
-    static std::string StorePage(const std::string& storeAddress, const std::string& bundleId);
 };
 
 // An entry reads by name as its bundle id, so a list of entries can be checked by its count.

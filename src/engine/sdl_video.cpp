@@ -21,8 +21,6 @@ void SdlVideo::Close() {
     }
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    sdlStarted_ = false;
 }
 
 bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
@@ -42,11 +40,26 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     if (!options.offscreen && !chosen && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The video subsystem and the GL driver, once up, stay up for the rest of the process: SDL would unload
+    // the driver with the last window, and loading Mesa again is slow and strands the driver's own
+    // bookkeeping (which leak checkers then report).
+    static bool videoUp = false;
+    if (!videoUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no display to open a window on (") + SDL_GetError() + "); --screenshot renders without one";
         return false;
     }
-    sdlStarted_ = true;
+    // The profile is asked for before the driver loads: on X11 it decides between GLX and EGL.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    if (!videoUp && SDL_GL_LoadLibrary(nullptr) != 0) {
+        *error = std::string("no OpenGL ES driver (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    videoUp = true;
     // Without a display SDL falls back on a driver that shows nothing; a window there would be a game
     // nobody can see, so that counts as no display unless SDL_VIDEODRIVER asked for it.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -56,11 +69,6 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
         Close();
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

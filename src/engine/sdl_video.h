@@ -41,7 +41,6 @@ private:
     VideoOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    bool sdlStarted_ = false;
     unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
 };
 

@@ -73,6 +73,17 @@ void GamePlayScript::Describe(TypeBuilder<GamePlayScript>& t) {
         .Method("ControlBtn", &GamePlayScript::ControlBtn)
         .Method("Steer", &GamePlayScript::Steer)
         .Method("CheckForRateUs", &GamePlayScript::CheckForRateUs);
+    t.Field("storeAddress", &GamePlayScript::storeAddress);
+    t.Method("BtnRateUs", &GamePlayScript::BtnRateUs)
+        .Method("BtnNo", &GamePlayScript::BtnNo)
+        .Method("WatchVideo", &GamePlayScript::WatchVideo)
+        .Method("WatchVideo_yes", &GamePlayScript::WatchVideo_yes)
+        .Method("WatchVideo_No", &GamePlayScript::WatchVideo_No)
+        .Method("RewardSuccessfull", &GamePlayScript::RewardSuccessfull)
+        .Method("RewardFailed", &GamePlayScript::RewardFailed)
+        .Method("AdReward", &GamePlayScript::AdReward)
+        .Method("Ok_CheckInternet", &GamePlayScript::Ok_CheckInternet)
+        .Method("ok_RewardedPannel", &GamePlayScript::ok_RewardedPannel);
 }
 
 void GamePlayScript::OnCreate() {

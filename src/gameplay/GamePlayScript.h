@@ -46,6 +46,8 @@ public:
     ObjectRef CheckInternet, PermissionForAd, youAreRewarded, WatchVideoBtn;  // rewarded refill
     Ref<CollisionScript> PlayerScript;  // the van's health and hearts
     bool IsRewardedBtn = true;          // cleared when a reward is granted
+    // The app store's web address (a setting shared with the main menu), for the rate-us prompt.
+    std::string storeAddress = "https://play.google.com";
 
     void OnCreate() override;
     void OnStart() override;
@@ -97,6 +99,26 @@ public:
 
     // Rate-us prompt: every third shown win while "Rate" is 0.
     void CheckForRateUs();
+    // Rate: hides the prompt, stores "Rate" = 1 for good and opens the app's store page.
+    void BtnRateUs();
+    // Not now: hides the prompt; the count of wins goes on from 0.
+    void BtnNo();
+
+    // Rewarded refill. The offer stops time and asks; yes shows a rewarded advertisement ("LivesGiven")
+    // while the device is online, and the reward refills the van's hearts. It adds no time. Without an
+    // ad manager yes shows nothing and the question stays open. Each operation ends with a click.
+    void WatchVideo();
+    void WatchVideo_yes();
+    void WatchVideo_No();
+    // The ad manager's outcomes; it may call them a frame later, so they reach the controller by handle.
+    void RewardSuccessfull();
+    void RewardFailed();
+    // Health 100, every heart on, the reward panel up, audio paused and the offer gone for this level.
+    // Without a PlayerScript only the panels, the audio and the offer change.
+    void AdReward();
+    void Ok_CheckInternet();
+    // Closes the reward panel and sets the health back to 3 with every heart on.
+    void ok_RewardedPannel();
 
     // "{0:00}:{1:00}" of whole minutes and seconds: 65.5 → "01:05", 0.5 → "00:00".
     static std::string FormatTime(float seconds);
@@ -109,6 +131,7 @@ private:
     static void SetShown(const ObjectRef& object, bool shown);
     static void SetInteractable(const ObjectRef& buttonObject);
     static int CurrentLevel();
+    void RefillHearts(int health);
 };
 
 }  // namespace kr

@@ -1,5 +1,7 @@
 #include "menus/MainMenu.h"
 
+#include "platform/url.h"
+
 #include "ads/MobAdsNetwork.h"
 #include "analytics/AnalyticsReporter.h"
 #include "audio/SoundsManager.h"
@@ -113,26 +115,6 @@ void MainMenu::BtnDecline() {
     Click();
     isPress = false;
     Show(policy, false);
-}
-
-std::string MainMenu::StorePageURL(const std::string& storeAddress, const std::string& packageIdentifier) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string id;
-    for (unsigned char c : packageIdentifier) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            id += static_cast<char>(c);
-        } else {
-            id += '%';
-            id += kHex[c >> 4];
-            id += kHex[c & 15];
-        }
-    }
-    // "https://store.example/" and "https://store.example" name the same store.
-    std::string base = storeAddress;
-    if (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/store/apps/details?id=" + id;
 }
 
 void MainMenu::Click() const {

@@ -36,9 +36,6 @@ public:
     void BtnAccept();
     void BtnDecline();
 
-    // The app's page in the store: `storeAddress` + "/store/apps/details?id=" + the package identifier,
-    // the identifier encoded as a query value.
-    static std::string StorePageURL(const std::string& storeAddress, const std::string& packageIdentifier);
 
 private:
     void Click() const;

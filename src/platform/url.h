@@ -25,6 +25,14 @@ inline std::string EncodeQueryValue(std::string_view value) {
     return out;
 }
 
+// An app's page in the store: `storeAddress` + "/store/apps/details?id=" + the identifier, encoded as a
+// query value. "https://store.example/" and "https://store.example" name the same store.
+inline std::string StorePageURL(std::string_view storeAddress, std::string_view appIdentifier) {
+    std::string base(storeAddress);
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/store/apps/details?id=" + EncodeQueryValue(appIdentifier);
+}
+
 // True for an address that starts with http:// or https:// (the only schemes the game fetches).
 inline bool IsWebAddress(std::string_view url) {
     auto startsWith = [&](std::string_view prefix) {

@@ -116,14 +116,14 @@ TEST(CommandLine, ScreenshotOptionsAndWindowSize) {
 }
 
 TEST(CommandLine, ModesNotBuiltYetSayWhatToRunInstead) {
-    for (auto args : std::vector<std::vector<std::string>>{
-             {"--scenario", "s", "--window"}, {"--headless", "--autoplay"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--scenario", "s", "--window"}}) {
         std::string why = NotBuiltYet(ParseCommandLine(args).options);
         EXPECT_NE(why.find("not built yet in this version"), std::string::npos) << why;
         EXPECT_NE(why.find("--scenario"), std::string::npos) << why;
     }
     EXPECT_EQ(NotBuiltYet(ParseCommandLine({"--scenario", "s"}).options), "");
-    for (auto args : std::vector<std::vector<std::string>>{{}, {"--window"}, {"--screenshot", "o.png"}})
+    for (auto args : std::vector<std::vector<std::string>>{
+             {}, {"--window"}, {"--screenshot", "o.png"}, {"--headless", "--autoplay"}})
         EXPECT_EQ(NotBuiltYet(ParseCommandLine(args).options), "");
 }
 

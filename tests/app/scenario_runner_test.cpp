@@ -219,7 +219,7 @@ TEST(ScenarioRunner, ABadConfigFileExitsTwoWithOneLine) {
 }
 
 TEST(ScenarioRunner, ModesNotBuiltYetExitTwo) {
-    for (const char* args : {"--headless --autoplay", "--scenario x --window"}) {
+    for (const char* args : {"--scenario x --window"}) {
         Outcome o = RunKennelrun(args);
         EXPECT_EQ(o.exitCode, 2) << args;
         EXPECT_TRUE(Has(o, "not built yet in this version")) << o.output;

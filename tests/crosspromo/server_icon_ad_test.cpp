@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/url.h"
+
 #include "../analytics/fake_web.h"
 #include "crosspromo/TSIconAds.h"
 #include "engine/headless_device.h"
@@ -290,7 +292,7 @@ TEST(IconAdTest, CreateIconFromJSONReadsKnownKeysAndRefusesWhatIsNotAnObject) {
     EXPECT_FALSE(partial->active) << "a value of another type is passed over";
     EXPECT_EQ(partial->id, 0);
     for (const char* bad : {"", "[1]", "{", "\"text\"", "{\"id\":1,}"}) EXPECT_FALSE(IconAd::CreateIconFromJSON(bad)) << bad;
-    EXPECT_EQ(IconAd::StorePage("https://store.test/", "a b/c"), "https://store.test/store/apps/details?id=a%20b%2Fc");
+    EXPECT_EQ(StorePageURL("https://store.test/", "a b/c"), "https://store.test/store/apps/details?id=a%20b%2Fc");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/_ProgressPrefs.h"
 #include "menu_fixture.h"
 #include "menus/MainMenu.h"
+#include "platform/url.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
@@ -99,7 +100,7 @@ TEST(StorePageURL, EncodesThePackageIdentifierAsAQueryValue) {
         {"http://127.0.0.1:8080", "x&y=z #1", "http://127.0.0.1:8080/store/apps/details?id=x%26y%3Dz%20%231"},
         {"https://s.example", "", "https://s.example/store/apps/details?id="},
     };
-    for (const Case& c : cases) EXPECT_EQ(MainMenu::StorePageURL(c.store, c.package), c.url) << c.package;
+    for (const Case& c : cases) EXPECT_EQ(StorePageURL(c.store, c.package), c.url) << c.package;
 }
 
 TEST_F(MainMenuTest, SiteLinkOpensThePrivacyPageFromTheSettings) {
