@@ -24,6 +24,10 @@ constexpr float kCrawl = 1.5f;
 constexpr float kStopBeforeCorner = 15;
 constexpr float kLightReach = 25;  // a signal head stands this close to its junction's node
 constexpr float kAmberBraking = 3.5f;
+constexpr float kAtTheLine = 0.5f;  // metres from the stop line that count as there
+constexpr float kNoLimit = 1e9f;
+// A car's length when it does not say, and how far beyond the look-ahead one can still reach into it.
+constexpr float kCarReach = 4.4f;
 
 }  // namespace
 
@@ -48,29 +52,30 @@ float TrafficAwareness::SpeedCap(const Engine& engine, const RoutePath& path, co
 }
 
 float TrafficAwareness::CarsCap(const Engine& engine, const RoutePath& path, const VanState& van) const {
-    float cap = 1e9f;
-    const float from = path.progress();
-    for (GameObject* car : engine.FindAllByTag("TrafficCar")) {
-        Vec3 at = car->transform().position();
-        Vec3 rel = at - van.position;
-        if (ground::Flat(rel).Length() > kLookAheadCars + 5) continue;
-        float s = 0, off = 0;
-        if (!path.Nearest(at, from, from + kLookAheadCars, &s, &off) || off > kSameLane || s <= from)
-            continue;
-        const auto* traffic = car->GetComponent<TrafficCar>();
-        float halfLength = traffic ? traffic->length / 2 : 2.2f;
-        float x = Dot(rel, van.right), z = Dot(rel, van.forward);
-        bool atNose = std::fabs(x) < kNoseHalfWidth && z > 0 && z < kNoseReach + halfLength;
-        if (crawling_ && !atNose) {
-            cap = std::min(cap, kCrawl);
-            continue;
-        }
-        float gap = s - from - kVanHalfLength - halfLength - kGapToCar;
-        float carSpeed =
-            traffic ? std::max(0.0f, traffic->speed() * Dot(car->transform().forward(), van.forward)) : 0;
-        cap = std::min(cap, gap <= 0 ? 0.0f : std::sqrt(carSpeed * carSpeed + 2 * kBraking * gap));
-    }
+    float cap = kNoLimit;
+    for (GameObject* car : engine.FindAllByTag("TrafficCar")) cap = std::min(cap, CapBehind(*car, path, van));
     return cap;
+}
+
+// How fast the van may go with `car` ahead on its line: slow enough to stop short of it, or to follow
+// it at its own speed; no limit when the car is not on the van's line ahead.
+float TrafficAwareness::CapBehind(const GameObject& car, const RoutePath& path, const VanState& van) const {
+    const Vec3 at = car.transform().position(), rel = at - van.position;
+    const float from = path.progress();
+    if (ground::Flat(rel).Length() > kLookAheadCars + kCarReach) return kNoLimit;
+    float s = 0, off = 0;
+    if (!path.Nearest(at, from, from + kLookAheadCars, &s, &off) || off > kSameLane || s <= from)
+        return kNoLimit;
+    const auto* traffic = car.GetComponent<TrafficCar>();
+    const float halfLength = traffic ? traffic->length / 2 : kCarReach / 2;
+    const float x = Dot(rel, van.right), z = Dot(rel, van.forward);
+    const bool atNose = std::fabs(x) < kNoseHalfWidth && z > 0 && z < kNoseReach + halfLength;
+    if (crawling_ && !atNose) return kCrawl;
+    const float gap = s - from - kVanHalfLength - halfLength - kGapToCar;
+    if (gap <= 0) return 0;
+    const float along = Dot(car.transform().forward(), van.forward);
+    const float carSpeed = traffic ? std::max(0.0f, traffic->speed() * along) : 0;
+    return std::sqrt(carSpeed * carSpeed + 2 * kBraking * gap);
 }
 
 void TrafficAwareness::MapLights(const Engine& engine, const TrafficManager& manager) {
@@ -87,20 +92,21 @@ void TrafficAwareness::MapLights(const Engine& engine, const TrafficManager& man
 
 float TrafficAwareness::LightsCap(const Engine& engine, const RoutePath& path, const VanState& van) {
     const TrafficManager* manager = engine.FindComponent<TrafficManager>();
-    if (!manager) return 1e9f;
+    if (!manager) return kNoLimit;
     if (!(manager->gameObject().id() == mappedManager_)) MapLights(engine, *manager);
     for (const JunctionPass& pass : path.line().junctions) {
         float stopAt = path.DistanceOf(pass.point) - kStopBeforeCorner;
         float toStop = stopAt - path.progress();
         if (toStop < 0) continue;  // past the stop line: clear the junction
         auto it = junctionOfNode_.find(pass.node);
-        if (it == junctionOfNode_.end()) return 1e9f;
+        if (it == junctionOfNode_.end()) return kNoLimit;  // no lights there
         SignalState signal = manager->Signal(it->second, manager->PhaseOf(it->second, pass.approach));
         bool stop = signal == SignalState::Red ||
                     (signal == SignalState::Amber && van.speed * van.speed < 2 * kAmberBraking * toStop);
-        return stop ? std::sqrt(2 * kBraking * toStop) * (toStop < 0.5f ? 0.0f : 1.0f) : 1e9f;
+        if (!stop) return kNoLimit;
+        return toStop < kAtTheLine ? 0 : std::sqrt(2 * kBraking * toStop);
     }
-    return 1e9f;
+    return kNoLimit;
 }
 
 }  // namespace kr

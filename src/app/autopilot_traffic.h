@@ -38,6 +38,7 @@ public:
 
 private:
     float CarsCap(const Engine& engine, const RoutePath& path, const VanState& van) const;
+    float CapBehind(const GameObject& car, const RoutePath& path, const VanState& van) const;
     float LightsCap(const Engine& engine, const RoutePath& path, const VanState& van);
     void MapLights(const Engine& engine, const TrafficManager& manager);
 

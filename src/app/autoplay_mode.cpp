@@ -51,6 +51,7 @@ int Refuse(const std::string& why) {
 // `withConfig`: read the settings file here (the window reads it itself).
 bool SetUp(GameApp& app, const CommandLine& c, bool withConfig, std::string* error) {
     if (withConfig && !c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
+    // The traffic's seed is a whole number of 31 bits; a larger --seed wraps round.
     if (c.seed && !app.SetSetting("trafficSeed", static_cast<int64_t>(*c.seed % 2147483648u), error))
         return false;
     app.primaryAds().consentStandIn().SetFormAnswer(ConsentAnswer::Accept);

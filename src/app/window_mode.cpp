@@ -8,7 +8,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/ads_on_screen.h"
 #include "app/game_app.h"
+#include "engine/gl_ad_overlay.h"
 #include "engine/gl_renderer.h"
 #include "engine/gl_screenshot.h"
 #include "engine/gl_touch_overlay.h"
@@ -65,6 +67,14 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     GlTouchOverlay overlay(input.touchDrive());
     renderer.AddOverlay(&overlay);
     Engine& engine = app.engine();
+    // The ad stand-ins draw over everything, driving controls included, and take the presses while a
+    // full-screen advertisement covers the game.
+    GlAdOverlay ads(renderer.font(),
+                    [&] { return AdsOnScreen(app.primaryAds(), app.secondAds(), engine.screen().height); });
+    renderer.AddOverlay(&ads);
+    input.SetPressFilter([&](Vec2 screen) {
+        return PressAds(app.primaryAds(), app.secondAds(), screen, engine.screen().width, engine.screen().height);
+    });
     engine.AddSystem(&input);
     engine.AddSystem(&renderer);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The renderer: an engine system that draws each frame in its render phase into the current GL context
 // (OpenGL ES 3.0): the sky, the world, then the canvases on top, then any overlays (the on-screen driving
-// controls). Needs a current context when created and for as long as it lives.
+// controls, the advertisements' test overlay). Needs a current context when created and for as long as it lives.
 #include <memory>
 #include <string>
 #include <vector>

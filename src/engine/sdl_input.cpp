@@ -121,6 +121,7 @@ void SdlInput::PressPause(Engine& engine) {
 }
 
 void SdlInput::PointerDown(Engine& engine, int64_t id, Vec2 screen) {
+    if (pressFilter_ && pressFilter_(screen)) return;
     if (touch_.Down(engine, id, screen)) return;
     // The UI follows one pointer at a time.
     if (uiPointer_) return;

@@ -6,6 +6,7 @@
 // stick drive, B or Back is the back key, Start pauses; they rumble for vibrations).
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,9 @@ public:
     // True once per F12 press.
     bool TakeScreenshotRequest();
     const TouchDrive& touchDrive() const { return touch_; }
+    // Sees every press first (screen pixels from the bottom left); a press it takes (returns true for)
+    // reaches neither the driving controls nor the UI, nor do its moves and release.
+    void SetPressFilter(std::function<bool(Vec2)> filter) { pressFilter_ = std::move(filter); }
 
     // Keyboard, pad and touch combined; the brake pedal reverses once the van stands.
     static DriveInput Combine(DriveInput keys, DriveInput pad, const TouchDrive& touch, float speedKmh);
@@ -54,6 +58,7 @@ private:
     SdlDevice& device_;
     TouchDrive touch_;
     std::unique_ptr<PointerInput> pointer_;
+    std::function<bool(Vec2)> pressFilter_;
     std::optional<int64_t> uiPointer_;  // the pointer the UI follows; others may drive
     bool escapeHeld_ = false, padBackHeld_ = false;
     bool quit_ = false, screenshot_ = false;

@@ -1,0 +1,39 @@
+#pragma once
+// What the ad networks have on screen in a frame, as the renderer draws it and the window's input hits
+// it. The engine knows no ad network: the app fills this from whichever networks it runs. Rectangles are
+// in screen pixels from the bottom left, as the UI's are.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace kr {
+
+// A banner slot with an advertisement in it.
+struct AdBannerBox {
+    Rect rect;
+    std::string label;  // "Test Ad"
+    std::string size;   // "320x50", "300x250"
+};
+
+// An open full-screen advertisement, covering the whole screen.
+struct AdFullScreenCard {
+    std::string label;       // "Test Ad"
+    std::string format;      // "Interstitial", "Rewarded", ...
+    double secondsLeft = 0;  // until the player may close it; 0 once they may
+    bool closable() const { return secondsLeft <= 0; }
+};
+
+struct AdOverlayView {
+    std::vector<AdBannerBox> banners;
+    std::optional<AdFullScreenCard> card;
+};
+
+// The card's close button on a screen of `width` x `height` pixels: a square in the top-right corner,
+// 80 px at 720p (scaled by the height, never under 48 px), inside the 24 px safe margin.
+Rect AdCloseButtonRect(int width, int height);
+// "Close in N": whole seconds left, rounded up, so it never reads 0 while the button is still away.
+std::string AdCountdownText(double secondsLeft);
+
+}  // namespace kr
