@@ -57,7 +57,8 @@ void Log::Write(const char* level, std::string_view text) {
 
     const bool error = level[0] == 'e';
     const char* upper = error ? "ERROR" : "INFO";
-    if (echo_) std::fprintf(stderr, "%s %.*s\n", upper, static_cast<int>(text.size()), text.data());
+    // Only errors reach the terminal: some informational lines are written every frame.
+    if (echo_ && error) std::fprintf(stderr, "%s %.*s\n", upper, static_cast<int>(text.size()), text.data());
     if (!file_) return;
 
     const char* stamp = Timestamp();

@@ -21,7 +21,8 @@ public:
     bool OpenFile(const std::string& path, size_t maxBytes = 1 << 20);
     void Info(std::string_view text);
     void Error(std::string_view text);
-    // Lines also echo to stderr when set (the windowed game and the autopilot set it).
+    // Error lines also echo to stderr when set (the windowed game sets it); informational lines stay in
+    // the file and the trace, as some are written every frame.
     void SetEcho(bool echo) { echo_ = echo; }
 
 private:
