@@ -7,27 +7,16 @@
 
 #include "../engine/temp_dir.h"
 #include "app/command_line.h"
+#include "run_kennelrun.h"
 
 namespace kr {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-    bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
-};
+using test::Outcome;
 
-Outcome Kennelrun(const std::string& args) {
-    Outcome o;
-    const std::string command = std::string(KR_KENNELRUN) + " " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
-    const int status = pclose(p);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
+Outcome Kennelrun(const std::string& args) { return test::RunKennelrun(args); }
+
+
 
 Outcome RunScript(const std::string& text) {
     test::TempDir dir;

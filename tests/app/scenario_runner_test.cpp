@@ -1,6 +1,8 @@
 #include "app/scenario_runner.h"
 
 #include <gtest/gtest.h>
+
+#include "run_kennelrun.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -81,22 +83,8 @@ private:
     std::string path_;
 };
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
-
-Outcome RunKennelrun(const std::string& args) {
-    Outcome o;
-    std::string command = std::string(KR_KENNELRUN) + " " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
-    int status = pclose(p);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
+using test::Outcome;
+using test::RunKennelrun;
 
 Outcome RunScript(const std::string& script, const std::string& extra = "") {
     Folder folder;

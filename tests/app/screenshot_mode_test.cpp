@@ -8,27 +8,15 @@
 #include <string>
 
 #include "../engine/temp_dir.h"
+#include "run_kennelrun.h"
 
 namespace kr {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-};
+using test::Outcome;
+using test::RunKennelrun;
 
-// `env` goes before the program: variables for its environment.
-Outcome RunKennelrun(const std::string& args, const std::string& env = "") {
-    Outcome o;
-    const std::string command = env + " " + std::string(KR_KENNELRUN) + " " + args + " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
-    const int status = pclose(p);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
+
 
 uint32_t BigEndian(const std::string& bytes, size_t at) {
     uint32_t v = 0;
