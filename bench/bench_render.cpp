@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "engine/gl_renderer.h"
-#include "engine/gl_sky.h"
-#include "engine/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_sky.h"
+#include "engine/device/sdl_video.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "engine/sqlite_store.h"
+#include "engine/io/sqlite_store.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/synth_clips.h"
+#include "engine/audio/synth_clips.h"
 
 namespace {
 

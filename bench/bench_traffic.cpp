@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "engine/physics_world.h"
+#include "engine/physics/physics_world.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "platform/traffic.h"
-#include "scenes/city.h"
-#include "scenes/traffic_builder.h"
+#include "scenes/city/city.h"
+#include "scenes/city/traffic_builder.h"
 
 namespace kr {
 namespace {

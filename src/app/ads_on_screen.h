@@ -3,7 +3,7 @@
 // what a press in the window does to them. The one place where the stand-ins meet the engine's overlay.
 #include <string>
 
-#include "engine/ad_overlay.h"
+#include "engine/ui/ad_overlay.h"
 #include "platform/math.h"
 
 namespace kr {

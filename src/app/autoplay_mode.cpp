@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/autopilot_run.h"
+#include "autopilot/autopilot_run.h"
 #include "app/game_app.h"
 #include "app/window_mode.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/autoplay_mode.h"
-#include "app/scenario_runner.h"
+#include "scenario/scenario_runner.h"
 #include "app/screenshot_mode.h"
 #include "app/window_mode.h"
 

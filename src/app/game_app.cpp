@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/sqlite_store.h"
+#include "engine/io/sqlite_store.h"
 #include "scenes/scenes.h"
 
 namespace kr {

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/audio_sdl.h"
-#include "engine/curl_web.h"
-#include "engine/headless_device.h"
-#include "engine/sdl_device.h"
-#include "engine/physics_world.h"
-#include "engine/settings.h"
+#include "engine/audio/audio_sdl.h"
+#include "engine/io/curl_web.h"
+#include "engine/device/headless_device.h"
+#include "engine/device/sdl_device.h"
+#include "engine/physics/physics_world.h"
+#include "engine/io/settings.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"

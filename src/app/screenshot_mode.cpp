@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "app/game_app.h"
-#include "engine/gl_renderer.h"
-#include "engine/gl_screenshot.h"
-#include "engine/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/device/sdl_video.h"
 #include "platform/store.h"
 
 namespace kr {

@@ -10,12 +10,12 @@
 
 #include "app/ads_on_screen.h"
 #include "app/game_app.h"
-#include "engine/gl_ad_overlay.h"
-#include "engine/gl_renderer.h"
-#include "engine/gl_screenshot.h"
-#include "engine/gl_touch_overlay.h"
-#include "engine/sdl_input.h"
-#include "engine/sdl_video.h"
+#include "engine/render/ui/gl_ad_overlay.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/render/ui/gl_touch_overlay.h"
+#include "engine/device/sdl_input.h"
+#include "engine/device/sdl_video.h"
 #include "platform/log.h"
 
 namespace kr {

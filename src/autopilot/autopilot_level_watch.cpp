@@ -1,4 +1,4 @@
-#include "app/autopilot_level_watch.h"
+#include "autopilot/autopilot_level_watch.h"
 
 #include <algorithm>
 

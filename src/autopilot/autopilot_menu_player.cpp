@@ -1,4 +1,4 @@
-#include "app/autopilot_menu_player.h"
+#include "autopilot/autopilot_menu_player.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "app/autopilot_path.h"
+#include "autopilot/autopilot_path.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/autopilot_geometry.h"
+#include "autopilot/autopilot_geometry.h"
 
 namespace kr {
 namespace {

@@ -4,7 +4,7 @@
 // the end.
 #include <vector>
 
-#include "app/autopilot_route.h"
+#include "autopilot/autopilot_route.h"
 
 namespace kr {
 

@@ -1,6 +1,6 @@
-#include "app/autopilot_recovery.h"
+#include "autopilot/autopilot_recovery.h"
 
-#include "app/autopilot_geometry.h"
+#include "autopilot/autopilot_geometry.h"
 
 namespace kr {
 namespace {

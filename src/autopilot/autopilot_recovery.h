@@ -2,7 +2,7 @@
 // Gets the van out of a place it cannot drive on from: when it has been trying to move for a few
 // seconds without getting anywhere (against a wall, a kerb, a pole), it reverses with the wheels turned
 // the other way, then drives on along a fresh drive line.
-#include "app/autopilot_steering.h"
+#include "autopilot/autopilot_steering.h"
 
 namespace kr {
 

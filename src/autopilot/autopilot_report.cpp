@@ -1,4 +1,4 @@
-#include "app/autopilot_report.h"
+#include "autopilot/autopilot_report.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autopilot_level_watch.h"
+#include "autopilot/autopilot_level_watch.h"
 
 namespace kr {
 

@@ -1,9 +1,9 @@
-#include "app/autopilot_route.h"
+#include "autopilot/autopilot_route.h"
 
 #include <cmath>
 #include <limits>
 
-#include "app/autopilot_geometry.h"
+#include "autopilot/autopilot_geometry.h"
 
 namespace kr {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/autopilot_geometry.h"
-#include "app/autopilot_route.h"
+#include "autopilot/autopilot_geometry.h"
+#include "autopilot/autopilot_route.h"
 
 namespace kr {
 namespace {

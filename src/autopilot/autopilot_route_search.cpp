@@ -4,8 +4,8 @@
 #include <limits>
 #include <queue>
 
-#include "app/autopilot_geometry.h"
-#include "app/autopilot_route.h"
+#include "autopilot/autopilot_geometry.h"
+#include "autopilot/autopilot_route.h"
 
 namespace kr {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/autopilot_run.h"
+#include "autopilot/autopilot_run.h"
 
 #include <cmath>
 

@@ -5,10 +5,10 @@
 // panel, the loading panel and the level selection, as a player does.
 #include <string>
 
-#include "app/autopilot_level_watch.h"
-#include "app/autopilot_menu_player.h"
-#include "app/autopilot_report.h"
-#include "app/autopilot_van.h"
+#include "autopilot/autopilot_level_watch.h"
+#include "autopilot/autopilot_menu_player.h"
+#include "autopilot/autopilot_report.h"
+#include "autopilot/autopilot_van.h"
 #include "platform/engine.h"
 
 namespace kr {

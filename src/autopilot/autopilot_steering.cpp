@@ -1,9 +1,9 @@
-#include "app/autopilot_steering.h"
+#include "autopilot/autopilot_steering.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/autopilot_geometry.h"
+#include "autopilot/autopilot_geometry.h"
 
 namespace kr {
 namespace {

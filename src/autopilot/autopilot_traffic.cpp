@@ -1,9 +1,9 @@
-#include "app/autopilot_traffic.h"
+#include "autopilot/autopilot_traffic.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/autopilot_geometry.h"
+#include "autopilot/autopilot_geometry.h"
 #include "platform/traffic.h"
 
 namespace kr {

@@ -6,8 +6,8 @@
 // gets room: the van backs off.
 #include <map>
 
-#include "app/autopilot_path.h"
-#include "app/autopilot_steering.h"
+#include "autopilot/autopilot_path.h"
+#include "autopilot/autopilot_steering.h"
 #include "platform/engine.h"
 
 namespace kr {

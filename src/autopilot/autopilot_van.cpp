@@ -1,9 +1,9 @@
-#include "app/autopilot_van.h"
+#include "autopilot/autopilot_van.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/autopilot_geometry.h"
+#include "autopilot/autopilot_geometry.h"
 #include "core/GameManager.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"

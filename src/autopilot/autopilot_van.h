@@ -6,11 +6,11 @@
 // frozen or over, and while the van's input is off.
 #include <string>
 
-#include "app/autopilot_path.h"
-#include "app/autopilot_recovery.h"
-#include "app/autopilot_route.h"
-#include "app/autopilot_steering.h"
-#include "app/autopilot_traffic.h"
+#include "autopilot/autopilot_path.h"
+#include "autopilot/autopilot_recovery.h"
+#include "autopilot/autopilot_route.h"
+#include "autopilot/autopilot_steering.h"
+#include "autopilot/autopilot_traffic.h"
 #include "platform/engine.h"
 
 namespace kr {

@@ -1,4 +1,4 @@
-#include "gameplay/ArrowLookAt.h"
+#include "props/ArrowLookAt.h"
 
 #include "core/GameManager.h"
 

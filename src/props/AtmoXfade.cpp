@@ -1,4 +1,4 @@
-#include "gameplay/AtmoXfade.h"
+#include "props/AtmoXfade.h"
 
 #include "platform/physics.h"
 

@@ -1,4 +1,4 @@
-#include "gameplay/AutoActive.h"
+#include "props/AutoActive.h"
 
 namespace kr {
 

@@ -1,4 +1,4 @@
-#include "gameplay/DrawGizmos.h"
+#include "props/DrawGizmos.h"
 
 namespace kr {
 

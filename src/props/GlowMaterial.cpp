@@ -1,4 +1,4 @@
-#include "gameplay/GlowMaterial.h"
+#include "props/GlowMaterial.h"
 
 namespace kr {
 

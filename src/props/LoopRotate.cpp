@@ -1,4 +1,4 @@
-#include "gameplay/LoopRotate.h"
+#include "props/LoopRotate.h"
 
 #include "platform/tween.h"
 

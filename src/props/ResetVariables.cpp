@@ -1,4 +1,4 @@
-#include "gameplay/ResetVariables.h"
+#include "props/ResetVariables.h"
 
 #include "core/GameManager.h"
 

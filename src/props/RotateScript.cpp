@@ -1,4 +1,4 @@
-#include "gameplay/RotateScript.h"
+#include "props/RotateScript.h"
 
 namespace kr {
 

@@ -1,4 +1,4 @@
-#include "gameplay/Rotation.h"
+#include "props/Rotation.h"
 
 namespace kr {
 

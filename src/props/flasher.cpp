@@ -1,4 +1,4 @@
-#include "gameplay/flasher.h"
+#include "props/flasher.h"
 
 #include "platform/render.h"
 #include "platform/ui.h"

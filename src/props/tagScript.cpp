@@ -1,4 +1,4 @@
-#include "gameplay/tagScript.h"
+#include "props/tagScript.h"
 
 #include <string>
 

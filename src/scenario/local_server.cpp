@@ -12,7 +12,7 @@
 #ifndef CPPHTTPLIB_BROTLI_SUPPORT
 #define CPPHTTPLIB_BROTLI_SUPPORT 1
 #endif
-#include "app/local_server.h"
+#include "scenario/local_server.h"
 
 #include <iterator>
 #include <set>

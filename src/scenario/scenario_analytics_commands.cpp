@@ -1,6 +1,6 @@
-#include "app/scenario_analytics_commands.h"
+#include "scenario/scenario_analytics_commands.h"
 
-#include "app/scenario_session.h"
+#include "scenario/scenario_session.h"
 #include "platform/trace.h"
 
 namespace kr {

@@ -2,7 +2,7 @@
 // The scenario commands of the analytics stand-in: `sdk analytics ready on|off` and `remote KEY VALUE`.
 #include <vector>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

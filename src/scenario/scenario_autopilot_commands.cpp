@@ -1,7 +1,7 @@
-#include "app/scenario_autopilot_commands.h"
+#include "scenario/scenario_autopilot_commands.h"
 
-#include "app/autopilot_van.h"
-#include "app/scenario_session.h"
+#include "autopilot/autopilot_van.h"
+#include "scenario/scenario_session.h"
 #include "platform/trace.h"
 
 namespace kr {

@@ -3,7 +3,7 @@
 // to the current target, level after level, until it is switched off.
 #include <vector>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

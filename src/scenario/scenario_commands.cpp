@@ -1,4 +1,4 @@
-#include "app/scenario_commands.h"
+#include "scenario/scenario_commands.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/scenario_analytics_commands.h"
-#include "app/scenario_autopilot_commands.h"
-#include "app/scenario_sdk_commands.h"
-#include "app/scenario_expect.h"
-#include "app/scenario_session.h"
-#include "app/scenario_vehicle_commands.h"
+#include "scenario/scenario_analytics_commands.h"
+#include "scenario/scenario_autopilot_commands.h"
+#include "scenario/scenario_sdk_commands.h"
+#include "scenario/scenario_expect.h"
+#include "scenario/scenario_session.h"
+#include "scenario/scenario_vehicle_commands.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

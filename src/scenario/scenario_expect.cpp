@@ -1,10 +1,10 @@
-#include "app/scenario_expect.h"
+#include "scenario/scenario_expect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "app/scenario_session.h"
+#include "scenario/scenario_session.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
 

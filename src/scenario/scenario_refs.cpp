@@ -1,8 +1,8 @@
-#include "app/scenario_refs.h"
+#include "scenario/scenario_refs.h"
 
 #include <cctype>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

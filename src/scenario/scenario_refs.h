@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 

@@ -1,4 +1,4 @@
-#include "app/scenario_runner.h"
+#include "scenario/scenario_runner.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/game_app.h"
-#include "app/scenario_commands.h"
-#include "app/scenario_session.h"
+#include "scenario/scenario_commands.h"
+#include "scenario/scenario_session.h"
 
 namespace kr {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

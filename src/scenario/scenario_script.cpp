@@ -1,4 +1,4 @@
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "app/scenario_sdk_commands.h"
+#include "scenario/scenario_sdk_commands.h"
 
 #include <string>
 
-#include "app/scenario_session.h"
+#include "scenario/scenario_session.h"
 #include "platform/trace.h"
 
 namespace kr {

@@ -3,7 +3,7 @@
 // `sdk consent ...` (scenario.md).
 #include <vector>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

@@ -1,9 +1,9 @@
-#include "app/scenario_session.h"
+#include "scenario/scenario_session.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 #include "platform/trace.h"
 
 namespace kr {

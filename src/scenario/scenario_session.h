@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "app/local_server.h"
-#include "app/scenario_refs.h"
+#include "scenario/local_server.h"
+#include "scenario/scenario_refs.h"
 
 namespace kr {
 

@@ -1,6 +1,6 @@
-#include "app/scenario_vehicle_commands.h"
+#include "scenario/scenario_vehicle_commands.h"
 
-#include "app/scenario_session.h"
+#include "scenario/scenario_session.h"
 #include "platform/physics.h"
 #include "platform/trace.h"
 #include "platform/vehicle.h"

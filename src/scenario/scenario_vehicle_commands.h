@@ -3,7 +3,7 @@
 // `drive THROTTLE STEER BRAKE`.
 #include <vector>
 
-#include "app/scenario_script.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

@@ -6,9 +6,9 @@
 // what is inside them is laid out in reference pixels like every other panel.
 #include <string>
 
-#include "gameplay/AutoActive.h"
+#include "props/AutoActive.h"
 #include "gameplay/GamePlayScript.h"
-#include "gameplay/RotateScript.h"
+#include "props/RotateScript.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/menu_ui.h"
 

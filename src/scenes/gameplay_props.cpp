@@ -1,10 +1,10 @@
 // The small scene behaviours around the city and the per-level content roots.
 #include <string>
 
-#include "gameplay/DrawGizmos.h"
+#include "props/DrawGizmos.h"
 #include "gameplay/GamePlayScript.h"
-#include "gameplay/Rotation.h"
-#include "gameplay/tagScript.h"
+#include "props/Rotation.h"
+#include "props/tagScript.h"
 #include "platform/render.h"
 #include "scenes/gameplay_parts.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/traffic_sim.h"
+#include "traffic/traffic_sim.h"
 
 namespace kr {
 namespace {

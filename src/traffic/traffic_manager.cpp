@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/traffic_sim.h"
+#include "traffic/traffic_sim.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/traffic.h"

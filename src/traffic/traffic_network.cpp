@@ -1,4 +1,4 @@
-#include "engine/traffic_network.h"
+#include "traffic/traffic_network.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/traffic_path.h"
+#include "traffic/traffic_path.h"
 #include "platform/traffic.h"
 
 namespace kr {

@@ -1,4 +1,4 @@
-#include "engine/traffic_path.h"
+#include "traffic/traffic_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "engine/traffic_signals.h"
+#include "traffic/traffic_signals.h"
 
 #include <cmath>
 
-#include "engine/traffic_dice.h"
+#include "traffic/traffic_dice.h"
 
 namespace kr {
 

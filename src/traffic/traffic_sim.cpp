@@ -1,6 +1,6 @@
 // The traffic's bookkeeping: cars joining and leaving, routes chosen at random junction by junction,
 // claims on the ways through junctions, and moving each car along its route.
-#include "engine/traffic_sim.h"
+#include "traffic/traffic_sim.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/traffic_dice.h"
-#include "engine/traffic_network.h"
-#include "engine/traffic_signals.h"
+#include "traffic/traffic_dice.h"
+#include "traffic/traffic_network.h"
+#include "traffic/traffic_signals.h"
 
 namespace kr {
 

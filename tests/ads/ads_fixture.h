@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 #include "ads/AdsConsentController.h"
 #include "ads/MobAdsNetwork.h"
 #include "ads/RemoteAdSwitches.h"
-#include "engine/headless_device.h"
-#include "engine/sqlite_store.h"
+#include "engine/device/headless_device.h"
+#include "engine/io/sqlite_store.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"

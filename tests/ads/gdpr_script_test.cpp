@@ -1,5 +1,5 @@
 #include "ads/GDPRScript.h"
-#include "ads_fixture.h"
+#include "ads/ads_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ads_fixture.h"
+#include "ads/ads_fixture.h"
 
 namespace kr::testing {
 namespace {

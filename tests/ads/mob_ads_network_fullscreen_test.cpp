@@ -1,4 +1,4 @@
-#include "ads_fixture.h"
+#include "ads/ads_fixture.h"
 #include "analytics/AnalyticsReporter.h"
 
 namespace kr::testing {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/headless_device.h"
-#include "fake_web.h"
+#include "engine/device/headless_device.h"
+#include "analytics/fake_web.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "sdk/analytics_service.h"

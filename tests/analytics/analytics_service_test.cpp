@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../engine/temp_dir.h"
-#include "engine/headless_device.h"
-#include "fake_web.h"
+#include "support/temp_dir.h"
+#include "engine/device/headless_device.h"
+#include "analytics/fake_web.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 

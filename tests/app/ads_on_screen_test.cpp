@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 #include "app/game_app.h"
-#include "engine/gl_ad_overlay.h"
-#include "engine/gl_renderer.h"
-#include "engine/gl_screenshot.h"
-#include "engine/sdl_video.h"
+#include "engine/render/ui/gl_ad_overlay.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/device/sdl_video.h"
 
 namespace kr {
 namespace {

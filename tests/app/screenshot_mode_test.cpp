@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../engine/temp_dir.h"
-#include "run_kennelrun.h"
+#include "support/temp_dir.h"
+#include "support/run_kennelrun.h"
 
 namespace kr {
 namespace {

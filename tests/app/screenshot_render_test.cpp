@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "engine/gl_renderer.h"
-#include "engine/gl_screenshot.h"
-#include "engine/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/device/sdl_video.h"
 #include "gameplay/ChaseCamera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

@@ -1,6 +1,6 @@
 #include "audio/BgSoundController.h"
 
-#include "../engine/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "audio/SoundsManager.h"
-#include "engine/headless_device.h"
-#include "engine/sqlite_store.h"
+#include "engine/device/headless_device.h"
+#include "engine/io/sqlite_store.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"

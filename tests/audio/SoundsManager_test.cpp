@@ -1,4 +1,4 @@
-#include "SoundsManager_fixture.h"
+#include "audio/SoundsManager_fixture.h"
 
 namespace kr::testing {
 namespace {

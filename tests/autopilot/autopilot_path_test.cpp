@@ -1,5 +1,5 @@
 // Following a drive line: where the van is on it, and how fast it may go before corners and the end.
-#include "app/autopilot_path.h"
+#include "autopilot/autopilot_path.h"
 
 #include <gtest/gtest.h>
 

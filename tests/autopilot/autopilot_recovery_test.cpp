@@ -1,5 +1,5 @@
 // Getting unstuck: only a van that tries to move and gets nowhere backs out, once per standstill.
-#include "app/autopilot_recovery.h"
+#include "autopilot/autopilot_recovery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The autoplay report: what a row says, and that only a full range of wins is a success.
-#include "app/autopilot_report.h"
+#include "autopilot/autopilot_report.h"
 
 #include <gtest/gtest.h>
 

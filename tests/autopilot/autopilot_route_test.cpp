@@ -1,6 +1,6 @@
 // The autopilot's routes on the city's own roads: from every level's start to its first target, along
 // the lanes, never turning round in the street when a way round exists.
-#include "app/autopilot_route.h"
+#include "autopilot/autopilot_route.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 #include "app/command_line.h"
-#include "run_kennelrun.h"
+#include "support/run_kennelrun.h"
 
 namespace kr {
 namespace {

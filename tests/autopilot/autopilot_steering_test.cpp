@@ -1,5 +1,5 @@
 // Pure pursuit and speed holding: which way the wheels turn and when the van drives, coasts or brakes.
-#include "app/autopilot_steering.h"
+#include "autopilot/autopilot_steering.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "core/GameManager.h"
 #include "core/_ProgressPrefs.h"
-#include "engine/sqlite_store.h"
+#include "engine/io/sqlite_store.h"
 #include "platform/log.h"
 #include "platform/trace.h"
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "platform/url.h"
 
-#include "../analytics/fake_web.h"
+#include "analytics/fake_web.h"
 #include "crosspromo/TSIconAds.h"
-#include "engine/headless_device.h"
+#include "engine/device/headless_device.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
-#include "test_images.h"
+#include "crosspromo/test_images.h"
 
 namespace kr {
 namespace {

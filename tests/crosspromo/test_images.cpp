@@ -1,4 +1,4 @@
-#include "test_images.h"
+#include "crosspromo/test_images.h"
 
 #include <spng.h>
 #include <turbojpeg.h>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace kr::testing {
 namespace {

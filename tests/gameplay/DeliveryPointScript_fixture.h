@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 #include "core/GameManager.h"
 #include "core/_ProgressPrefs.h"
-#include "engine/sqlite_store.h"
+#include "engine/io/sqlite_store.h"
 #include "gameplay/DeliveryPointScript.h"
 #include "gameplay/GamePlayScript.h"
 #include "platform/animation.h"

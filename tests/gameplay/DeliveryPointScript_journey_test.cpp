@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "DeliveryPointScript_fixture.h"
+#include "gameplay/DeliveryPointScript_fixture.h"
 
 namespace kr::testing {
 namespace {

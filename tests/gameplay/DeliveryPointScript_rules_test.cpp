@@ -1,6 +1,6 @@
 // The stop protocol's rules around the journeys: the one-stop-at-a-time guard and the count of levels 7
 // and 8, repeated stops, a lost level, marker order, pauses, and scenes that lack a piece.
-#include "DeliveryPointScript_fixture.h"
+#include "gameplay/DeliveryPointScript_fixture.h"
 
 namespace kr::testing {
 namespace {

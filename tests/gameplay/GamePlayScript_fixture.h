@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "engine/sqlite_store.h"
+#include "engine/io/sqlite_store.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -3,13 +3,13 @@
 // change while an advertisement is open, and the answers on the rate-us prompt.
 #include <vector>
 
-#include "../ads/ads_fixture.h"
-#include "GamePlayScript_scene.h"
+#include "ads/ads_fixture.h"
+#include "gameplay/GamePlayScript_scene.h"
 #include "core/GameManager.h"
 #include "core/_ProgressPrefs.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/GamePlayScript.h"
-#include "gameplay/ResetVariables.h"
+#include "props/ResetVariables.h"
 #include "platform/audio.h"
 #include "platform/store.h"
 

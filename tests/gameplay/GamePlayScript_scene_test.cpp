@@ -1,5 +1,5 @@
 // The real gameplay scene wires every reference the level controller and its helpers rely on.
-#include "GamePlayScript_fixture.h"
+#include "gameplay/GamePlayScript_fixture.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
 #include "gameplay/GamePlayScript.h"

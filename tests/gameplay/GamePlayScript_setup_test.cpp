@@ -1,6 +1,6 @@
 // The level controller's set-up: the level table, the intro dialog, the tutorial and the steering modes.
-#include "GamePlayScript_fixture.h"
-#include "GamePlayScript_scene.h"
+#include "gameplay/GamePlayScript_fixture.h"
+#include "gameplay/GamePlayScript_scene.h"
 #include "platform/vehicle.h"
 
 namespace kr::testing {

@@ -2,8 +2,8 @@
 // pause and resume, and the ways out through the loading panel.
 #include <cmath>
 
-#include "GamePlayScript_fixture.h"
-#include "GamePlayScript_scene.h"
+#include "gameplay/GamePlayScript_fixture.h"
+#include "gameplay/GamePlayScript_scene.h"
 #include "core/_ProgressPrefs.h"
 #include "ads/MobAdsNetwork.h"
 #include "analytics/AnalyticsReporter.h"

@@ -1,5 +1,5 @@
 // The van's health and hearts, and the inert time holder beside the HUD text.
-#include "DeliveryPointScript_fixture.h"
+#include "gameplay/DeliveryPointScript_fixture.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/TimeHandler.h"
 

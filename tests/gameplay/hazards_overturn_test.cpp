@@ -1,6 +1,6 @@
 // The overturn watcher on the van's roof: its first touch of the ground or a road loses the level, once;
 // anything else it touches is ignored.
-#include "DeliveryPointScript_fixture.h"
+#include "gameplay/DeliveryPointScript_fixture.h"
 #include "gameplay/UltiGariScript.h"
 
 namespace kr::testing {

@@ -1,5 +1,5 @@
 #include "ads/MobAdsNetwork.h"
-#include "menu_fixture.h"
+#include "menus/menu_fixture.h"
 #include "menus/ConcentAndPolicy.h"
 
 namespace kr::testing {

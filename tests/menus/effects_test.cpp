@@ -1,4 +1,4 @@
-#include "../engine/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "menus/ArrowEffect.h"
 #include "menus/BlinkEffect.h"
 #include "menus/ButtonEffect.h"

@@ -1,4 +1,4 @@
-#include "menu_fixture.h"
+#include "menus/menu_fixture.h"
 #include "menus/LevelSelection.h"
 #include "platform/audio.h"
 

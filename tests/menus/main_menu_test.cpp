@@ -1,5 +1,5 @@
 #include "core/_ProgressPrefs.h"
-#include "menu_fixture.h"
+#include "menus/menu_fixture.h"
 #include "menus/MainMenu.h"
 #include "platform/url.h"
 #include "platform/audio.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "platform/store.h"
 #include "platform/ui.h"

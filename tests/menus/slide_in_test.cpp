@@ -1,4 +1,4 @@
-#include "../engine/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "menus/UISlideIn.h"
 #include "menus/UI_SlideIn.h"
 #include "platform/render.h"

@@ -1,4 +1,4 @@
-#include "app/local_server.h"
+#include "scenario/local_server.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/scenario_runner.h"
+#include "scenario/scenario_runner.h"
 
 #include <gtest/gtest.h>
 
-#include "run_kennelrun.h"
+#include "support/run_kennelrun.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "app/scenario_session.h"
+#include "scenario/scenario_session.h"
 #include "platform/ui.h"
 #include "platform/web.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../engine/temp_dir.h"
+#include "support/temp_dir.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "sdk/consent_module.h"

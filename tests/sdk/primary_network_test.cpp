@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "../engine/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "sdk/primary_network.h"
 #include "sdk/primary_timeline.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../engine/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "sdk/second_network.h"
 
 namespace kr::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/traffic.h"
 
 namespace kr::testing {

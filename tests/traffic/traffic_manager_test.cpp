@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "traffic_fixture.h"
+#include "traffic/traffic_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/traffic_signals.h"
+#include "traffic/traffic_signals.h"
 
 namespace kr::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/audio_sdl.h"
+#include "engine/audio/audio_sdl.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

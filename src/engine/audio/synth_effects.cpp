@@ -3,8 +3,8 @@
 #include <future>
 #include <numbers>
 
-#include "engine/synth.h"
-#include "engine/synth_clips.h"
+#include "engine/audio/synth.h"
+#include "engine/audio/synth_clips.h"
 
 namespace kr::synth {
 

@@ -1,4 +1,4 @@
-#include "engine/headless_device.h"
+#include "engine/device/headless_device.h"
 
 #include <cctype>
 

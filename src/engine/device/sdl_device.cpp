@@ -1,4 +1,4 @@
-#include "engine/sdl_device.h"
+#include "engine/device/sdl_device.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/headless_device.h"
+#include "engine/device/headless_device.h"
 #include "platform/device.h"
 
 namespace kr {

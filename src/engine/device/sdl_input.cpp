@@ -1,4 +1,4 @@
-#include "engine/sdl_input.h"
+#include "engine/device/sdl_input.h"
 
 #include <algorithm>
 #include <cmath>

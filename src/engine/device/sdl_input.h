@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/sdl_device.h"
-#include "engine/sdl_touch_drive.h"
-#include "engine/sdl_video.h"
+#include "engine/device/sdl_device.h"
+#include "engine/device/sdl_touch_drive.h"
+#include "engine/device/sdl_video.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 

@@ -1,4 +1,4 @@
-#include "engine/sdl_touch_drive.h"
+#include "engine/device/sdl_touch_drive.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/sdl_video.h"
+#include "engine/device/sdl_video.h"
 
 #include <GLES3/gl3.h>
 

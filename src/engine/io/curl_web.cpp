@@ -1,4 +1,4 @@
-#include "engine/curl_web.h"
+#include "engine/io/curl_web.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "engine/image_decode.h"
+#include "engine/io/image_decode.h"
 
 #include <spng.h>
 #include <turbojpeg.h>

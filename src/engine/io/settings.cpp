@@ -1,4 +1,4 @@
-#include "engine/settings.h"
+#include "engine/io/settings.h"
 
 #include <cerrno>
 #include <climits>

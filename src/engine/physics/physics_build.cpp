@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics_state.h"
-#include "engine/vehicle_rig.h"
+#include "engine/physics/physics_state.h"
+#include "engine/physics/vehicle_rig.h"
 
 namespace kr {
 namespace {

@@ -1,5 +1,5 @@
 // The physics components: their fields, and the calls they pass on to the engine's physics world.
-#include "engine/physics_world.h"
+#include "engine/physics/physics_world.h"
 #include "platform/physics.h"
 
 namespace kr {

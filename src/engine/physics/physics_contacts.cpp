@@ -2,7 +2,7 @@
 // world is still.
 #include <algorithm>
 
-#include "engine/physics_state.h"
+#include "engine/physics/physics_state.h"
 
 namespace kr {
 namespace {

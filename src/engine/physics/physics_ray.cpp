@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/physics_state.h"
+#include "engine/physics/physics_state.h"
 
 namespace kr {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics_world.h"
+#include "engine/physics/physics_world.h"
 
 namespace kr {
 

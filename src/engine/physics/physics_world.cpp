@@ -1,11 +1,11 @@
 // The physics world's step and its bookkeeping of the components that take part.
-#include "engine/physics_world.h"
+#include "engine/physics/physics_world.h"
 
 #include <algorithm>
 #include <map>
 
-#include "engine/physics_state.h"
-#include "engine/vehicle_rig.h"
+#include "engine/physics/physics_state.h"
+#include "engine/physics/vehicle_rig.h"
 
 namespace kr {
 namespace {

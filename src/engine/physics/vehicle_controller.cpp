@@ -1,7 +1,7 @@
 // The vehicle controller's inputs and switch; the driving itself is the physics world's (vehicle_rig).
 #include <algorithm>
 
-#include "engine/physics_world.h"
+#include "engine/physics/physics_world.h"
 #include "platform/vehicle.h"
 
 namespace kr {

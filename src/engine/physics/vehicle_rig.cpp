@@ -1,9 +1,9 @@
-#include "engine/vehicle_rig.h"
+#include "engine/physics/vehicle_rig.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics_state.h"
+#include "engine/physics/physics_state.h"
 
 namespace kr {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/gl_mesh.h"
+#include "engine/render/gl_mesh.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/mesh.h"
+#include "engine/render/mesh.h"
 
 namespace kr {
 

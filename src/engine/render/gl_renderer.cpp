@@ -1,4 +1,4 @@
-#include "engine/gl_renderer.h"
+#include "engine/render/gl_renderer.h"
 
 #include "platform/log.h"
 #include "platform/render.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/font.h"
-#include "engine/gl_scene_pass.h"
-#include "engine/gl_sky.h"
-#include "engine/gl_textures.h"
-#include "engine/gl_ui_atlas.h"
-#include "engine/gl_ui_batch.h"
-#include "engine/gl_ui_pass.h"
-#include "engine/gl_view.h"
+#include "engine/render/ui/font.h"
+#include "engine/render/gl_scene_pass.h"
+#include "engine/render/gl_sky.h"
+#include "engine/render/gl_textures.h"
+#include "engine/render/ui/gl_ui_atlas.h"
+#include "engine/render/ui/gl_ui_batch.h"
+#include "engine/render/ui/gl_ui_pass.h"
+#include "engine/render/gl_view.h"
 #include "platform/engine.h"
 
 namespace kr {

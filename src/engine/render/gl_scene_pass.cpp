@@ -1,9 +1,9 @@
-#include "engine/gl_scene_pass.h"
+#include "engine/render/gl_scene_pass.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/gl_scene_shaders.h"
+#include "engine/render/gl_scene_shaders.h"
 
 namespace kr {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl_mesh.h"
-#include "engine/gl_shader.h"
-#include "engine/gl_textures.h"
-#include "engine/gl_ui_atlas.h"
-#include "engine/gl_view.h"
-#include "engine/gl_world_quads.h"
+#include "engine/render/gl_mesh.h"
+#include "engine/render/gl_shader.h"
+#include "engine/render/gl_textures.h"
+#include "engine/render/ui/gl_ui_atlas.h"
+#include "engine/render/gl_view.h"
+#include "engine/render/gl_world_quads.h"
 #include "platform/render.h"
 
 namespace kr {

@@ -1,4 +1,4 @@
-#include "engine/gl_screenshot.h"
+#include "engine/render/gl_screenshot.h"
 
 #include <GLES3/gl3.h>
 

@@ -1,4 +1,4 @@
-#include "engine/gl_shader.h"
+#include "engine/render/gl_shader.h"
 
 #include <vector>
 

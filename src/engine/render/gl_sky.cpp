@@ -1,12 +1,12 @@
-#include "engine/gl_sky.h"
+#include "engine/render/gl_sky.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "engine/gl_scene_shaders.h"
-#include "engine/gl_textures.h"
+#include "engine/render/gl_scene_shaders.h"
+#include "engine/render/gl_textures.h"
 
 namespace kr {
 

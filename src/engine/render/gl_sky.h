@@ -5,9 +5,9 @@
 // leaves it too), at most 1.25 times brighter.
 #include <string>
 
-#include "engine/gl_mesh.h"
-#include "engine/gl_shader.h"
-#include "engine/gl_view.h"
+#include "engine/render/gl_mesh.h"
+#include "engine/render/gl_shader.h"
+#include "engine/render/gl_view.h"
 #include "platform/render.h"
 
 namespace kr {

@@ -1,4 +1,4 @@
-#include "engine/gl_texture_images.h"
+#include "engine/render/gl_texture_images.h"
 
 #include <algorithm>
 #include <cmath>

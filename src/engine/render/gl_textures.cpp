@@ -1,4 +1,4 @@
-#include "engine/gl_textures.h"
+#include "engine/render/gl_textures.h"
 
 #include "platform/log.h"
 

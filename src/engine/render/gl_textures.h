@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "engine/gl_texture_images.h"
+#include "engine/render/gl_texture_images.h"
 
 namespace kr {
 

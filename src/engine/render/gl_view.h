@@ -1,6 +1,6 @@
 #pragma once
 // What one frame of the world is seen with: the camera's matrices and the scene's light and fog.
-#include "engine/gl_matrix.h"
+#include "engine/render/gl_matrix.h"
 #include "platform/math.h"
 
 namespace kr {

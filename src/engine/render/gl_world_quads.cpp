@@ -1,8 +1,8 @@
-#include "engine/gl_world_quads.h"
+#include "engine/render/gl_world_quads.h"
 
 #include <cstddef>
 
-#include "engine/gl_scene_shaders.h"
+#include "engine/render/gl_scene_shaders.h"
 
 namespace kr {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl_shader.h"
-#include "engine/gl_ui_atlas.h"
-#include "engine/gl_view.h"
+#include "engine/render/gl_shader.h"
+#include "engine/render/ui/gl_ui_atlas.h"
+#include "engine/render/gl_view.h"
 
 namespace kr {
 

@@ -1,4 +1,4 @@
-#include "engine/mesh.h"
+#include "engine/render/mesh.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/ad_overlay.h"
+#include "engine/ui/ad_overlay.h"
 
 #include <algorithm>
 #include <cmath>

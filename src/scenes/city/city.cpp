@@ -1,11 +1,11 @@
 // The city's ground, roads and the structures that belong to the road network: markings, sidewalks,
 // the tunnel and the marker yard. Buildings, trees, lamps and traffic lights are in city_props.cpp.
-#include "scenes/city.h"
+#include "scenes/city/city.h"
 
 #include <cmath>
 
-#include "scenes/city_parts.h"
-#include "scenes/city_props.h"
+#include "scenes/city/city_parts.h"
+#include "scenes/city/city_props.h"
 
 namespace kr {
 namespace {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <limits>
 
-#include "scenes/city.h"
+#include "scenes/city/city.h"
 
 namespace kr {
 namespace {

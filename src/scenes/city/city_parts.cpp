@@ -1,4 +1,4 @@
-#include "scenes/city_parts.h"
+#include "scenes/city/city_parts.h"
 
 namespace kr {
 

@@ -1,10 +1,10 @@
-#include "scenes/city_props.h"
+#include "scenes/city/city_props.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "scenes/city_parts.h"
+#include "scenes/city/city_parts.h"
 
 namespace kr {
 namespace {

@@ -3,7 +3,7 @@
 // sidewalks, and traffic lights at the junctions. None of them stands on a road or in `reserved`.
 #include <vector>
 
-#include "scenes/city.h"
+#include "scenes/city/city.h"
 
 namespace kr {
 

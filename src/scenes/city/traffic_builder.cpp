@@ -1,10 +1,10 @@
 // The traffic of the city: the manager with the city's lane graph and car maker, and the signals.
-#include "scenes/traffic_builder.h"
+#include "scenes/city/traffic_builder.h"
 
 #include <vector>
 
 #include "platform/render.h"
-#include "scenes/city_parts.h"
+#include "scenes/city/city_parts.h"
 
 namespace kr {
 namespace {

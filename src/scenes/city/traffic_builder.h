@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/traffic.h"
-#include "scenes/city.h"
+#include "scenes/city/city.h"
 
 namespace kr {
 

@@ -1,8 +1,8 @@
 // A traffic car built from primitives: a box body, a cabin with a dark glass band all round, four
 // wheels, headlamps and tail lamps. Its origin is on the road under its centre, forward is +z.
 #include "platform/physics.h"
-#include "scenes/city_parts.h"
-#include "scenes/traffic_builder.h"
+#include "scenes/city/city_parts.h"
+#include "scenes/city/traffic_builder.h"
 
 namespace kr {
 namespace {

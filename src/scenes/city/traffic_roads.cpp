@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/traffic_builder.h"
+#include "scenes/city/traffic_builder.h"
 
 namespace kr {
 namespace {

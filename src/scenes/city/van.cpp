@@ -1,7 +1,7 @@
 // The police van: body, band, windows, light bar, wheels, seated dogs and the overturn volume.
-#include "scenes/van.h"
+#include "scenes/city/van.h"
 
-#include "scenes/city_parts.h"
+#include "scenes/city/city_parts.h"
 
 namespace kr {
 namespace {

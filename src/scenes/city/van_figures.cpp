@@ -1,7 +1,7 @@
 // The target markers and the walking dogs.
 #include "platform/animation.h"
-#include "scenes/city_parts.h"
-#include "scenes/van.h"
+#include "scenes/city/city_parts.h"
+#include "scenes/city/van.h"
 
 namespace kr {
 

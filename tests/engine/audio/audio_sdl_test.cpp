@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio_sdl.h"
-#include "engine/headless_device.h"
+#include "engine/audio/audio_sdl.h"
+#include "engine/device/headless_device.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless_device.h"
+#include "engine/device/headless_device.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"

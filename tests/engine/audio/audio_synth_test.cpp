@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synth_clips.h"
+#include "engine/audio/synth_clips.h"
 
 namespace kr {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/engine.h"
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 

@@ -1,6 +1,6 @@
 #include "platform/tween.h"
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 namespace {

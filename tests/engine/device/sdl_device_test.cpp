@@ -1,6 +1,6 @@
 // The windowed game's device layer: which addresses may go to the desktop, and that everything the game
 // is told or asks for still reaches the headless device's state and trace.
-#include "engine/sdl_device.h"
+#include "engine/device/sdl_device.h"
 
 #include <gtest/gtest.h>
 

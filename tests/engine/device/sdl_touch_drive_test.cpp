@@ -1,6 +1,6 @@
 // The on-screen driving controls on the real gameplay HUD, driven as a finger would, and how touches, keys
 // and pads combine into the van's controls.
-#include "engine/sdl_touch_drive.h"
+#include "engine/device/sdl_touch_drive.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "engine/sdl_input.h"
+#include "engine/device/sdl_input.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

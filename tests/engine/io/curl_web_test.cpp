@@ -1,4 +1,4 @@
-#include "engine/curl_web.h"
+#include "engine/io/curl_web.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/local_server.h"
+#include "scenario/local_server.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/trace.h"

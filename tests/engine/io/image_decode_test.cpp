@@ -1,8 +1,8 @@
-#include "engine/image_decode.h"
+#include "engine/io/image_decode.h"
 
 #include <gtest/gtest.h>
 
-#include "../crosspromo/test_images.h"
+#include "crosspromo/test_images.h"
 #include "platform/texture.h"
 
 namespace kr {

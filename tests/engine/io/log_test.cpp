@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "platform/trace.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/settings.h"
+#include "engine/io/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

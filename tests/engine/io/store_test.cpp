@@ -1,4 +1,4 @@
-#include "engine/sqlite_store.h"
+#include "engine/io/sqlite_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,7 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/trace.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

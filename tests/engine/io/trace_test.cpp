@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

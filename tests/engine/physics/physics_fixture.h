@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics_world.h"
-#include "engine_fixture.h"
+#include "engine/physics/physics_world.h"
+#include "support/engine_fixture.h"
 #include "platform/physics.h"
 
 namespace kr::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vehicle_fixture.h"
+#include "engine/physics/vehicle_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -2,9 +2,9 @@
 // The police van on flat ground, with helpers that drive it and measure what it does.
 #include <cmath>
 
-#include "physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/vehicle.h"
-#include "scenes/van.h"
+#include "scenes/city/van.h"
 
 namespace kr::testing {
 

@@ -1,11 +1,11 @@
 // The UI font and the text layout: wrapping, line breaks, shrinking to fit, and bad text or font files.
-#include "engine/font.h"
+#include "engine/render/ui/font.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/gl_renderer.h"
-#include "engine/gl_text.h"
-#include "temp_dir.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/ui/gl_text.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

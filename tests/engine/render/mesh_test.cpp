@@ -1,5 +1,5 @@
 // The primitive meshes: closed shapes face outwards, fit the unit cube, and their normals are unit length.
-#include "engine/mesh.h"
+#include "engine/render/mesh.h"
 
 #include <gtest/gtest.h>
 

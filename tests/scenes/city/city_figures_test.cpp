@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../engine/physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/animation.h"
-#include "scenes/van.h"
+#include "scenes/city/van.h"
 
 namespace kr::testing {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "../engine/physics_fixture.h"
-#include "scenes/city.h"
-#include "scenes/van.h"
+#include "engine/physics/physics_fixture.h"
+#include "scenes/city/city.h"
+#include "scenes/city/van.h"
 
 namespace kr::testing {
 namespace {

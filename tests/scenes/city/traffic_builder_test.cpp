@@ -4,13 +4,13 @@
 #include <map>
 #include <memory>
 
-#include "../engine/physics_fixture.h"
-#include "engine/settings.h"
-#include "engine/traffic_network.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/io/settings.h"
+#include "traffic/traffic_network.h"
 #include "platform/render.h"
-#include "scenes/city.h"
-#include "scenes/traffic_builder.h"
-#include "../engine/traffic_fixture.h"
+#include "scenes/city/city.h"
+#include "scenes/city/traffic_builder.h"
+#include "traffic/traffic_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/font.h"
+#include "engine/render/ui/font.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "engine/gl_ad_overlay.h"
+#include "engine/render/ui/gl_ad_overlay.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/gl_text.h"
+#include "engine/render/ui/gl_text.h"
 
 namespace kr {
 

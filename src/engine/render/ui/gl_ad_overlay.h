@@ -5,9 +5,9 @@
 // once it may be closed, an X button in the top-right corner (AdCloseButtonRect).
 #include <functional>
 
-#include "engine/ad_overlay.h"
-#include "engine/font.h"
-#include "engine/gl_renderer.h"
+#include "engine/ui/ad_overlay.h"
+#include "engine/render/ui/font.h"
+#include "engine/render/gl_renderer.h"
 
 namespace kr {
 

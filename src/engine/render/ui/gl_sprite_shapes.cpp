@@ -1,4 +1,4 @@
-#include "engine/gl_sprite_shapes.h"
+#include "engine/render/ui/gl_sprite_shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/gl_text.h"
+#include "engine/render/ui/gl_text.h"
 
 #include <cmath>
 

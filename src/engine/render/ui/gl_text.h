@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/font.h"
-#include "engine/gl_ui_atlas.h"
-#include "engine/gl_ui_batch.h"
+#include "engine/render/ui/font.h"
+#include "engine/render/ui/gl_ui_atlas.h"
+#include "engine/render/ui/gl_ui_batch.h"
 #include "platform/ui.h"
 
 namespace kr {

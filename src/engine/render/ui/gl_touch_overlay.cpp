@@ -1,4 +1,4 @@
-#include "engine/gl_touch_overlay.h"
+#include "engine/render/ui/gl_touch_overlay.h"
 
 namespace kr {
 

@@ -1,9 +1,9 @@
-#include "engine/gl_ui_atlas.h"
+#include "engine/render/ui/gl_ui_atlas.h"
 
 #include <vector>
 
-#include "engine/gl_sprite_shapes.h"
-#include "engine/gl_textures.h"
+#include "engine/render/ui/gl_sprite_shapes.h"
+#include "engine/render/gl_textures.h"
 
 namespace kr {
 

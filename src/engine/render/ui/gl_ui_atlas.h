@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/font.h"
+#include "engine/render/ui/font.h"
 
 namespace kr {
 

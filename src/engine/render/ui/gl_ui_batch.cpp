@@ -1,4 +1,4 @@
-#include "engine/gl_ui_batch.h"
+#include "engine/render/ui/gl_ui_batch.h"
 
 #include <cmath>
 #include <cstddef>

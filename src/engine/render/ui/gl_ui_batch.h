@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl_shader.h"
-#include "engine/gl_ui_atlas.h"
+#include "engine/render/gl_shader.h"
+#include "engine/render/ui/gl_ui_atlas.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 

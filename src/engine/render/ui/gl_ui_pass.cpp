@@ -1,9 +1,9 @@
-#include "engine/gl_ui_pass.h"
+#include "engine/render/ui/gl_ui_pass.h"
 
 #include <cmath>
 
-#include "engine/gl_text.h"
-#include "engine/gl_textures.h"
+#include "engine/render/ui/gl_text.h"
+#include "engine/render/gl_textures.h"
 #include "platform/log.h"
 #include "platform/render.h"
 

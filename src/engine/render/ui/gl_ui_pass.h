@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "engine/font.h"
-#include "engine/gl_ui_atlas.h"
-#include "engine/gl_ui_batch.h"
+#include "engine/render/ui/font.h"
+#include "engine/render/ui/gl_ui_atlas.h"
+#include "engine/render/ui/gl_ui_batch.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
