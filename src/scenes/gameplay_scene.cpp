@@ -137,7 +137,7 @@ void AddMarkers(Engine& engine) {
 void AddCamera(Engine& engine, GameObject& van) {
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
-    camera.transform().SetPosition(van.transform().TransformPoint({0, 3, -6}));
+    camera.transform().SetPosition(van.transform().TransformPoint({0, 3.4f, -9}));
     camera.AddComponent<Camera>().fieldOfView = 60;
     camera.AddComponent<ChaseCamera>().targetName = van.name();
 }
