@@ -187,10 +187,11 @@ void BuildGamePlayScene(Engine& engine) {
     Light& sun = AddSkyAndSun(engine);
     CityLayout city = BuildCity(engine);
     AddAtmosphereFade(city, engine, sun);
-    AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed);
+    AddTrafficHorns(engine, AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed).gameObject());
 
     PoliceVan van = BuildPoliceVan(engine, kVanScenePosition, kVanSceneHeading);
     AddMissionScripts(engine, van);
+    AddVanSounds(engine, *van.van);
     AddNavigationArrow(engine, *van.van);
     AddLightBarFlash(engine, van);
     AddCamera(engine, *van.van);
