@@ -20,8 +20,8 @@ void TrafficHorns::OnStart() {
 }
 
 float TrafficHorns::VolumeAt(float distance) const {
-    const float share = 1 - distance / std::max(reach, 1.0f);
-    return std::clamp(share * share, 0.0f, 1.0f);
+    const float share = std::clamp(1 - distance / std::max(reach, 1.0f), 0.0f, 1.0f);
+    return share * share;
 }
 
 void TrafficHorns::OnUpdate() {

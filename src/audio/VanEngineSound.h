@@ -16,8 +16,8 @@ public:
     Ref<AudioSource> TyreSqueal;
     float idlePitch = 0.8f;    // the engine loop's rate at idle...
     float redlinePitch = 2.2f;  // ...and at the top of a gear
-    float idleVolume = 0.3f;   // closed throttle...
-    float fullVolume = 0.75f;  // ...and full
+    float idleVolume = 0.2f;   // closed throttle...
+    float fullVolume = 0.5f;   // ...and full
     float squealFrom = 4.5f;   // m/s² of sideways acceleration (or m/s of sideways slide) where the tyres start
     float squealFull = 7;      // and where they are at their loudest
 

@@ -5,6 +5,7 @@
 #include "audio/SoundEffects.h"
 #include "gameplay/ChaseCamera.h"
 #include "platform/device.h"
+#include "platform/physics.h"
 #include "platform/store.h"
 
 namespace kr {
@@ -25,6 +26,10 @@ constexpr float kRumbleSeconds = 0.25f;
 
 void VanImpactFeedback::OnStart() { JoinSoundEffects(Thump.get()); }
 
+void VanImpactFeedback::OnUpdate() {
+    if (const auto* body = gameObject().GetComponent<Rigidbody>()) lastVelocity_ = body->velocity();
+}
+
 float VanImpactFeedback::Strength(float closingSpeed) const {
     if (!(closingSpeed >= softestHit)) return 0;
     return std::clamp((closingSpeed - softestHit) / std::max(hardestHit - softestHit, 0.1f), 0.0f, 1.0f);
@@ -33,7 +38,11 @@ float VanImpactFeedback::Strength(float closingSpeed) const {
 void VanImpactFeedback::OnCollisionEnter(const Collision& collision) {
     const GameObject* other = collision.other;
     if (!other || other->name() == "Terrain" || other->tag() == "road") return;
-    const float closing = collision.relativeVelocity.Length();
+    // The notice comes after the step that stopped the van, so the van's change of velocity since the
+    // last frame tells how hard the hit was: the impulse per kilogram of van.
+    const auto* body = gameObject().GetComponent<Rigidbody>();
+    const float change = body ? (lastVelocity_ - body->velocity()).Length() : 0.0f;
+    const float closing = std::max(change, collision.relativeVelocity.Length());
     if (closing < softestHit) return;
     const float strength = Strength(closing);
     if (AudioSource* thump = Thump.get()) {
