@@ -63,7 +63,9 @@ TEST(SteeringShaper, FullLockNarrowsWithSpeedWithinTheGripLimit) {
         const float v = kmh / 3.6f;
         const float sideways = v * v * std::tan(lock * 3.14159265f / 180) / def.wheelbase;
         EXPECT_LE(lock, previous) << kmh;
-        if (lock > def.minDegrees) EXPECT_LE(sideways, def.lateralLimit + 1e-3f) << kmh;
+        if (lock > def.minDegrees) {
+            EXPECT_LE(sideways, def.lateralLimit + 1e-3f) << kmh;
+        }
         EXPECT_GE(lock, def.minDegrees) << kmh;
         EXPECT_FLOAT_EQ(s.LockDegrees(-kmh), lock) << "reversing";
         previous = lock;
