@@ -344,6 +344,37 @@ TEST_F(CurlWebTest, ADeadPortIsConnectionRefused) {
     EXPECT_TRUE(Traced("http fail " + url + " connection refused")) << TraceText();
 }
 
+TEST_F(CurlWebTest, APeerThatDoesNotSpeakHttpIsSaidSo) {
+    // A listener that answers every connection with a line of another protocol and hangs up.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    std::thread peer([fd] {
+        int client = accept(fd, nullptr, nullptr);
+        if (client < 0) return;
+        char request[1024];
+        (void)!read(client, request, sizeof request);
+        const char reply[] = "SSH-2.0-OpenSSH_9.2\r\n";
+        (void)!write(client, reply, sizeof reply - 1);
+        close(client);
+    });
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/feed.json";
+
+    auto request = web.Get(url);
+    bool done = PollUntilDone(*request);
+    shutdown(fd, SHUT_RDWR);  // wakes the listener if no connection came
+    peer.join();
+    close(fd);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(request->error, "the reply is not HTTP");
+    EXPECT_TRUE(Traced("http fail " + url + " the reply is not HTTP")) << TraceText();
+}
+
 TEST_F(CurlWebTest, AnAnswerSlowerThanTheTotalTimeoutTimesOut) {
     server.Serve("/slow.json", "{}", 200, 60);  // simulated seconds: the clock never moves here
     const std::string url = Url("/slow.json");
