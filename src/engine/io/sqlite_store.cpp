@@ -230,8 +230,13 @@ bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
     if (scratch.path().empty()) return false;
     const std::string copy = scratch.path() + "/store.db";
     std::error_code ec;
-    std::filesystem::copy_file(path_, copy, ec);
-    if (!ec && withWal && Exists(path_ + "-wal")) std::filesystem::copy_file(path_ + "-wal", copy + "-wal", ec);
+    for (const char* suffix : {"", "-wal"}) {
+        if (ec || (*suffix && (!withWal || !Exists(path_ + suffix)))) continue;
+        // The copies take the originals' modes: make them the reader's own to write.
+        std::filesystem::copy_file(path_ + suffix, copy + suffix, ec);
+        if (!ec) std::filesystem::permissions(copy + suffix, std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write, ec);
+    }
     if (ec) {
         *reason = "cannot copy it to read it: " + ec.message();
         return false;
