@@ -397,10 +397,15 @@ int SqliteStore::MarkWal() {
     return RunSql(db_, sql.c_str());
 }
 
+// With no other connection a passive checkpoint copies every frame, so the next write (the header page,
+// here) begins the -wal again from its start, as SQLite's own checkpoint would.
 int SqliteStore::Checkpoint() {
-    int rc = RunSql(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
-    if (rc == SQLITE_OK) walFrames_ = 0;
-    return rc == SQLITE_OK ? MarkWal() : rc;
+    int rc = RunSql(db_, "PRAGMA wal_checkpoint(PASSIVE)");
+    if (rc != SQLITE_OK) return rc;
+    walFrames_ = 0;
+    rc = MarkWal();
+    markPending_ = rc != SQLITE_OK;
+    return rc;
 }
 
 void SqliteStore::Detach() {
@@ -487,6 +492,8 @@ void SqliteStore::DeleteKey(std::string_view key) {
 
 void SqliteStore::Commit() {
     if (!db_ || pending_.empty()) return;
+    // A -wal begun without its header page would read as foreign after a kill: the page goes first.
+    if (markPending_ && MarkWal() == SQLITE_OK) markPending_ = false;
     Statements& s = *statements_;
     auto run = [&](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);

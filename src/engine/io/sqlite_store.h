@@ -91,6 +91,7 @@ private:
     bool commitFailureLogged_ = false;
     int64_t identity_ = 0;  // the database's application_id
     int walFrames_ = 0;     // frames in the -wal after the last commit
+    bool markPending_ = false;  // the header page could not be written after a checkpoint
     static constexpr int kCheckpointFrames = 1000;
 };
 
