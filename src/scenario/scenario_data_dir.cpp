@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -19,20 +18,13 @@ void RemoveTree(const std::string& path) {
     std::filesystem::remove_all(path, ec);
 }
 
-std::string TemporaryRoot() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-}
-
 }  // namespace
 
 ScenarioDataDir::ScenarioDataDir() {
-    std::string pattern = TemporaryRoot() + "/kennelrun-scenario-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
+    if (path().empty()) {
         std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n", std::strerror(errno));
         return;
     }
-    path_ = pattern;
     StartSweeper();
 }
 
@@ -58,7 +50,7 @@ void ScenarioDataDir::StartSweeper() {
         ssize_t got;
         do got = ::read(fds[0], &byte, 1);
         while (got > 0 || (got < 0 && errno == EINTR));
-        RemoveTree(path_);
+        RemoveTree(path());
         ::_exit(0);
     }
     ::close(fds[0]);
@@ -67,7 +59,7 @@ void ScenarioDataDir::StartSweeper() {
 }
 
 ScenarioDataDir::~ScenarioDataDir() {
-    if (!path_.empty()) RemoveTree(path_);
+    // The directory itself goes with directory_, after the sweeper has been let go.
     if (lifeline_ >= 0) ::close(lifeline_);
     if (sweeper_ > 0) ::waitpid(sweeper_, nullptr, 0);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/io/scratch_directory.h"
+
 namespace kr {
 
 class ScenarioDataDir {
@@ -15,12 +17,12 @@ public:
     ~ScenarioDataDir();
     ScenarioDataDir(const ScenarioDataDir&) = delete;
     ScenarioDataDir& operator=(const ScenarioDataDir&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return directory_.path(); }
 
 private:
     void StartSweeper();
 
-    std::string path_;
+    ScratchDirectory directory_{"kennelrun-scenario"};
     int lifeline_ = -1;   // the write end of the pipe the sweeper waits on; only this process holds it
     pid_t sweeper_ = -1;
 };

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/io/scratch_directory.h"
 #include "engine/io/wal_owner.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -92,25 +93,6 @@ uint32_t NewIdentity() {
     return id;
 }
 
-// A scratch directory that is removed with everything in it when it goes.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "kennelrun-store-XXXXXX").string();
-        if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -226,7 +208,7 @@ bool SqliteStore::SetAsideForeignWal() {
 }
 
 bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("kennelrun-store");
     if (scratch.path().empty()) return false;
     const std::string copy = scratch.path() + "/store.db";
     std::error_code ec;

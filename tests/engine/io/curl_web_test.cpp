@@ -97,6 +97,21 @@ protected:
 
     std::string Url(const std::string& path) const { return server.address() + path; }
 
+    // A TCP socket bound to a free loopback port (not listening yet), and the feed's address on it; -1 when
+    // none could be had.
+    static int BindLoopback(std::string* url) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return -1;
+        *url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/feed.json";
+        return fd;
+    }
+
     // Polls as a frame loop would, until the request is done or 5 s of wall time have passed.
     bool PollUntilDone(const WebRequest& request) {
         auto end = std::chrono::steady_clock::now() + 5s;
@@ -326,14 +341,9 @@ TEST_F(CurlWebTest, ARedirectToAnotherSchemeIsRefused) {
 
 TEST_F(CurlWebTest, ADeadPortIsConnectionRefused) {
     // A port bound but not listening refuses connections, and stays ours for the length of the test.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/feed.json";
+    std::string url;
+    int fd = BindLoopback(&url);
+    ASSERT_GE(fd, 0);
 
     auto request = web.Get(url);
     bool done = PollUntilDone(*request);
@@ -346,13 +356,9 @@ TEST_F(CurlWebTest, ADeadPortIsConnectionRefused) {
 
 TEST_F(CurlWebTest, APeerThatDoesNotSpeakHttpIsSaidSo) {
     // A listener that answers every connection with a line of another protocol and hangs up.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::string url;
+    int fd = BindLoopback(&url);
+    ASSERT_GE(fd, 0);
     ASSERT_EQ(listen(fd, 4), 0);
     std::thread peer([fd] {
         int client = accept(fd, nullptr, nullptr);
@@ -363,7 +369,6 @@ TEST_F(CurlWebTest, APeerThatDoesNotSpeakHttpIsSaidSo) {
         (void)!write(client, reply, sizeof reply - 1);
         close(client);
     });
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/feed.json";
 
     auto request = web.Get(url);
     bool done = PollUntilDone(*request);
