@@ -93,7 +93,6 @@ uint32_t NewIdentity() {
     return id;
 }
 
-
 }  // namespace
 
 // The statements every commit reuses.
@@ -518,7 +517,7 @@ void SqliteStore::Commit() {
     if (!commitFailureLogged_) {
         commitFailureLogged_ = true;
         log_.StorageError("Store: cannot save to " + path_ + " (" + why +
-                   "); values are kept in memory and saved at the next commit that succeeds");
+                          "); values are kept in memory and saved at the next commit that succeeds");
     }
 }
 

@@ -58,6 +58,9 @@ bool RoundIsWhole(const SqliteStore& store, int32_t counter) {
     }
 }
 
+// Three kills in four come once the child has opened the store and committed a random number of rounds
+// (0 to 40; it goes on writing while the parent reads, so the kill lands anywhere in a commit or a
+// checkpoint); the fourth comes at a random moment from the start, often inside the open.
 TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
     test::TempDir dir;
     test::Harness first;
@@ -65,6 +68,19 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
     std::mt19937 random(20261225);
     int32_t committed = 0, highestLevel = 0;
     int opens = 0;
+    // Checks one report against everything reported before; false when it does not hold.
+    auto take = [&](const Report& r, int kill) {
+        if (r.kind == Report::Committed) {
+            committed = r.counter;
+            highestLevel = r.level;
+            return true;
+        }
+        ++opens;
+        EXPECT_GE(r.level, 0) << "the open after kill " << kill << " logged an error or found a torn round";
+        EXPECT_GE(r.counter, committed) << "a committed round was lost before kill " << kill;
+        EXPECT_GE(r.level, highestLevel) << "Level went back before kill " << kill;
+        return r.level >= 0 && r.counter >= committed && r.level >= highestLevel;
+    };
     for (int kill = 0; kill < 200; ++kill) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -75,24 +91,21 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
             WriteUntilKilled(dir.path(), fds[1]);
         }
         ::close(fds[1]);
-        // Anywhere from during the open to a few hundred commits in.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+        Report r;
+        if (kill % 4 != 3) {
+            int rounds = static_cast<int>(random() % 41);
+            while (rounds >= 0 && ::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+                ASSERT_TRUE(take(r, kill));
+                rounds -= r.kind == Report::Committed;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
+        }
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, round " << kill;
-        Report r;
-        while (::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
-            if (r.kind == Report::Opened) {
-                ++opens;
-                ASSERT_GE(r.level, 0) << "the open after kill " << kill << " logged an error or found a torn round";
-                ASSERT_GE(r.counter, committed) << "a committed round was lost before kill " << kill;
-                ASSERT_GE(r.level, highestLevel) << "Level went back before kill " << kill;
-            } else {
-                committed = r.counter;
-                highestLevel = r.level;
-            }
-        }
+        while (::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) ASSERT_TRUE(take(r, kill));
         ::close(fds[0]);
     }
     test::Harness last;
@@ -101,9 +114,7 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
     EXPECT_GE(store->GetInt("Counter"), committed);
     EXPECT_TRUE(RoundIsWhole(*store, store->GetInt("Counter")));
     EXPECT_TRUE(test::FilesStartingWith(dir.path(), "store.db.corrupt").empty());
-    // Most children got as far as opening the store; a kill during the open is one of the moments too.
-    EXPECT_GT(opens, 100);
-    EXPECT_GT(committed, 200);
+    EXPECT_GE(opens, 150);
 }
 
 }  // namespace
