@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/io/scratch_directory.h"
@@ -18,6 +19,9 @@ inline void WriteWhole(const std::string& path, const uint8_t* data, size_t size
     std::fclose(f);
 }
 
+// Under /dev/shm when there is one: inputs are written thousands of times a second, and the store syncs.
+inline std::string ScratchRoot() { return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : ""; }
+
 class ScratchFile {
 public:
     explicit ScratchFile(const std::string& name) : path_(directory_.path() + "/" + name) {
@@ -27,7 +31,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    ScratchDirectory directory_{"kennelrun-fuzz"};
+    ScratchDirectory directory_{"kennelrun-fuzz", ScratchRoot()};
     std::string path_;
 };
 

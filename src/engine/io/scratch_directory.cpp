@@ -5,9 +5,10 @@
 
 namespace kr {
 
-ScratchDirectory::ScratchDirectory(const std::string& prefix) {
-    const char* root = std::getenv("TMPDIR");
-    std::string pattern = std::string(root && *root ? root : "/tmp") + "/" + prefix + "-XXXXXX";
+ScratchDirectory::ScratchDirectory(const std::string& prefix, const std::string& root) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string under = !root.empty() ? root : tmp && *tmp ? tmp : "/tmp";
+    std::string pattern = under + "/" + prefix + "-XXXXXX";
     if (::mkdtemp(pattern.data())) path_ = pattern;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// A fresh empty directory under $TMPDIR (else /tmp) named PREFIX-XXXXXX, removed with everything in it
-// when the object goes. The path is empty when none could be made.
+// A fresh empty directory named PREFIX-XXXXXX under `root` (by default $TMPDIR, else /tmp), removed with
+// everything in it when the object goes. The path is empty when none could be made.
 #include <string>
 
 namespace kr {
 
 class ScratchDirectory {
 public:
-    explicit ScratchDirectory(const std::string& prefix);
+    explicit ScratchDirectory(const std::string& prefix, const std::string& root = "");
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
