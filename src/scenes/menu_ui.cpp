@@ -59,6 +59,9 @@ Text& Label(Engine& engine, GameObject& parent, std::string name, const Place& p
 
 Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title) {
     GameObject& root = FullScreen(engine, parent, std::move(name));
+    // A canvas of its own above every other layer: the dim covers (and holds touches off) everything
+    // under it, the corner buttons and the cross-promotion's canvas included.
+    root.AddComponent<Canvas>().sortingOrder = kModalSortingOrder;
     auto& shade = root.AddComponent<Image>();
     shade.sprite = "dim";
     shade.color = {0, 0, 0, 0.45f};

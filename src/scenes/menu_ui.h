@@ -62,7 +62,10 @@ Text& Label(Engine& engine, GameObject& parent, std::string name, const Place& p
             int fontSize, Color color = Palette::kText);
 
 // A modal panel: `root` is a dim shade over the whole screen (it holds touches off the screen under it),
-// `body` the rounded window in the middle with a soft shadow and a title bar. Hidden until shown.
+// `body` the rounded window in the middle with a soft shadow and a title bar. Hidden until shown. The
+// root is a canvas of its own at kModalSortingOrder, so whatever other canvas a screen has lies under
+// the dim; modal panels among themselves draw in the order they were made.
+inline constexpr int kModalSortingOrder = 100;
 struct Panel {
     GameObject& root;
     GameObject& body;
