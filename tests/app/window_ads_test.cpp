@@ -130,6 +130,18 @@ TEST_F(WindowAds, TheConsentFormWaitsForTheClickAndNoAdComesBeforeIt) {
     EXPECT_TRUE(app_->primaryAds().lastRequest()->nonPersonalizedAds);
 }
 
+// Outside the EEA (by the setting) no consent is needed: no form, and the banners come at once.
+TEST_F(WindowAds, OutsideTheEeaByTheSettingNoFormIsShown) {
+    std::string error;
+    ASSERT_TRUE(app_->SetSetting("consentGeography", "other", &error)) << error;
+    EXPECT_FALSE(app_->SetSetting("consentGeography", "mars", &error));
+    app_->store().SetInt("ConsentSet", 1);
+    app_->Boot();
+    Frames(60);
+    EXPECT_FALSE(app_->primaryAds().consentDialog());
+    EXPECT_FALSE(AdsOnScreen(app_->primaryAds(), app_->secondAds(), kHeight).banners.empty());
+}
+
 // The privacy policy's dim lies over the corner buttons and the more-games button: they are drawn
 // darker than without it, and a click on them reaches the panel, not them.
 TEST_F(WindowAds, AModalDimsAndBlocksTheCornerButtonsAndMoreGames) {

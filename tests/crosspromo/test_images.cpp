@@ -16,47 +16,6 @@ std::vector<unsigned char> Pattern(int width, int height, int channels) {
     return pixels;
 }
 
-}  // namespace
-
-std::string EncodePng(int width, int height) {
-    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-    if (!ctx) return "";
-    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = static_cast<uint32_t>(width);
-    ihdr.height = static_cast<uint32_t>(height);
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    spng_set_ihdr(ctx, &ihdr);
-    auto pixels = Pattern(width, height, 4);
-    std::string out;
-    if (spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
-        size_t size = 0;
-        int error = 0;
-        void* buffer = spng_get_png_buffer(ctx, &size, &error);
-        if (buffer) out.assign(static_cast<const char*>(buffer), size);
-        std::free(buffer);
-    }
-    spng_ctx_free(ctx);
-    return out;
-}
-
-std::string EncodeJpeg(int width, int height) {
-    tjhandle tj = tjInitCompress();
-    if (!tj) return "";
-    auto pixels = Pattern(width, height, 3);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    std::string out;
-    if (tjCompress2(tj, pixels.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, 90, 0) == 0)
-        out.assign(reinterpret_cast<const char*>(buffer), size);
-    tjFree(buffer);
-    tjDestroy(tj);
-    return out;
-}
-
-namespace {
-
 std::string EncodePngPixels(int width, int height, int colorType, int bitDepth, const std::vector<unsigned char>& pixels,
                             const Rgba* paletteEntry) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
@@ -86,7 +45,27 @@ std::string EncodePngPixels(int width, int height, int colorType, int bitDepth, 
     return out;
 }
 
+std::string EncodeJpegPixels(int width, int height, const std::vector<unsigned char>& rgb, int quality) {
+    tjhandle tj = tjInitCompress();
+    if (!tj) return "";
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::string out;
+    if (tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, quality, 0) == 0)
+        out.assign(reinterpret_cast<const char*>(buffer), size);
+    tjFree(buffer);
+    tjDestroy(tj);
+    return out;
+}
+
 }  // namespace
+
+std::string EncodePng(int width, int height) {
+    return EncodePngPixels(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, Pattern(width, height, 4), nullptr);
+}
+
+std::string EncodeJpeg(int width, int height) { return EncodeJpegPixels(width, height, Pattern(width, height, 3), 90); }
+
 
 std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, Rgba c) {
     std::vector<unsigned char> sample;
@@ -110,18 +89,9 @@ std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, R
 }
 
 std::string EncodeSolidJpeg(int width, int height, Rgba c) {
-    tjhandle tj = tjInitCompress();
-    if (!tj) return "";
     std::vector<unsigned char> pixels;
     for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b});
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    std::string out;
-    if (tjCompress2(tj, pixels.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, 95, 0) == 0)
-        out.assign(reinterpret_cast<const char*>(buffer), size);
-    tjFree(buffer);
-    tjDestroy(tj);
-    return out;
+    return EncodeJpegPixels(width, height, pixels, 95);
 }
 
 }  // namespace kr::test

@@ -94,7 +94,7 @@ protected:
 
     // Lays the screen out at every size and reports every widget under a banner, and a stop that shows
     // no banner at all (the check would then prove nothing).
-    void Check(const std::string& stop, bool bannersExpected = true) {
+    void Check(const std::string& stop) {
         int bannersSeen = 0;
         for (Size s : kSizes) {
             engine().screen().width = s.width;
@@ -117,7 +117,7 @@ protected:
                                                 << order[i]->name() << " lies under a banner";
             }
         }
-        if (bannersExpected) EXPECT_GT(bannersSeen, 0) << stop << ": no banner on screen";
+        EXPECT_GT(bannersSeen, 0) << stop << ": no banner on screen";
         engine().screen().width = 1280;
         engine().screen().height = 720;
     }

@@ -20,6 +20,14 @@ protected:
     void Settle() {
         for (int i = 0; i < 5; ++i) timeline.Pump(now += 1.0 / 60);
     }
+    // The form shown by an update that finds consent required, waiting for the player's press.
+    void ShowFormToThePlayer(ConsentStandIn& module, ConsentCallback onDismissed = {}) {
+        module.SetPlayerAnswers();
+        module.Update({}, {});
+        Settle();
+        module.LoadAndShowConsentFormIfRequired(std::move(onDismissed));
+        Settle();
+    }
     bool Traced(const std::string& text) const {
         for (auto& l : trace.lines())
             if (l.text == text) return true;
@@ -110,16 +118,11 @@ TEST_F(ConsentModuleTest, TheDialogWaitsForThePlayersPressAndStoresThatAnswer) {
         std::filesystem::remove_all(dir.path());
         std::filesystem::create_directories(dir.path());
         auto module = Module();
-        module->SetPlayerAnswers();
         std::vector<std::string> opened;
         module->SetPrivacyPolicyURL("https://example.test/privacy");
         module->SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
-        module->Update({}, {});
-        Settle();
         int dismissals = 0;
-        module->LoadAndShowConsentFormIfRequired([&](std::optional<AdError> e) { dismissals += !e; });
-        Settle();
-        Settle();
+        ShowFormToThePlayer(*module, [&](std::optional<AdError> e) { dismissals += !e; });
         ASSERT_TRUE(module->formShowing()) << "no scripted answer: the dialog waits";
         EXPECT_EQ(module->status(), ConsentStatus::Required);
 
@@ -149,20 +152,12 @@ TEST_F(ConsentModuleTest, TheDialogWaitsForThePlayersPressAndStoresThatAnswer) {
 TEST_F(ConsentModuleTest, ADialogLeftUnansweredIsAskedAgainAtTheNextStart) {
     {
         auto module = Module();
-        module->SetPlayerAnswers();
-        module->Update({}, {});
-        Settle();
-        module->LoadAndShowConsentFormIfRequired({});
-        Settle();
+        ShowFormToThePlayer(*module);
         ASSERT_TRUE(module->formShowing());
     }
     auto nextRun = Module();
     EXPECT_FALSE(nextRun->canRequestAds());
-    nextRun->SetPlayerAnswers();
-    nextRun->Update({}, {});
-    Settle();
-    nextRun->LoadAndShowConsentFormIfRequired({});
-    Settle();
+    ShowFormToThePlayer(*nextRun);
     EXPECT_TRUE(nextRun->formShowing());
 }
 
