@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "app/game_app.h"
+#include "crosspromo/ServerIconAD.h"
+#include "crosspromo/test_images.h"
+#include "scenario/local_server.h"
 #include "gameplay/GamePlayScript.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -80,6 +86,23 @@ protected:
     void SetUp() override {
         app_.primaryAds().consentStandIn().SetStoredStatus(ConsentStatus::Obtained);
         app_.store().SetInt("Tutorial", 1);
+        // A feed with one game, so the more-games panel opens.
+        std::string error;
+        ASSERT_TRUE(server_.Start(&error)) << error;
+        server_.Serve("/icon.png", test::EncodePng(16, 16));
+        server_.Serve("/feed.json", "[{\"id\":1,\"bundle_id\":\"com.example.other\",\"active\":true,"
+                                    "\"image_link\":\"" + server_.address() + "/icon.png\"}]");
+        ASSERT_TRUE(app_.SetSetting("fetchURL", server_.address() + "/feed.json", &error)) << error;
+    }
+    // The feed arrives on the web's own threads, in real time.
+    void WaitForTheFeed() {
+        for (int i = 0; i < 300; ++i) {
+            const ServerIconAD* fetcher = ServerIconAD::serverAdInstance;
+            if (fetcher && fetcher->adsFetched) return;
+            Wait(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "the feed never came";
     }
     Engine& engine() { return app_.engine(); }
     void Wait(double seconds) {
@@ -122,6 +145,7 @@ protected:
         engine().screen().height = 720;
     }
 
+    LocalServer server_;
     test::TempDir dir_;
     GameApp app_{dir_.path()};
 };
@@ -145,6 +169,12 @@ TEST_F(BannerClearance, NoWidgetOfAnyScreenLiesUnderItsBanners) {
     Wait(1);
     Check("main menu settings");
     Press("BtnSettingsOk");
+    WaitForTheFeed();
+    Press("MoreGamesButton");
+    Wait(1.5);
+    ASSERT_TRUE(engine().FindByName("AdsPanel"));
+    Check("main menu more games");
+    Press("CancelMoreGames");
     Press("BtnPlay");
     Wait(1.5);
     ASSERT_EQ(engine().activeSceneName(), "1_LevelSelection");
