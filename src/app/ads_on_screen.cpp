@@ -48,8 +48,11 @@ AdOverlayView AdsOnScreen(const PrimaryNetwork& primary, const SecondNetwork& se
     if (open) view.card = AdFullScreenCard{open->label, AdFormatTitle(open->format), open->secondsLeft};
     if (std::optional<ConsentDialogLayout> l = primary.consentDialog()) {
         namespace text = consent_dialog;
-        view.consent = AdConsentDialog{l->panel,           {l->title, text::kTitle},     {l->text, text::kText},
-                                       {l->details, text::kDetails}, {l->decline, text::kDecline},
+        view.consent = AdConsentDialog{l->panel,
+                                       {l->title, text::kTitle},
+                                       {l->text, text::kText},
+                                       {l->details, text::kDetails},
+                                       {l->decline, text::kDecline},
                                        {l->accept, text::kAccept}};
     }
     return view;

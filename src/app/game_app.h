@@ -115,8 +115,8 @@ private:
     // After the engine: it steps in the engine's frame and goes first, taking itself off the engine.
     std::unique_ptr<PhysicsWorld> physics_ = CreatePhysics(engine_);
     std::function<size_t()> webHeld_;
-    bool webStalled_ = false;
-    std::string appliedGeography_ = "eea";  // the consent stand-in's own default  // the last sync gave up waiting; frames go on without waiting until it clears
+    bool webStalled_ = false;  // the last sync gave up waiting; frames go on without waiting until it clears
+    std::string appliedGeography_ = "eea";  // consentGeography as last applied: the stand-in's own default
 };
 
 }  // namespace kr

@@ -48,8 +48,9 @@ protected:
         for (size_t i = 0; i < icons.size(); ++i) {
             const std::string path = std::string("/icons/") + icons[i].name;
             server_.Serve(path, icons[i].bytes);
-            feed += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"bundle_id\":\"com.example." +
-                    icons[i].name + "\",\"active\":true,\"image_link\":\"" + server_.address() + path + "\"}";
+            feed += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) +
+                    ",\"bundle_id\":\"com.example." + icons[i].name + "\",\"active\":true,\"image_link\":\"" +
+                    server_.address() + path + "\"}";
         }
         server_.Serve("/feed.json", feed + "]");
 

@@ -40,8 +40,9 @@ protected:
             return AdsOnScreen(app_->primaryAds(), app_->secondAds(), kHeight);
         });
         renderer_->AddOverlay(ads_.get());
-        input_->SetPressFilter(
-            [this](Vec2 screen) { return PressAds(app_->primaryAds(), app_->secondAds(), screen, kWidth, kHeight); });
+        input_->SetPressFilter([this](Vec2 screen) {
+            return PressAds(app_->primaryAds(), app_->secondAds(), screen, kWidth, kHeight);
+        });
         engine().AddSystem(input_.get());
         engine().screen().width = kWidth;
         engine().screen().height = kHeight;
@@ -110,7 +111,8 @@ TEST_F(WindowAds, TheConsentFormWaitsForTheClickAndNoAdComesBeforeIt) {
     ASSERT_TRUE(dialog) << "the form is up and waits for the player";
     EXPECT_TRUE(AdsOnScreen(app_->primaryAds(), app_->secondAds(), kHeight).banners.empty());
     EXPECT_EQ(engine().activeSceneName(), "Startup");
-    for (const auto& line : app_->trace().lines()) EXPECT_EQ(line.text.find("ad primary load"), std::string::npos);
+    for (const auto& line : app_->trace().lines())
+        EXPECT_EQ(line.text.find("ad primary load"), std::string::npos);
     const std::vector<uint8_t> drawn = Draw();
     const uint8_t* accept = At(drawn, dialog->accept.center());
     EXPECT_GT(accept[2], 180) << "ACCEPT is drawn in the form's blue";

@@ -4,20 +4,19 @@
 // intersected with the rectangles of the banners the ad network has on screen there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
-#include <vector>
-
-#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "app/game_app.h"
 #include "crosspromo/ServerIconAD.h"
 #include "crosspromo/test_images.h"
-#include "scenario/local_server.h"
 #include "gameplay/GamePlayScript.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenario/local_server.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -37,7 +36,8 @@ bool Overlap(Rect a, Rect b) {
 
 bool Faded(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
-        if (const CanvasGroup* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0.01f) return true;
+        if (const CanvasGroup* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0.01f)
+            return true;
     return false;
 }
 
@@ -90,8 +90,10 @@ protected:
         std::string error;
         ASSERT_TRUE(server_.Start(&error)) << error;
         server_.Serve("/icon.png", test::EncodePng(16, 16));
-        server_.Serve("/feed.json", "[{\"id\":1,\"bundle_id\":\"com.example.other\",\"active\":true,"
-                                    "\"image_link\":\"" + server_.address() + "/icon.png\"}]");
+        server_.Serve("/feed.json",
+                      "[{\"id\":1,\"bundle_id\":\"com.example.other\",\"active\":true,"
+                      "\"image_link\":\"" +
+                          server_.address() + "/icon.png\"}]");
         ASSERT_TRUE(app_.SetSetting("fetchURL", server_.address() + "/feed.json", &error)) << error;
     }
     // The feed arrives on the web's own threads, in real time.
@@ -124,7 +126,8 @@ protected:
             engine().screen().height = s.height;
             std::vector<Rect> banners;
             for (const BannerOnScreen& b : app_.primaryAds().visibleBanners())
-                banners.push_back({float(b.x), float(s.height - b.y - b.height), float(b.width), float(b.height)});
+                banners.push_back(
+                    {float(b.x), float(s.height - b.y - b.height), float(b.width), float(b.height)});
             bannersSeen += static_cast<int>(banners.size());
             // Only what is drawn after the last cover counts: a modal dims and blocks everything under it.
             const std::vector<const GameObject*> order = DrawOrder(engine());
@@ -183,7 +186,9 @@ TEST_F(BannerClearance, NoWidgetOfAnyScreenLiesUnderItsBanners) {
     Wait(1.5);
     Check("level selection loading");
     // An interstitial comes first and stops the panel's clock while it is open.
-    for (int i = 0; i < 20 && !engine().FindByName("NextButton")->GetComponent<Button>()->IsInteractable(); ++i) Wait(0.5);
+    for (int i = 0; i < 20 && !engine().FindByName("NextButton")->GetComponent<Button>()->IsInteractable();
+         ++i)
+        Wait(0.5);
     Press("NextButton");
     Wait(0.5);
     ASSERT_EQ(engine().activeSceneName(), "2_GamePlay");
@@ -213,7 +218,8 @@ TEST_F(BannerClearance, NoWidgetOfAnyScreenLiesUnderItsBanners) {
         Check("gameplay " + level->popups[i]->name());
     }
     for (const ObjectRef& p : level->popups) p->SetActive(false);
-    for (GameObject* panel : {level->CheckInternet.get(), level->youAreRewarded.get(), level->loading.get()}) {
+    for (GameObject* panel :
+         {level->CheckInternet.get(), level->youAreRewarded.get(), level->loading.get()}) {
         panel->SetActive(true);
         Wait(1);
         Check("gameplay " + panel->name());
