@@ -53,6 +53,8 @@ void BM_RenderScene(benchmark::State& state, const char* scene, Part part) {
         glFinish();
     }
     state.counters["meshes"] = static_cast<double>(renderer.meshesDrawn());
+    state.counters["mesh_draws"] = static_cast<double>(renderer.meshDrawCalls());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

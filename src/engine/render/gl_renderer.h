@@ -39,7 +39,7 @@ public:
     bool Init(const std::string& fontPath, std::string* error);
 
     void OnRender(Engine& engine) override { Render(engine); }
-    void OnSceneLoaded(Engine&, const std::string&) override { scene_->Invalidate(); }
+    void OnSceneLoaded(Engine&, const std::string&) override { scene_->Reset(); }
     void OnObjectDestroyed(GameObject&) override { scene_->Invalidate(); }
 
     // Draws a frame now, into a viewport of engine.screen() pixels.
@@ -47,6 +47,7 @@ public:
     void AddOverlay(GlOverlay* overlay) { overlays_.push_back(overlay); }
     uint64_t framesDrawn() const { return frames_; }
     size_t meshesDrawn() const { return scene_->drawnMeshes(); }
+    size_t meshDrawCalls() const { return scene_->meshDrawCalls(); }
     const Font& font() const { return font_; }
 
     // The camera's view for a screen of this size: the main camera, or a default one looking at the

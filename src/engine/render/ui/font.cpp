@@ -1,7 +1,9 @@
 #include "engine/render/ui/font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -44,6 +46,38 @@ std::vector<uint32_t> Repertoire() {
     return codes;
 }
 
+// Runs `work(i)` for every i below `count`, spread over the machine's cores; each i runs exactly once.
+template <typename Work>
+void ParallelFor(size_t count, const Work& work) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (size_t i = t; i < count; i += threads) work(i);
+        });
+    for (size_t i = 0; i < count; i += threads) work(i);
+    for (std::thread& th : pool) th.join();
+}
+
+// The distance field of one glyph (none for a blank), baked at `scale`.
+Glyph BakeGlyph(const stbtt_fontinfo& info, int index, float scale) {
+    Glyph g;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+    g.advance = advance * scale;
+    int w = 0, h = 0, x0 = 0, y0 = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
+    if (sdf) {
+        g.width = w;
+        g.height = h;
+        g.offsetX = static_cast<float>(x0);
+        g.offsetY = static_cast<float>(y0);
+        g.distance.assign(sdf, sdf + static_cast<size_t>(w) * h);
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return g;
+}
+
 }  // namespace
 
 bool Font::Load(const std::string& path, std::string* error) {
@@ -68,29 +102,26 @@ bool Font::Load(const std::string& path, std::string* error) {
     kerning_.clear();
     ascent_ = ascent * scale;
     lineHeight_ = (ascent - descent + gap) * scale;
+    // The glyphs are baked in parallel: the font is only read, and each glyph is its own work.
+    std::vector<std::pair<uint32_t, int>> wanted;
     for (uint32_t code : Repertoire()) {
         const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
-        if (index == 0 && code != ' ') continue;
-        Glyph g;
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-        g.advance = advance * scale;
-        int w = 0, h = 0, x0 = 0, y0 = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
-        if (sdf) {
-            g.width = w;
-            g.height = h;
-            g.offsetX = static_cast<float>(x0);
-            g.offsetY = static_cast<float>(y0);
-            g.distance.assign(sdf, sdf + static_cast<size_t>(w) * h);
-            stbtt_FreeSDF(sdf, nullptr);
-        }
-        glyphs_.emplace(code, std::move(g));
+        if (index != 0 || code == ' ') wanted.emplace_back(code, index);
     }
-    for (uint32_t a = 32; a < 127; ++a)
-        for (uint32_t b = 32; b < 127; ++b)
-            if (int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b)); k != 0)
-                kerning_[{a, b}] = k * scale;
+    std::vector<Glyph> baked(wanted.size());
+    ParallelFor(wanted.size(), [&](size_t i) { baked[i] = BakeGlyph(info, wanted[i].second, scale); });
+    for (size_t i = 0; i < wanted.size(); ++i) glyphs_.emplace(wanted[i].first, std::move(baked[i]));
+    // Kerning between the ASCII letters, a row of pairs at a time.
+    constexpr uint32_t kFirst = 32, kEnd = 127;
+    std::vector<std::vector<float>> rows(kEnd - kFirst, std::vector<float>(kEnd - kFirst));
+    ParallelFor(rows.size(), [&](size_t a) {
+        for (uint32_t b = kFirst; b < kEnd; ++b)
+            rows[a][b - kFirst] = static_cast<float>(
+                stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a + kFirst), static_cast<int>(b)));
+    });
+    for (uint32_t a = kFirst; a < kEnd; ++a)
+        for (uint32_t b = kFirst; b < kEnd; ++b)
+            if (const float k = rows[a - kFirst][b - kFirst]; k != 0) kerning_[{a, b}] = k * scale;
     if (glyphs_.empty()) {
         *error = "the font " + path + " has none of the letters the game writes";
         return false;
