@@ -18,10 +18,11 @@ GlRenderer::GlRenderer(Log& log)
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
-    std::string fontError;
-    if (!font_.LoadFirst(FontCandidates(fontPath), &fontError))
+bool GlRenderer::Init(const std::string& fontPath, std::string* error, const std::string& cacheDir) {
+    std::string fontError, cacheNote;
+    if (!font_.LoadFirst(FontCandidates(fontPath), &fontError, cacheDir, &cacheNote))
         log_.Error("Renderer: " + fontError + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
+    if (!cacheNote.empty()) log_.Info("Renderer: " + cacheNote);
     atlas_.Build(font_);
     return batch_.Init(error) && sky_.Init(error) && scene_->Init(error);
 }

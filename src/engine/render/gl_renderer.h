@@ -35,8 +35,9 @@ public:
     explicit GlRenderer(Log& log);
     ~GlRenderer() override;
     // Compiles the shaders and builds the atlas; false with a one-line `error`. A font that cannot be
-    // loaded is not an error: one log line, and text is not drawn.
-    bool Init(const std::string& fontPath, std::string* error);
+    // loaded is not an error: one log line, and text is not drawn. With a `cacheDir` (the data directory)
+    // the font's baked glyphs are kept there for the next start.
+    bool Init(const std::string& fontPath, std::string* error, const std::string& cacheDir = "");
 
     void OnRender(Engine& engine) override { Render(engine); }
     void OnSceneLoaded(Engine&, const std::string&) override { scene_->Reset(); }

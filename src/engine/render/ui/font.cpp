@@ -80,9 +80,10 @@ Glyph BakeGlyph(const stbtt_fontinfo& info, int index, float scale) {
 
 }  // namespace
 
-bool Font::Load(const std::string& path, std::string* error) {
-    std::string ignored;
+bool Font::Load(const std::string& path, std::string* error, const std::string& cacheDir, std::string* cacheNote) {
+    std::string ignored, ignoredNote;
     if (!error) error = &ignored;
+    if (!cacheNote) cacheNote = &ignoredNote;
     std::vector<uint8_t> file;
     if (!ReadFile(path, &file, error)) return false;
     stbtt_fontinfo info;
@@ -97,11 +98,16 @@ bool Font::Load(const std::string& path, std::string* error) {
         *error = "the font " + path + " has no usable line height";
         return false;
     }
+    const uint64_t key = FontCacheKey(file, kBakedSize);
+    const std::string cachePath = cacheDir.empty() ? "" : FontCachePath(cacheDir, key);
+    if (!cachePath.empty()) {
+        if (ReadFontCache(cachePath, key, &baked_, cacheNote)) return true;
+        if (!cacheNote->empty()) *cacheNote += "; the glyphs are baked again";
+    }
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakedSize);
-    glyphs_.clear();
-    kerning_.clear();
-    ascent_ = ascent * scale;
-    lineHeight_ = (ascent - descent + gap) * scale;
+    baked_ = {};
+    baked_.ascent = ascent * scale;
+    baked_.lineHeight = (ascent - descent + gap) * scale;
     // The glyphs are baked in parallel: the font is only read, and each glyph is its own work.
     std::vector<std::pair<uint32_t, int>> wanted;
     for (uint32_t code : Repertoire()) {
@@ -110,7 +116,7 @@ bool Font::Load(const std::string& path, std::string* error) {
     }
     std::vector<Glyph> baked(wanted.size());
     ParallelFor(wanted.size(), [&](size_t i) { baked[i] = BakeGlyph(info, wanted[i].second, scale); });
-    for (size_t i = 0; i < wanted.size(); ++i) glyphs_.emplace(wanted[i].first, std::move(baked[i]));
+    for (size_t i = 0; i < wanted.size(); ++i) baked_.glyphs.emplace(wanted[i].first, std::move(baked[i]));
     // Kerning between the ASCII letters, a row of pairs at a time.
     constexpr uint32_t kFirst = 32, kEnd = 127;
     std::vector<std::vector<float>> rows(kEnd - kFirst, std::vector<float>(kEnd - kFirst));
@@ -121,31 +127,33 @@ bool Font::Load(const std::string& path, std::string* error) {
     });
     for (uint32_t a = kFirst; a < kEnd; ++a)
         for (uint32_t b = kFirst; b < kEnd; ++b)
-            if (const float k = rows[a - kFirst][b - kFirst]; k != 0) kerning_[{a, b}] = k * scale;
-    if (glyphs_.empty()) {
+            if (const float k = rows[a - kFirst][b - kFirst]; k != 0) baked_.kerning[{a, b}] = k * scale;
+    if (baked_.glyphs.empty()) {
         *error = "the font " + path + " has none of the letters the game writes";
         return false;
     }
+    if (!cachePath.empty()) WriteFontCache(cachePath, key, baked_);
     return true;
 }
 
-bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error) {
+bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error, const std::string& cacheDir,
+                     std::string* cacheNote) {
     std::string why = "no font file given";
     for (const std::string& path : candidates)
-        if (!path.empty() && Load(path, &why)) return true;
+        if (!path.empty() && Load(path, &why, cacheDir, cacheNote)) return true;
     if (error) *error = why;
     return false;
 }
 
 const Glyph* Font::Find(uint32_t codepoint) const {
-    if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return &it->second;
-    if (auto it = glyphs_.find('?'); it != glyphs_.end()) return &it->second;
+    if (auto it = baked_.glyphs.find(codepoint); it != baked_.glyphs.end()) return &it->second;
+    if (auto it = baked_.glyphs.find('?'); it != baked_.glyphs.end()) return &it->second;
     return nullptr;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-    auto it = kerning_.find({left, right});
-    return it == kerning_.end() ? 0.0f : it->second;
+    auto it = baked_.kerning.find({left, right});
+    return it == baked_.kerning.end() ? 0.0f : it->second;
 }
 
 std::vector<uint32_t> Font::Decode(const std::string& utf8) {
