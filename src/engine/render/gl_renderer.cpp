@@ -75,14 +75,19 @@ void GlRenderer::Render(Engine& engine) {
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const GlView view = ViewOf(engine, screen.width, screen.height);
-    const GlLighting lighting = LightingOf(engine);
-    scene_->DrawOpaque(engine, view, lighting);
-    sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
-    scene_->DrawBlended(engine, view, lighting);
+    // The canvases are gathered first: under an opaque full-screen layer (the loading screen) the world
+    // is not drawn.
     batch_.Begin(screen.width, screen.height);
     ui_->Draw(engine);
     for (GlOverlay* o : overlays_) o->Draw(engine, batch_, atlas_);
+    worldDrawn_ = !batch_.coversScreen();
+    if (worldDrawn_) {
+        const GlView view = ViewOf(engine, screen.width, screen.height);
+        const GlLighting lighting = LightingOf(engine);
+        scene_->DrawOpaque(engine, view, lighting);
+        sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
+        scene_->DrawBlended(engine, view, lighting);
+    }
     batch_.Flush();
     ++frames_;
 }

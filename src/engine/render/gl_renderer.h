@@ -47,8 +47,9 @@ public:
     void Render(Engine& engine);
     void AddOverlay(GlOverlay* overlay) { overlays_.push_back(overlay); }
     uint64_t framesDrawn() const { return frames_; }
-    size_t meshesDrawn() const { return scene_->drawnMeshes(); }
-    size_t meshDrawCalls() const { return scene_->meshDrawCalls(); }
+    // The world's meshes in the last frame and the draw calls they took (none under a full-screen layer).
+    size_t meshesDrawn() const { return worldDrawn_ ? scene_->drawnMeshes() : 0; }
+    size_t meshDrawCalls() const { return worldDrawn_ ? scene_->meshDrawCalls() : 0; }
     const Font& font() const { return font_; }
 
     // The camera's view for a screen of this size: the main camera, or a default one looking at the
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<GlUiPass> ui_;
     std::vector<GlOverlay*> overlays_;
     uint64_t frames_ = 0;
+    bool worldDrawn_ = false;
 };
 
 }  // namespace kr

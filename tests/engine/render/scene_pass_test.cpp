@@ -11,6 +11,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "support/engine_fixture.h"
 
 namespace kr {
@@ -106,6 +107,31 @@ TEST_F(ScenePass, LikePropsGoOutInOneDrawCall) {
     At(0);
     EXPECT_EQ(renderer_->meshesDrawn(), 40u);
     EXPECT_EQ(renderer_->meshDrawCalls(), 1u);
+}
+
+// Under an opaque full-screen layer (a loading screen's backdrop) the world is not drawn at all; under one
+// that lets a little through, or one that leaves an edge open, it is.
+TEST_F(ScenePass, AnOpaqueFullScreenLayerHidesTheWorld) {
+    RedBox();
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>().Stretch();
+    GameObject& layer = engine.CreateObject("Backdrop", &canvas);
+    layer.AddComponent<RectTransform>().Stretch();
+    Image& backdrop = layer.AddComponent<Image>();
+    const struct {
+        float alpha, inset;
+        bool worldDrawn;
+    } cases[] = {{1, 0, false}, {0.98f, 0, true}, {1, 4, true}};
+    for (const auto& c : cases) {
+        backdrop.color = {0.1f, 0.2f, 0.9f, c.alpha};
+        layer.GetComponent<RectTransform>()->sizeDelta = {-2 * c.inset, -2 * c.inset};
+        const std::array<uint8_t, 3> centre = At(0);
+        EXPECT_EQ(renderer_->meshesDrawn() > 0, c.worldDrawn) << c.alpha << " " << c.inset;
+        if (!c.worldDrawn) {
+            EXPECT_EQ(centre, (std::array<uint8_t, 3>{26, 51, 230})) << "the backdrop's own colour";
+        }
+    }
 }
 
 }  // namespace
