@@ -46,7 +46,7 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Where the renderer's share goes in this build: the peak after each step of its start and a frame.
+// Where the renderer's share goes in this build: how much each step of its start raises the peak.
 void RendererSteps() {
     kr::SdlVideo video;
     std::string error;
@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
         for (size_t m = 0; m < peaks[0].size(); ++m)
             if (peaks[1][m] > 0)
                 std::printf("%-9s this build / baseline: %.2fx\n", Modes("")[m].name, peaks[0][m] / peaks[1][m]);
-    RendererSteps();
     RendererSteps();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Start-up: process start to the first main-menu frame (rendered offscreen, then written out), beside a
 // bare program that opens SDL and a GL context and draws one frame; then the renderer's own phases in
-// this process (the font's distance fields, the UI atlas, the shaders). Medians of several runs.
+// this process (baking the font's distance fields, the UI atlas, the shaders). Medians of several runs.
+// MESA_SHADER_CACHE_DISABLE=true shows the shaders' cost without the driver's cache.
 //   bench_startup                      the kennelrun built beside this benchmark
 //   KR_BASELINE=PATH bench_startup     and another kennelrun, with the ratio of the two
 #include <GLES3/gl3.h>
@@ -98,11 +99,13 @@ int main(int argc, char** argv) {
     std::printf("bare SDL + GL context + one frame: %.0f ms\n", bare * 1000);
     std::vector<double> starts;
     for (const std::string& program : kr::bench::Programs(argv[0])) {
-        const std::string shot = kr::bench::FreshDataDir() + "/menu.png";
-        const double s = MedianRun([&] {
-            return std::vector<std::string>{program, "--screenshot", shot, "--scene", "0_MainMenu", "--after", "0",
-                                            "--data-dir", kr::bench::FreshDataDir()};
-        });
+        // One data directory for every run of a program, as a player's: the first run fills what a start
+        // keeps there (the store, the font's glyphs) and is not counted.
+        const std::string dir = kr::bench::FreshDataDir();
+        const std::vector<std::string> start{program, "--screenshot", dir + "/menu.png", "--scene", "0_MainMenu",
+                                             "--after", "0", "--data-dir", dir};
+        kr::bench::RunChild(start);
+        const double s = MedianRun([&] { return start; });
         starts.push_back(s);
         std::printf("%s: start to first main-menu frame %.0f ms, %.1fx the bare program\n", program.c_str(), s * 1000,
                     bare > 0 ? s / bare : 0);
