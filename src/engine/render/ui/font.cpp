@@ -1,9 +1,10 @@
 #include "engine/render/ui/font.h"
 
+#include "engine/render/ui/parallel_for.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -44,19 +45,6 @@ std::vector<uint32_t> Repertoire() {
                        0x2192u, 0x2713u, 0xFFFDu})
         codes.push_back(c);
     return codes;
-}
-
-// Runs `work(i)` for every i below `count`, spread over the machine's cores; each i runs exactly once.
-template <typename Work>
-void ParallelFor(size_t count, const Work& work) {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            for (size_t i = t; i < count; i += threads) work(i);
-        });
-    for (size_t i = 0; i < count; i += threads) work(i);
-    for (std::thread& th : pool) th.join();
 }
 
 // The distance field of one glyph (none for a blank), baked at `scale`.
