@@ -72,6 +72,9 @@ void RendererPhases() {
     const auto fonts = kr::GlRenderer::FontCandidates("");
     kr::Font font;
     const double fontMs = MillisecondsOf([&] { font.LoadFirst(fonts, nullptr); });
+    const std::string cacheDir = kr::bench::FreshDataDir();
+    font.LoadFirst(fonts, nullptr, cacheDir);
+    const double cachedMs = MillisecondsOf([&] { font.LoadFirst(fonts, nullptr, cacheDir); });
     const double atlasMs = MillisecondsOf([&] {
         kr::GlUiAtlas atlas;
         atlas.Build(font);
@@ -84,9 +87,9 @@ void RendererPhases() {
         renderer.Init("", nullptr);
         glFinish();
     });
-    std::printf("renderer phases (this build): font %.1f ms, UI atlas %.1f ms, whole renderer start %.1f ms "
-                "(shaders and the rest: %.1f ms)\n",
-                fontMs, atlasMs, initMs, initMs - fontMs - atlasMs);
+    std::printf("renderer phases (this build): font baked %.1f ms, read from its cache %.1f ms, UI atlas %.1f ms, "
+                "whole renderer start with the font baked %.1f ms\n",
+                fontMs, cachedMs, atlasMs, initMs);
 }
 
 }  // namespace
