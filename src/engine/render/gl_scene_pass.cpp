@@ -175,11 +175,9 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
     static_.AddVisible(view, cullDistance_, opaque_);
     runs_.clear();
     AddRuns(opaque_, true, opaqueStream_);
-    // By texture so the texture changes little; near first so hidden pixels are skipped early.
-    std::sort(runs_.begin(), runs_.end(), [](const GlMeshRun& a, const GlMeshRun& b) {
-        if (a.texture != b.texture) return a.texture < b.texture;
-        return a.distance < b.distance;
-    });
+    // Nearest first, so the pixels a nearer run hides are skipped by the depth test before shading; with a
+    // dozen runs a frame, the texture changes cost nothing.
+    std::sort(runs_.begin(), runs_.end(), [](const GlMeshRun& a, const GlMeshRun& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
