@@ -305,6 +305,12 @@ TEST_F(EngineTest, EveryFrameCallsKeepCreationOrderAfterADestroy) {
     expected.insert(expected.end(), frame.begin(), frame.end());
     expected.insert(expected.end(), frame.begin(), frame.end());
     EXPECT_EQ(Calls(), expected);
+    // A second destroy after the lists were compacted takes out the right entry.
+    engine.Destroy(engine.FindByName("c")->GetComponent<Probe>()->gameObject());
+    Frames(1);
+    Calls().clear();
+    Frames(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.update", "d.update", "a.late", "late-only.late", "d.late"}));
 }
 
 }  // namespace kr::testing
