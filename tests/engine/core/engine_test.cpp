@@ -306,7 +306,7 @@ TEST_F(EngineTest, EveryFrameCallsKeepCreationOrderAfterADestroy) {
     expected.insert(expected.end(), frame.begin(), frame.end());
     EXPECT_EQ(Calls(), expected);
     // A second destroy after the lists were compacted takes out the right entry.
-    engine.Destroy(engine.FindByName("c")->GetComponent<Probe>()->gameObject());
+    engine.Destroy(*engine.FindByName("c"));
     Frames(1);
     Calls().clear();
     Frames(1);
