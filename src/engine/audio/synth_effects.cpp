@@ -1,6 +1,9 @@
 // The game's short sounds. Each is a one-shot, faded at its edges.
 #include <cmath>
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -153,6 +156,9 @@ const GameClips& Clips() {
         const Pending& pending = Started();
         GameClips c;
         for (size_t i = 0; i < pending.size(); ++i) c.*kMakers[i].first = pending[i].get();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
         return c;
     }();
     return clips;
