@@ -2,7 +2,9 @@
 // raycast vehicle) beside a bare Bullet world of the same bodies: every static box of the city, the
 // traffic cars as kinematic bodies replaying the poses they drove, and the van's raycast vehicle. The
 // bare world is built from the shapes the game's own world holds, with Bullet's defaults, and steps once
-// per frame as the game does. Rounds alternate between the two; the medians and their ratio are printed.
+// per frame as the game does. Rounds alternate between the two; the medians are printed, and the ratio
+// as the median of each round's ratio (a round's two halves run close in time, so a busy machine slows
+// both alike).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int kWarmUpFrames = 300;
 constexpr int kRecordedFrames = 240;  // the traffic's poses the bare world replays, one set a frame
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 constexpr int kFramesPerRound = 120;
 
 using Clock = std::chrono::steady_clock;
@@ -139,7 +141,7 @@ int Run() {
                     bare.rig ? "the van's raycast vehicle" : "no vehicle");
         if (!bare.rig || bare.cars.empty()) status = 1;
 
-        std::vector<double> gameUs, bareUs;
+        std::vector<double> gameUs, bareUs, ratios;
         size_t replay = 0;
         for (int round = 0; round < kRounds; ++round) {
             auto start = Clock::now();
@@ -149,11 +151,12 @@ int Run() {
             auto end = Clock::now();
             gameUs.push_back(std::chrono::duration<double, std::micro>(mid - start).count() / kFramesPerRound);
             bareUs.push_back(std::chrono::duration<double, std::micro>(end - mid).count() / kFramesPerRound);
+            ratios.push_back(gameUs.back() / bareUs.back());
         }
         const double g = Median(gameUs), b = Median(bareUs);
         std::printf("gameplay frame   %8.1f us (median of %d rounds of %d frames)\n", g, kRounds, kFramesPerRound);
         std::printf("bare Bullet step %8.1f us\n", b);
-        std::printf("ratio            %8.2fx\n", g / b);
+        std::printf("ratio            %8.2fx (median of the rounds' ratios)\n", Median(ratios));
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -1,4 +1,4 @@
-// How long the start waits for the synthesised sounds: the game started as a player starts it (the
+// How long the start waits for the synthesised sounds: the game started as a returning player starts it (the
 // start-up scene, frames paced at 60 a second in real time, until the main menu has loaded), timing the
 // frame that loads the main menu (its sound manager needs the clips) and the whole way to the menu.
 // Headless, so the renderer's own start-up is not in these figures. One start per process: the clips
@@ -35,6 +35,8 @@ int Run() {
     double longest = 0, toMenu = 0;
     {
         GameApp app(dir.string());
+        // A returning player: the first-run consent question would hold the start-up screen.
+        app.store().SetInt("ConsentSet", 1);
         app.Boot();
         const double boot = Ms(Clock::now() - processStart);
         auto next = Clock::now();
