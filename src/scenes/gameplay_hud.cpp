@@ -3,6 +3,8 @@
 // pedals bottom-right.
 #include <string>
 
+#include "gameplay/Minimap.h"
+#include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/menu_ui.h"
 
@@ -64,6 +66,22 @@ void AddDrivingControls(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
 }
 
 }  // namespace
+
+void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads) {
+    constexpr float kRadius = 112;
+    // Clear of the pause and switch buttons above (their bottom is 104 px down) and of the gas pedal below.
+    const float top = kSafeMargin + 80 + 28;
+    GameObject& map = Widget(engine, *hud.canvas, "Minimap",
+                             {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - kRadius}, {2 * kRadius, 2 * kRadius}});
+    auto& minimap = map.AddComponent<Minimap>();
+    minimap.radiusPx = kRadius;
+    minimap.parkingColour = kParkingBlue;
+    minimap.deliveryColour = kDeliveryGold;
+    minimap.SetRoads(roads);
+    GameObject& pill = Box(engine, *hud.canvas, "MinimapDistance",
+                           {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - 2 * kRadius - 30}, {132, 42}}, kHudPanel, 21);
+    minimap.distanceText = &Label(engine, pill, "Metres", {{0.5f, 0.5f}, {0, 0}, {124, 38}}, "", 28);
+}
 
 GamePlayHud BuildGamePlayHud(Engine& engine, GameObject& controller) {
     GamePlayHud hud;

@@ -3,6 +3,7 @@
 // controller by BuildGamePlayScene.
 #include <vector>
 
+#include "navigation/road_network.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -26,6 +27,10 @@ struct GamePlayHud {
 };
 // Buttons call operations of the GamePlayScript on `controller`.
 GamePlayHud BuildGamePlayHud(Engine& engine, GameObject& controller);
+
+// The minimap at the HUD's right edge, under the pause button and over the pedals: the roads, the van,
+// the marker and the route to it with its length.
+void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads);
 
 // The panels over the HUD, on a canvas of their own so they stay visible while the HUD is switched off.
 struct GamePlayPanels {

@@ -10,6 +10,7 @@
 #include "gameplay/GamePlayScript.h"
 #include "props/GlowMaterial.h"
 #include "props/LoopRotate.h"
+#include "props/PointerGlow.h"
 #include "props/ResetVariables.h"
 #include "gameplay/TimeHandler.h"
 #include "gameplay/UltiGariScript.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr Color kSunColour{1, 0.95f, 0.86f, 1};
 constexpr float kSunIntensity = 0.85f;
 constexpr Color kFogColour{0.78f, 0.85f, 0.92f, 1};
-constexpr Color kArrowYellow{1, 0.86f, 0.1f, 1};
 constexpr Color kArrowOutline{0.12f, 0.1f, 0.05f, 1};
 // Where the van waits before a level places it: the level-1 start, facing along its road.
 constexpr Vec3 kVanScenePosition{460, 2.11f, 575};
@@ -72,22 +72,35 @@ GameObject& AddDogGroup(Engine& engine, const char* anchor) {
     return group;
 }
 
-// The navigation pointer floats above the van; ArrowLookAt turns it towards the current marker.
+// The navigation pointer floats a metre over the van's roof, where the chase camera looks down on it;
+// ArrowLookAt turns it towards the current marker and PointerGlow lights it in that marker's colour.
+// Inside, the arrow is tipped nose-down so its top face turns to the camera behind, it is thick enough
+// to stay an arrow edge-on, a dark rim a little wider than the body outlines it against a bright sky,
+// and a translucent shell around it carries the glow.
 void AddNavigationArrow(Engine& engine, GameObject& van) {
     GameObject& arrow = engine.CreateObject("NavigationArrow", &van);
-    arrow.transform().SetLocalPosition({0, 3.4f, 0});
+    arrow.transform().SetLocalPosition({0, 2.7f, 0});
     arrow.AddComponent<ArrowLookAt>();
-    auto shape = [&](const char* name, Vec3 position, Vec3 scale, Color color) {
-        GameObject& part = engine.CreateObject(name, &arrow);
-        part.transform().SetLocalPosition(position);
+    GameObject& tilt = engine.CreateObject("ArrowTilt", &arrow);
+    tilt.transform().SetLocalEulerAngles({18, 0, 0});
+    auto shape = [&](const char* name, Vec3 scale, Color color) -> MeshRenderer& {
+        GameObject& part = engine.CreateObject(name, &tilt);
         part.transform().SetLocalScale(scale);
         auto& mesh = part.AddComponent<MeshRenderer>();
         mesh.shape = MeshShape::Arrow;
         mesh.unlit = true;
         mesh.material().color = color;
+        return mesh;
     };
-    shape("ArrowOutline", {0, -0.04f, 0}, {1.9f, 0.3f, 2.8f}, kArrowOutline);
-    shape("Arrow", {0, 0, 0}, {1.6f, 0.36f, 2.4f}, kArrowYellow);
+    shape("ArrowOutline", {1.78f, 0.4f, 2.62f}, kArrowOutline);
+    MeshRenderer& body = shape("Arrow", {1.6f, 0.56f, 2.4f}, kDeliveryGold);
+    MeshRenderer& halo = shape("ArrowHalo", {2.2f, 0.8f, 3.1f}, kDeliveryGold);
+    halo.transparent = true;
+    auto& glow = arrow.AddComponent<PointerGlow>();
+    glow.parkingColour = kParkingBlue;
+    glow.deliveryColour = kDeliveryGold;
+    glow.body = &body;
+    glow.halo = &halo;
 }
 
 // The light bar flashes: each half carries a light that swings between red and blue, out of step.
@@ -201,6 +214,7 @@ void BuildGamePlayScene(Engine& engine) {
     GameObject& controller = engine.CreateObject("GamePlay");
     auto& gps = controller.AddComponent<GamePlayScript>();
     GamePlayHud hud = BuildGamePlayHud(engine, controller);
+    AddMinimap(engine, hud, city.roads);
     GamePlayPanels panels = BuildGamePlayPanels(engine, controller);
     BuildIntroDialogs(engine, *panels.canvas, controller);
     hud.timerText->AddComponent<TimeHandler>();
