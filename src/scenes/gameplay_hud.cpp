@@ -3,6 +3,7 @@
 // pedals bottom-right.
 #include <string>
 
+#include "gameplay/DogStopView.h"
 #include "gameplay/Minimap.h"
 #include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"
@@ -81,6 +82,14 @@ void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads) {
     GameObject& pill = Box(engine, *hud.canvas, "MinimapDistance",
                            {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - 2 * kRadius - 30}, {132, 42}}, kHudPanel, 21);
     minimap.distanceText = &Label(engine, pill, "Metres", {{0.5f, 0.5f}, {0, 0}, {124, 38}}, "", 28);
+}
+
+void AddStopLine(Engine& engine, DogStopView& view) {
+    GameObject& canvas = AddCanvas(engine, "StopCanvas", 5);
+    GameObject& pill = Box(engine, canvas, "StopLine", {{0.5f, 1}, {0, -kSafeMargin - 120}, {440, 68}}, kHudPanel, 34);
+    view.line = &Label(engine, pill, "Text", {{0.5f, 0.5f}, {0, 0}, {420, 60}}, "", 38);
+    view.linePanel = &pill;
+    pill.SetActive(false);
 }
 
 GamePlayHud BuildGamePlayHud(Engine& engine, GameObject& controller) {

@@ -32,6 +32,11 @@ GamePlayHud BuildGamePlayHud(Engine& engine, GameObject& controller);
 // the marker and the route to it with its length.
 void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads);
 
+// The line that tells how a stop with dogs goes, on a canvas of its own over the HUD (which a stop
+// switches off) and under the panels, at the top of the screen below the banner's place.
+class DogStopView;
+void AddStopLine(Engine& engine, DogStopView& view);
+
 // The panels over the HUD, on a canvas of their own so they stay visible while the HUD is switched off.
 struct GamePlayPanels {
     GameObject* canvas = nullptr;

@@ -7,6 +7,9 @@
 #include "props/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
+#include "gameplay/DogDoorWalk.h"
+#include "gameplay/DogStopView.h"
+#include "gameplay/RearDoors.h"
 #include "gameplay/GamePlayScript.h"
 #include "props/GlowMaterial.h"
 #include "props/LoopRotate.h"
@@ -63,11 +66,28 @@ void AddAtmosphereFade(CityLayout& city, Engine& engine, Light& sun) {
     fade.fadeTime = 6;  // the tunnel is short: dark within a few seconds of driving in
 }
 
-// A group of two walking dogs that is its own anchor, hidden until a stop shows it.
-GameObject& AddDogGroup(Engine& engine, const char* anchor) {
+// A group of two walking dogs that is its own anchor, hidden until a stop shows it. The loading group
+// walks in, the unloading group walks out; each dog's figure runs that walk between the pavement and the
+// van's rear door, the second dog a little after the first.
+GameObject& AddDogGroup(Engine& engine, const char* anchor, bool boarding) {
+    constexpr float kDogScale = 1.45f;  // a grown shepherd, a metre and more from nose to tail
     GameObject& group = engine.CreateObject(anchor);
-    BuildDog(engine, "German_Shepherd_walk1", &group).transform().SetLocalPosition({-9.77f, 0.097f, 2});
-    BuildDog(engine, "German_Shepherd_walk2", &group).transform().SetLocalPosition({-9.77f, 0.097f, 1});
+    const MissionStep move = boarding ? MissionStep::WalkIn : MissionStep::WalkOutTwo;
+    const std::pair<const char*, Vec3> dogs[] = {{"German_Shepherd_walk1", {-9.77f, 0.097f, 2}},
+                                                 {"German_Shepherd_walk2", {-9.77f, 0.097f, 1}}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto [name, start] = dogs[i];
+        GameObject& dog = BuildDog(engine, name, &group, kDogScale);
+        dog.transform().SetLocalPosition(start);
+        if (GameObject* figure = dog.FindChild("Figure")) figure->SetTag("Dog");
+        auto& walk = dog.AddComponent<DogDoorWalk>();
+        walk.boarding = boarding;
+        walk.start = start;
+        walk.to = DeliveryPointScript::WalkTarget(move, name, start);
+        walk.lag = i == 0 ? 0 : 0.3f;
+        walk.doorLocal = {0, kVanBoxCenter.y - kVanBoxSize.y / 2, -kVanBoxSize.z / 2 - 0.9f};
+        walk.floorLocal = {0, kVanBoxCenter.y - kVanBoxSize.y / 2 + 0.15f, -kVanBoxSize.z / 2 + 1.1f};
+    }
     group.SetActive(false);
     return group;
 }
@@ -147,20 +167,27 @@ void AddMarkers(Engine& engine) {
 }
 
 // The chase camera follows the van on a spring, behind and above it, looking slightly down.
-void AddCamera(Engine& engine, GameObject& van) {
+DogStopView& AddCamera(Engine& engine, GameObject& van) {
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.transform().SetPosition(van.transform().TransformPoint({0, 3, -6}));
     camera.AddComponent<Camera>().fieldOfView = 60;
     camera.AddComponent<ChaseCamera>().targetName = van.name();
+    // After the chase camera, so it blends from the view that camera made of the frame.
+    auto& stopView = camera.AddComponent<DogStopView>();
+    stopView.vanName = van.name();
+    return stopView;
 }
 
 // The mission scripts of the van: stops, overturn, health.
 DeliveryPointScript& AddMissionScripts(Engine& engine, const PoliceVan& van) {
     auto& mission = van.van->AddComponent<DeliveryPointScript>();
     for (GameObject* dog : van.vanDogs) mission.VanDogs.push_back(dog);
-    mission.LoadDogs = &AddDogGroup(engine, "Load");
-    mission.UnloadDogs = &AddDogGroup(engine, "UnLoad");
+    mission.LoadDogs = &AddDogGroup(engine, "Load", true);
+    mission.UnloadDogs = &AddDogGroup(engine, "UnLoad", false);
+    auto& doors = van.van->AddComponent<RearDoors>();
+    doors.leftHinge = van.rearDoors[0];
+    doors.rightHinge = van.rearDoors[1];
     if (van.roofVolume) van.roofVolume->AddComponent<UltiGariScript>();
     return mission;
 }
@@ -206,7 +233,7 @@ void BuildGamePlayScene(Engine& engine) {
     AddMissionScripts(engine, van);
     AddNavigationArrow(engine, *van.van);
     AddLightBarFlash(engine, van);
-    AddCamera(engine, *van.van);
+    DogStopView& stopView = AddCamera(engine, *van.van);
     AddMarkers(engine);
     std::vector<ObjectRef> levelRoots = BuildLevelContent(engine);
     BuildSceneProps(engine);
@@ -215,6 +242,7 @@ void BuildGamePlayScene(Engine& engine) {
     auto& gps = controller.AddComponent<GamePlayScript>();
     GamePlayHud hud = BuildGamePlayHud(engine, controller);
     AddMinimap(engine, hud, city.roads);
+    AddStopLine(engine, stopView);
     GamePlayPanels panels = BuildGamePlayPanels(engine, controller);
     BuildIntroDialogs(engine, *panels.canvas, controller);
     hud.timerText->AddComponent<TimeHandler>();

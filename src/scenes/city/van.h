@@ -18,6 +18,9 @@ struct PoliceVan {
     std::array<GameObject*, 3> vanDogs{};  // "VanDog0".."VanDog2": seated dogs, hidden, for `VanDogs`
     GameObject* flasherRed = nullptr;      // the light bar's two emissive halves
     GameObject* flasherBlue = nullptr;
+    // The rear doors' hinges at the back corners ("RearDoorL", "RearDoorR"); a door swings out about its
+    // hinge's vertical axis, left by a positive angle, right by a negative one.
+    std::array<GameObject*, 2> rearDoors{};
 };
 
 // The van's physics tuning: a loaded 2.4 t van.
@@ -35,8 +38,9 @@ inline constexpr Color kParkingBlue{0.2f, 0.55f, 1, 1};
 inline constexpr Color kDeliveryGold{1, 0.78f, 0.15f, 1};
 GameObject& BuildMarker(Engine& engine, const std::string& name, Color color, GameObject* parent = nullptr);
 
-// A tan-and-black shepherd, about 0.8 m long, its feet at the origin, facing +z, with an Animation
-// whose default clip is the walk.
-GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent = nullptr);
+// A tan-and-black shepherd, about 0.8 m long at scale 1, its feet at the origin, facing +z, with an
+// Animation whose default clip is the walk. Its meshes hang under a child "Figure" scaled by `scale`,
+// so the figure can be placed apart from the dog object (DogDoorWalk does).
+GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent = nullptr, float scale = 1);
 
 }  // namespace kr
