@@ -22,7 +22,7 @@ public:
     Vec3 start;              // where the dog object stands in its group before the walk
     Vec3 to;                 // where the walk takes it
     float lag = 0;           // fraction of the walk before the figure sets off
-    float maxRun = 11;       // metres of pavement between the door and the far end of the run
+    float maxRun = 9;        // metres of pavement between the door and the far end of the run
     Vec3 doorLocal{0, 0, -3.4f};     // on the ground behind the rear door, in the van's own frame
     Vec3 floorLocal{0, -0.2f, -1.6f};  // on the cargo floor inside it
     std::string vanName = "Police_Van";

@@ -49,6 +49,7 @@ struct GamePlayPanels {
     GameObject* checkInternet = nullptr;
     GameObject* permissionForAd = nullptr;
     GameObject* youAreRewarded = nullptr;
+    std::vector<Ref<Text>> resultTexts;  // the time taken and the best, on each win panel
 };
 GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller);
 

@@ -3,6 +3,7 @@
 // its mission scripts, the two markers, the dog groups, the props, the HUD and the panels.
 #include "audio/SoundsManager.h"
 #include "props/ArrowLookAt.h"
+#include "gameplay/BestRun.h"
 #include "gameplay/ChaseCamera.h"
 #include "props/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
@@ -249,6 +250,7 @@ void BuildGamePlayScene(Engine& engine) {
     auto& health = van.van->AddComponent<CollisionScript>();
     health.Hearts = hud.hearts;
     WireController(gps, van, hud, panels, std::move(levelRoots), health);
+    controller.AddComponent<BestRun>().resultTexts = panels.resultTexts;
 }
 
 }  // namespace kr
