@@ -3,7 +3,7 @@
 // pedals bottom-right.
 #include <string>
 
-#include "gameplay/DogStopView.h"
+#include "stops/DogStopView.h"
 #include "gameplay/Minimap.h"
 #include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"

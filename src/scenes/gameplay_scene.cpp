@@ -5,12 +5,13 @@
 #include "props/ArrowLookAt.h"
 #include "gameplay/BestRun.h"
 #include "gameplay/ChaseCamera.h"
+#include "ghost/GhostRun.h"
 #include "props/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
-#include "gameplay/DogDoorWalk.h"
-#include "gameplay/DogStopView.h"
-#include "gameplay/RearDoors.h"
+#include "stops/DogDoorWalk.h"
+#include "stops/DogStopView.h"
+#include "stops/RearDoors.h"
 #include "gameplay/GamePlayScript.h"
 #include "props/GlowMaterial.h"
 #include "props/LoopRotate.h"
@@ -251,6 +252,7 @@ void BuildGamePlayScene(Engine& engine) {
     health.Hearts = hud.hearts;
     WireController(gps, van, hud, panels, std::move(levelRoots), health);
     controller.AddComponent<BestRun>().resultTexts = panels.resultTexts;
+    engine.CreateObject("Ghost").AddComponent<GhostRun>().ghostVan = &BuildGhostVan(engine);
 }
 
 }  // namespace kr

@@ -105,6 +105,26 @@ GameObject& RoofVolume(Engine& engine, GameObject& van) {
 
 }  // namespace
 
+GameObject& BuildGhostVan(Engine& engine) {
+    auto ghostly = [](const char* name, Color c) {
+        c.a = 0.38f;
+        return MakeMaterial(name, c);
+    };
+    const auto shell = ghostly("GhostBody", {0.75f, 0.9f, 1, 1});
+    const auto band = ghostly("GhostBand", {0.2f, 0.45f, 1, 1});
+    const auto glass = ghostly("GhostGlass", {0.1f, 0.15f, 0.25f, 1});
+    GameObject& ghost = engine.CreateObject("GhostVan");
+    const Vec3 c = kVanBoxCenter, s = kVanBoxSize;
+    AddPart(engine, &ghost, "Body", MeshShape::Box, c, s, shell, true, true);
+    AddPart(engine, &ghost, "Band", MeshShape::Box, {0, c.y - 0.15f, 0}, {s.x + 0.04f, 0.28f, s.z - 0.3f}, band, true, true);
+    AddPart(engine, &ghost, "Windscreen", MeshShape::Box, {0, c.y + 0.45f, s.z / 2 + 0.01f}, {s.x - 0.2f, 0.6f, 0.04f}, glass,
+            true, true);
+    AddPart(engine, &ghost, "LightBar", MeshShape::Box, {0, c.y + s.y / 2 + 0.1f, 0.9f}, {1.3f, 0.16f, 0.35f}, band, true,
+            true);
+    ghost.SetActive(false);
+    return ghost;
+}
+
 PoliceVan BuildPoliceVan(Engine& engine, Vec3 position, float heading) {
     PoliceVan out;
     VanLooks looks;

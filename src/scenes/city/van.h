@@ -32,6 +32,10 @@ inline constexpr Vec3 kVanBoxCenter{0, 0.35f, 0};
 // "Police_Van" at `position` facing `heading` (degrees), as a root object.
 PoliceVan BuildPoliceVan(Engine& engine, Vec3 position = {}, float heading = 0);
 
+// The ghost of the best run: the van's body, band, windows and light bar, translucent, with no body and
+// no collider, so nothing meets it. "GhostVan", hidden.
+GameObject& BuildGhostVan(Engine& engine);
+
 // A target marker: a trigger volume 10 × 4 × 10 m standing on the ground at the object's origin, with
 // a glowing translucent column and a ring. ParkingPoint is blue, DeliveryPoint gold.
 inline constexpr Color kParkingBlue{0.2f, 0.55f, 1, 1};

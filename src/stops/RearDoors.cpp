@@ -1,8 +1,8 @@
-#include "gameplay/RearDoors.h"
+#include "stops/RearDoors.h"
 
 #include <algorithm>
 
-#include "gameplay/DogStopView.h"
+#include "stops/DogStopView.h"
 
 namespace kr {
 

@@ -1,4 +1,4 @@
-#include "gameplay/DogDoorWalk.h"
+#include "stops/DogDoorWalk.h"
 
 #include <algorithm>
 #include <cmath>

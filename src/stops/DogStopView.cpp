@@ -1,11 +1,11 @@
-#include "gameplay/DogStopView.h"
+#include "stops/DogStopView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "gameplay/ChaseCamera.h"
 #include "gameplay/DeliveryPointScript.h"
-#include "gameplay/DogDoorWalk.h"
+#include "stops/DogDoorWalk.h"
 #include "navigation/ground.h"
 #include "platform/physics.h"
 
