@@ -15,6 +15,7 @@
 #include "gameplay/GamePlayScript.h"
 #include "props/GlowMaterial.h"
 #include "props/LoopRotate.h"
+#include "props/PointerFacing.h"
 #include "props/PointerGlow.h"
 #include "props/ResetVariables.h"
 #include "gameplay/TimeHandler.h"
@@ -96,7 +97,7 @@ GameObject& AddDogGroup(Engine& engine, const char* anchor, bool boarding) {
 
 // The navigation pointer floats a metre over the van's roof, where the chase camera looks down on it;
 // ArrowLookAt turns it towards the current marker and PointerGlow lights it in that marker's colour.
-// Inside, the arrow is tipped nose-down so its top face turns to the camera behind, it is thick enough
+// Inside, PointerFacing rolls and tips the arrow so its top face turns to the camera, it is thick enough
 // to stay an arrow edge-on, a dark rim a little wider than the body outlines it against a bright sky,
 // and a translucent shell around it carries the glow.
 void AddNavigationArrow(Engine& engine, GameObject& van) {
@@ -104,7 +105,7 @@ void AddNavigationArrow(Engine& engine, GameObject& van) {
     arrow.transform().SetLocalPosition({0, 2.7f, 0});
     arrow.AddComponent<ArrowLookAt>();
     GameObject& tilt = engine.CreateObject("ArrowTilt", &arrow);
-    tilt.transform().SetLocalEulerAngles({18, 0, 0});
+    tilt.AddComponent<PointerFacing>();
     auto shape = [&](const char* name, Vec3 scale, Color color) -> MeshRenderer& {
         GameObject& part = engine.CreateObject(name, &tilt);
         part.transform().SetLocalScale(scale);

@@ -22,7 +22,7 @@ class DogStopView : public Component {
 public:
     std::string vanName = "Police_Van";
     float swingSeconds = 0.7f;  // game seconds to swing over to the shot and back
-    float height = 3.6f;        // metres above the ground the shot is taken from
+    float height = 4.4f;        // metres above the ground the shot is taken from: over a car behind
     float minDistance = 7.5f;    // metres from the middle of the shot
     ObjectRef linePanel;        // the line's pill, shown only during the stop
     Ref<Text> line;
