@@ -2,6 +2,7 @@
 // at, and turns its face to the camera when it points across the view.
 #include "gameplay/GamePlayScript_fixture.h"
 #include "platform/render.h"
+#include "props/PointerFacing.h"
 #include "props/PointerGlow.h"
 #include "scenes/city/van.h"
 #include "scenes/scenes.h"
@@ -38,6 +39,14 @@ TEST_F(PointerLookTest, PointingAcrossTheViewItTurnsItsFaceToTheCamera) {
     const Vec3 up = tilt.transform().rotation().Rotate({0, 1, 0});
     const Vec3 unrolled = tilt.parent()->transform().rotation().Rotate({0, 1, 0});
     EXPECT_GT(Dot(up, toCamera), Dot(unrolled, toCamera) + 0.3f);
+}
+
+TEST_F(PointerLookTest, SeenFromBehindItDoesNotRoll) {
+    const PointerFacing& facing = *engine.FindByName("ArrowTilt")->GetComponent<PointerFacing>();
+    // Along the pointer's axis, a little off to a side and a little below it: no roll, no flip.
+    EXPECT_FLOAT_EQ(facing.RollTowards({0.13f, -0.06f, -6}), 0);
+    EXPECT_NEAR(facing.RollTowards({-6, 1, 0.5f}), facing.maxRoll, 1e-3);
+    EXPECT_NEAR(facing.RollTowards({6, -1, 0.5f}), -facing.maxRoll, 1e-3);
 }
 
 }  // namespace
