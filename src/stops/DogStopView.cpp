@@ -88,7 +88,8 @@ void DogStopView::Frame(const GameObject& van, const GameObject& group, float /*
     Vec3 side{along.z, 0, -along.x};
     if (Dot(side, back) < 0) side = side * -1.0f;
     const float distance = std::fmax(minDistance, span * 0.7f + 3);
-    const Vec3 wanted = middle + (side * 0.45f + back * 0.9f).Normalized() * distance + Vec3{0, height, 0};
+    // Half beside and half behind: the door faces back, and a run along the van is seen from its side.
+    const Vec3 wanted = middle + (side + back).Normalized() * distance + Vec3{0, height, 0};
     const Vec3 pivot = middle + Vec3{0, 1.2f, 0};
     const auto* chase = gameObject().GetComponent<ChaseCamera>();
     shotPosition_ = chase ? chase->Unobstructed(pivot, wanted, van) : wanted;

@@ -107,10 +107,10 @@ GameObject& RoofVolume(Engine& engine, GameObject& van) {
 
 GameObject& BuildGhostVan(Engine& engine) {
     auto ghostly = [](const char* name, Color c) {
-        c.a = 0.38f;
+        c.a = 0.5f;
         return MakeMaterial(name, c);
     };
-    const auto shell = ghostly("GhostBody", {0.75f, 0.9f, 1, 1});
+    const auto shell = ghostly("GhostBody", {0.55f, 0.88f, 1, 1});
     const auto band = ghostly("GhostBand", {0.2f, 0.45f, 1, 1});
     const auto glass = ghostly("GhostGlass", {0.1f, 0.15f, 0.25f, 1});
     GameObject& ghost = engine.CreateObject("GhostVan");
