@@ -30,7 +30,7 @@ struct PanelButton {
 GameObject& DialogPanel(Engine& engine, GameObject& canvas, GameObject& controller, const std::string& name,
                         const std::string& title, const std::string& message, std::initializer_list<PanelButton> buttons,
                         Vec2 size = kPanelSize) {
-    Panel panel = AddPanel(engine, canvas, name, size, title);
+    Panel panel = AddPanel(engine, canvas, name, size, title, kClearOfMediumRectangle);
     Text& text = Label(engine, panel.body, "Message", {{0.5f, 0.5f}, {0, 30}, {size.x - 60, 120}}, message, 32,
                        Palette::kBodyText);
     text.bold = false;
@@ -91,8 +91,8 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
                                    {{"OkBtn", "OK", Palette::kGo, "Ok_CheckInternet"}});
     p.youAreRewarded = &DialogPanel(engine, canvas, controller, "youAreRewarded", "Hearts Refilled",
                                     "Your van is as good as new.", {{"OkBtn", "OK", Palette::kGo, "ok_RewardedPannel"}});
-    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {820, 480}, "How to Drive");
-    Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, 20}, {760, 240}}, "", 30,
+    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {820, 430}, "How to Drive", kClearOfMediumRectangle);
+    Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, 12}, {760, 196}}, "", 30,
                         Palette::kBodyText);
     howTo.bold = false;
     tutorial.root.AddComponent<HowToDrive>().message = &howTo;
