@@ -121,7 +121,11 @@ void Minimap::PlaceCapsule(GameObject& capsule, Vec2 a, Vec2 b, float thickness,
 }
 
 GameObject* Minimap::Marker() const {
-    return engine().FindByName(GameManager::Instance().arrowFollow ? "ParkingPoint" : "DeliveryPoint");
+    // Both markers live as long as the scene; each is looked up once.
+    const bool parking = GameManager::Instance().arrowFollow;
+    ObjectRef& marker = parking ? parkingMarker_ : deliveryMarker_;
+    if (!marker) marker = engine().FindByName(parking ? "ParkingPoint" : "DeliveryPoint");
+    return marker.get();
 }
 
 void Minimap::Replan(Vec3 vanPosition, Vec3 forward, Vec3 target) {
@@ -131,8 +135,9 @@ void Minimap::Replan(Vec3 vanPosition, Vec3 forward, Vec3 target) {
 }
 
 void Minimap::OnLateUpdate() {
-    GameObject* van = engine().FindByName(vanName);
-    if (!van) return;
+    if (!vanObject_) vanObject_ = engine().FindByName(vanName);
+    const GameObject* van = vanObject_.get();
+    if (!van || !van->activeInHierarchy()) return;
     van_ = Flat(van->transform().position());
     const Vec3 f = Flat(van->transform().forward());
     if (f.Length() > 1e-3f) forward_ = f.Normalized();

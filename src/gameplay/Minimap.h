@@ -58,6 +58,8 @@ private:
     Vec3 plannedTarget_;
     double nextPlan_ = 0;
     Vec3 van_, forward_{0, 0, 1};
+    ObjectRef vanObject_;
+    mutable ObjectRef parkingMarker_, deliveryMarker_;
     ObjectRef roadLayer_, routeLayer_, markerDot_;
     std::vector<ObjectRef> roads_, routeParts_;
 };

@@ -55,7 +55,8 @@ void GhostRun::OnUpdate() {
 void GhostRun::OnLateUpdate() { SaveIfBest(); }
 
 void GhostRun::Record(double elapsed) {
-    const GameObject* van = engine().FindByName(vanName);
+    if (!van_) van_ = engine().FindByName(vanName);
+    const GameObject* van = van_.get();
     if (!van) return;
     while (recording_.poses.size() < GhostTrack::kMaxPoses &&
            double(recording_.poses.size()) * GhostTrack::kStep <= elapsed + 1e-6)

@@ -44,6 +44,7 @@ private:
     float limit_ = 0;
     bool started_ = false;
     bool saved_ = false;
+    ObjectRef van_;
     GhostTrack recording_;
     std::optional<GhostTrack> best_;
 };

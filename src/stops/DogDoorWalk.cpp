@@ -69,7 +69,8 @@ float DogDoorWalk::GroundAt(Vec3 p) const {
 
 void DogDoorWalk::OnLateUpdate() {
     GameObject* figure = gameObject().FindChild("Figure");
-    const GameObject* van = engine().FindByName(vanName);
+    if (!van_) van_ = engine().FindByName(vanName);
+    const GameObject* van = van_.get();
     if (!figure || !van) return;
     const float q = FigureProgress();
     // Aboard: the seated dogs in the van take over.

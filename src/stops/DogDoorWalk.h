@@ -41,6 +41,7 @@ public:
 
 private:
     float GroundAt(Vec3 p) const;
+    ObjectRef van_;
 };
 
 }  // namespace kr

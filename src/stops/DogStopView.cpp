@@ -52,7 +52,8 @@ std::string DogStopView::LineFor(const GameObject& group) {
 }
 
 void DogStopView::OnLateUpdate() {
-    const GameObject* van = engine().FindByName(vanName);
+    if (!van_) van_ = engine().FindByName(vanName);
+    const GameObject* van = van_.get();
     GameObject* group = van ? DogGroupAtStop(*van) : nullptr;
     if (group && WalkersOf(*group).empty()) group = nullptr;
     const float dt = static_cast<float>(engine().time().deltaTime);

@@ -35,6 +35,7 @@ public:
 private:
     void Frame(const GameObject& van, const GameObject& group, float eased);
     Vec3 shotPosition_, shotLook_;
+    ObjectRef van_;
 };
 
 }  // namespace kr
