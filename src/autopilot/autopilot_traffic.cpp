@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
 #include "platform/traffic.h"
 
 namespace kr {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
+#include "scenes/city/city.h"
 #include "core/GameManager.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"

@@ -8,7 +8,7 @@
 
 #include "autopilot/autopilot_path.h"
 #include "autopilot/autopilot_recovery.h"
-#include "autopilot/autopilot_route.h"
+#include "navigation/route_planner.h"
 #include "autopilot/autopilot_steering.h"
 #include "autopilot/autopilot_traffic.h"
 #include "platform/engine.h"

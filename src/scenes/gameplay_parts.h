@@ -3,6 +3,7 @@
 // controller by BuildGamePlayScene.
 #include <vector>
 
+#include "navigation/road_network.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -27,6 +28,15 @@ struct GamePlayHud {
 // Buttons call operations of the GamePlayScript on `controller`.
 GamePlayHud BuildGamePlayHud(Engine& engine, GameObject& controller);
 
+// The minimap at the HUD's right edge, under the pause button and over the pedals: the roads, the van,
+// the marker and the route to it with its length.
+void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads);
+
+// The line that tells how a stop with dogs goes, on a canvas of its own over the HUD (which a stop
+// switches off) and under the panels, at the top of the screen below the banner's place.
+class DogStopView;
+void AddStopLine(Engine& engine, DogStopView& view);
+
 // The panels over the HUD, on a canvas of their own so they stay visible while the HUD is switched off.
 struct GamePlayPanels {
     GameObject* canvas = nullptr;
@@ -39,6 +49,7 @@ struct GamePlayPanels {
     GameObject* checkInternet = nullptr;
     GameObject* permissionForAd = nullptr;
     GameObject* youAreRewarded = nullptr;
+    std::vector<Ref<Text>> resultTexts;  // the time taken and the best, on each win panel
 };
 GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller);
 
