@@ -43,4 +43,58 @@ inline bool ReadJson(std::string_view text, nlohmann::json& out, std::string& er
     return false;
 }
 
+// Whether `text` is one JSON object within the depth bound, checked without building it (cheaper than
+// ReadJson where only the check is wanted). False, with `error` set as ReadJson sets it, otherwise.
+inline bool IsJsonObject(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth) {
+    using nlohmann::json;
+    struct Checker : nlohmann::json_sax<json> {
+        int depth = 0, maxDepth = 0;
+        bool tooDeep = false, sawValue = false, topIsObject = false;
+        std::string error;
+        bool Open(bool object) {
+            if (!sawValue) topIsObject = object;
+            sawValue = true;
+            if (++depth > maxDepth) return !(tooDeep = true);
+            return true;
+        }
+        bool Scalar() {
+            sawValue = true;
+            return true;
+        }
+        bool null() override { return Scalar(); }
+        bool boolean(bool) override { return Scalar(); }
+        bool number_integer(number_integer_t) override { return Scalar(); }
+        bool number_unsigned(number_unsigned_t) override { return Scalar(); }
+        bool number_float(number_float_t, const string_t&) override { return Scalar(); }
+        bool string(string_t&) override { return Scalar(); }
+        bool binary(binary_t&) override { return Scalar(); }
+        bool start_object(std::size_t) override { return Open(true); }
+        bool key(string_t&) override { return true; }
+        bool end_object() override { return --depth, true; }
+        bool start_array(std::size_t) override { return Open(false); }
+        bool end_array() override { return --depth, true; }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+            const std::string what = e.what();
+            const size_t bracket = what.find("] ");
+            error = "malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
+            return false;
+        }
+    } checker;
+    checker.maxDepth = maxDepth;
+    const bool parsed = json::sax_parse(text, &checker);
+    if (checker.tooDeep) {
+        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+        return false;
+    }
+    if (!parsed) {
+        error = checker.error.empty() ? "malformed JSON" : checker.error;
+        return false;
+    }
+    if (!checker.topIsObject) {
+        error = "not a JSON object";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace kr

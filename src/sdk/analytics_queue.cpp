@@ -33,6 +33,16 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
                 : std::string();
 }
 
+// The stored object with "id" and "seq" put first, spliced into its text: the bodies are written by
+// Append without either key, and re-printing every event of a batch would cost the main thread more.
+std::string WithIdentity(const std::string& body, const std::string& id, int64_t seq) {
+    const size_t open = body.find('{');
+    const size_t next = body.find_first_not_of(" \t\r\n", open + 1);
+    const bool empty = next == std::string::npos || body[next] == '}';
+    return body.substr(0, open + 1) + "\"id\":\"" + id + "\",\"seq\":" + std::to_string(seq) + (empty ? "" : ",") +
+           body.substr(open + 1);
+}
+
 }  // namespace
 
 AnalyticsQueue::AnalyticsQueue(std::string path, Log& log, size_t capacity)
@@ -70,8 +80,11 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 250);
-    // WAL with NORMAL sync: a commit survives the process being killed at any moment and costs no fsync.
-    int rc = Exec("PRAGMA journal_mode=WAL");
+    // Small pages keep the write-ahead log short, as an event is a few hundred bytes (a no-op on an
+    // existing database). WAL with NORMAL sync: a commit survives the process being killed at any moment
+    // and costs no fsync.
+    int rc = Exec("PRAGMA page_size=1024");
+    if (rc == SQLITE_OK) rc = Exec("PRAGMA journal_mode=WAL");
     if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = Exec(kSchema);
     // A database whose tables are not these (another program's file) fails to prepare.
@@ -131,6 +144,7 @@ void AnalyticsQueue::TakeOverLegacy(const std::string& legacyPath) {
             continue;
         }
         event.erase("seq");
+        event.erase("id");
         Insert(event.dump());
         ++taken;
     }
@@ -146,7 +160,10 @@ void AnalyticsQueue::TakeOverLegacy(const std::string& legacyPath) {
 }
 
 void AnalyticsQueue::Append(const nlohmann::json& event) {
-    Insert(event.dump());
+    nlohmann::json body = event;
+    body.erase("id");
+    body.erase("seq");
+    Insert(body.dump());
     TrimToCapacity();
 }
 
@@ -201,15 +218,13 @@ std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t ma
     sqlite3_bind_int64(front_, 1, static_cast<sqlite3_int64>(count));
     while (sqlite3_step(front_) == SQLITE_ROW) {
         const int64_t seq = sqlite3_column_int64(front_, 0);
-        nlohmann::json event;
+        const std::string body = ColumnText(front_, 1);
         std::string error;
-        if (!ReadJson(ColumnText(front_, 1), event, error) || !event.is_object()) {
+        if (!IsJsonObject(body, error)) {
             unreadable.push_back(seq);
             continue;
         }
-        event["id"] = installId_ + "-" + std::to_string(seq);
-        event["seq"] = seq;
-        std::string text = event.dump();
+        std::string text = WithIdentity(body, installId_ + "-" + std::to_string(seq), seq);
         if (!events.empty() && bytes + text.size() > maxBytes) break;
         bytes += text.size() + 1;
         events.push_back({seq, std::move(text)});

@@ -29,7 +29,7 @@ public:
     // The body of one batch: the events' JSON texts as one JSON array.
     static std::string BatchBody(const std::vector<AnalyticsQueue::Event>& events);
 
-    static constexpr size_t kMaxBatchEvents = 100;
+    static constexpr size_t kMaxBatchEvents = 200;
     static constexpr size_t kMaxBatchBytes = 128 * 1024;  // an event larger than this goes alone
     static constexpr size_t kMaxAnswerBytes = 64 * 1024;
     static constexpr double kFirstPause = 2;
