@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         dataDir = pattern;
     }
     kr::GameApp app(dataDir);
+    app.trace().KeepAtMost(kr::kPlayTraceLines);
     app.primaryAds().consentStandIn().SetFormAnswer(kr::ConsentAnswer::Accept);
     app.primaryAds().SetPlayer({kr::PlayerChoice::Stay, 0});
     app.secondAds().SetPlayer({kr::PlayerChoice::Stay, 0});

@@ -168,31 +168,45 @@ void AnalyticsQueue::Append(const nlohmann::json& event) {
 }
 
 void AnalyticsQueue::Insert(const std::string& body) {
-    if (!db_) return;
-    sqlite3_reset(insert_);
-    sqlite3_bind_text(insert_, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(insert_) == SQLITE_DONE) {
-        ++size_;
-        return;
-    }
-    sqlite3_reset(insert_);
-    // The file refuses writes (disk full, read-only): carry on with a copy in memory, this event included.
-    Failed("write to", "; events are kept in memory for this run");
+    auto insert = [&] {
+        if (!db_) return false;
+        sqlite3_reset(insert_);
+        sqlite3_bind_text(insert_, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(insert_) == SQLITE_DONE;
+        sqlite3_reset(insert_);
+        if (done) ++size_;
+        return done;
+    };
+    if (insert()) return;
+    // The file refuses writes (disk full, read-only, damaged): carry on in memory, this event included.
+    // Once only: a queue already in memory that refuses the event has nowhere else to go.
+    Failed("write to", movedToMemory_ ? "" : "; events are kept in memory for this run");
+    if (movedToMemory_) return;
+    MoveToMemory();
+    if (insert()) return;
+    // The copy carried the damage along: an empty queue in memory then, the file left as it is.
+    Open(":memory:");
+    insert();
+}
+
+// A copy of the queue in memory; an empty one when the file cannot even be copied.
+void AnalyticsQueue::MoveToMemory() {
+    movedToMemory_ = true;
     sqlite3* memory = nullptr;
-    if (sqlite3_open(":memory:", &memory) != SQLITE_OK) return;
-    sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
-    if (copy) sqlite3_backup_step(copy, -1);
-    const bool copied = copy && sqlite3_backup_finish(copy) == SQLITE_OK;
-    if (!copied) {
-        sqlite3_close(memory);
-        return;
+    bool copied = sqlite3_open(":memory:", &memory) == SQLITE_OK;
+    if (copied) {
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
+        if (copy) sqlite3_backup_step(copy, -1);
+        copied = copy && sqlite3_backup_finish(copy) == SQLITE_OK;
     }
     const std::string installId = installId_;
     Close();
     db_ = memory;
-    if (!Prepare()) return Close();
-    installId_ = installId;
-    Insert(body);
+    if (copied && Prepare()) {
+        installId_ = installId;
+        return;
+    }
+    Open(":memory:");
 }
 
 void AnalyticsQueue::TrimToCapacity() {

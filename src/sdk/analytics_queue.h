@@ -64,6 +64,7 @@ private:
     void ReadInstallId();
     void TakeOverLegacy(const std::string& legacyPath);
     void Insert(const std::string& body);
+    void MoveToMemory();
     void TrimToCapacity();
     void DeleteOne(int64_t seq);
     int Exec(const char* sql);
@@ -82,6 +83,7 @@ private:
     size_t size_ = 0;
     uint64_t droppedByCap_ = 0;
     bool failureLogged_ = false;
+    bool movedToMemory_ = false;
 };
 
 }  // namespace kr

@@ -191,6 +191,33 @@ TEST_F(AnalyticsServiceTest, BadQueueFilesAreRefusedWithOneLineAndGoodEventsKept
     EXPECT_EQ(queue.size(), 1u);
 }
 
+// A database whose pages are damaged opens but refuses writes; the queue goes on in memory, once.
+TEST_F(AnalyticsServiceTest, ADamagedQueueThatRefusesWritesCarriesOnInMemory) {
+    {
+        AnalyticsQueue queue(queuePath, log);
+        queue.Load();
+        queue.Append({{"kind", "custom"}, {"name", "A"}});
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(queuePath.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    {
+        // Page 2 of 1 KiB pages is the events table's root: scribble over it.
+        std::string bytes = test::ReadFile(queuePath);
+        ASSERT_GT(bytes.size(), 2048u);
+        for (size_t i = 1024; i < 2048; ++i) bytes[i] = static_cast<char>(0xA5);
+        test::WriteFile(queuePath, bytes);
+    }
+    AnalyticsQueue queue(queuePath, log);
+    queue.Load();
+    for (int i = 0; i < 3; ++i) queue.Append({{"kind", "custom"}, {"name", "B" + std::to_string(i)}});
+    EXPECT_EQ(LinesContaining("log error Analytics queue: cannot write to"), 1u);
+    EXPECT_FALSE(queue.Front(10).empty());
+}
+
 TEST_F(AnalyticsServiceTest, AQueueThatCannotBeOpenedKeepsEventsInMemory) {
     AnalyticsQueue queue(dir / "no/such/dir/analytics.db", log);
     queue.Load();
