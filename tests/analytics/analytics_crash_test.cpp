@@ -32,20 +32,31 @@ double Seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-[[noreturn]] void QueueAndDeliverUntilKilled(const std::string& queuePath, const std::string& collector,
-                                             int32_t firstEvent, int out) {
+// The game's analytics as a run has it: the real queue file, the real web layer, the collector.
+struct LiveAnalytics {
+    LiveAnalytics(const std::string& queuePath, const std::string& collector)
+        : service(queuePath, web, device, log, trace) {
+        service.Initialize();
+        service.SetCollectorAddress(collector);
+    }
+    void Frame() {
+        service.Pump(Seconds());
+        web.Poll();
+    }
     Trace trace;
     Log log{trace};
     HeadlessDevice device{trace, log};
     CurlWeb web{device, trace, log};
-    AnalyticsService service{queuePath, web, device, log, trace};
-    service.Initialize();
-    service.SetCollectorAddress(collector);
+    AnalyticsService service;
+};
+
+[[noreturn]] void QueueAndDeliverUntilKilled(const std::string& queuePath, const std::string& collector,
+                                             int32_t firstEvent, int out) {
+    LiveAnalytics live(queuePath, collector);
     for (int32_t n = firstEvent;; ++n) {
-        service.CustomEvent("E" + std::to_string(n));
+        live.service.CustomEvent("E" + std::to_string(n));
         (void)!::write(out, &n, sizeof n);
-        service.Pump(Seconds());
-        web.Poll();
+        live.Frame();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
@@ -106,21 +117,14 @@ TEST(AnalyticsCrash, AHundredKillsLoseNoQueuedEventAndCopiesKeepTheirIdentity) {
 
     // A last run, not killed, delivers what the kills left in the queue.
     {
-        Trace trace;
-        Log log{trace};
-        HeadlessDevice device{trace, log};
-        CurlWeb web{device, trace, log};
-        AnalyticsService service{queuePath, web, device, log, trace};
-        service.Initialize();
-        service.SetCollectorAddress(collector);
+        LiveAnalytics live(queuePath, collector);
         const double giveUp = Seconds() + 30;
-        while ((!service.queue().empty() || web.inFlight() > 0) && Seconds() < giveUp) {
-            service.Pump(Seconds());
-            web.Poll();
+        while ((!live.service.queue().empty() || live.web.inFlight() > 0) && Seconds() < giveUp) {
+            live.Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_TRUE(service.queue().empty());
-        for (const auto& line : trace.lines()) EXPECT_EQ(line.text.find("log error"), std::string::npos) << line.text;
+        EXPECT_TRUE(live.service.queue().empty());
+        for (const auto& line : live.trace.lines()) EXPECT_EQ(line.text.find("log error"), std::string::npos) << line.text;
     }
     collected.Take(server);
 
