@@ -120,6 +120,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_ = CreatePhysics(engine_);
     std::function<size_t()> webHeld_;
     bool webStalled_ = false;  // the last sync gave up waiting; frames go on without waiting until it clears
+    std::string appliedGeography_ = "eea";  // consentGeography as last applied: the stand-in's own default
 };
 
 }  // namespace kr
