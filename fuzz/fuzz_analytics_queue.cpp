@@ -35,8 +35,8 @@ void WriteDatabaseWithEvent(const std::string& path, const std::string& body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const kr::fuzz::ScratchDirectory scratch;
-    const std::string dir = scratch / "data";
+    static const kr::ScratchDirectory scratch("kennelrun-fuzz", kr::fuzz::ScratchRoot());
+    const std::string dir = scratch.path() + "/data";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directory(dir, ec);
