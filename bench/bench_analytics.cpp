@@ -2,9 +2,9 @@
 // answering 200 at once. The game runs a scenario of 30 s of its clock (1800 frames, headless, the main
 // menu) and the bench reports, per program, the wall time of a frame with the queue empty and with the
 // 60,000 events, and how many events reached the collector per wall second.
-//   build/bench/bench_analytics [--before OTHER_KENNELRUN]
-// With --before (an older build, such as the baseline), both programs run on the same input in this run
-// and the ratios after/before are printed. The queue is given in the older JSON-lines form, which the
+//   [KR_BASELINE=OTHER_KENNELRUN] build/bench/bench_analytics
+// With KR_BASELINE (an older build), both programs run on the same input in this run and the ratios
+// after/before are printed. The queue is given in the older JSON-lines form, which the
 // current program takes over into its database at start.
 #include <httplib.h>
 #include <unistd.h>
@@ -131,10 +131,9 @@ void MeasureQueueInProcess() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string before;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--before") == 0) before = argv[i + 1];
+int main() {
+    const char* baseline = std::getenv("KR_BASELINE");
+    const std::string before = baseline ? baseline : "";
     const std::string after =
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "kennelrun").string();
 

@@ -63,7 +63,7 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     app.log().SetEcho(true);
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, &error)) return Refuse(error);
     GlRenderer renderer(app.log());
-    if (!renderer.Init(app.settings().GetString("fontPath"), &error)) return Refuse("renderer: " + error);
+    if (!renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir())) return Refuse("renderer: " + error);
     SdlInput input(video, *app.windowDevice());
     GlTouchOverlay overlay(input.touchDrive());
     renderer.AddOverlay(&overlay);
