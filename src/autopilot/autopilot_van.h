@@ -40,7 +40,7 @@ private:
     void Drive(Engine& engine, GameObject& van, VehicleController& vehicle, Vec3 target);
     void Follow(const Engine& engine, VehicleController& vehicle, const VanState& van, float dt);
     bool NeedsPlan(const VanState& van, Vec3 target) const;
-    static float TurnSpeed(const VehicleDef& def, float steer);
+    float TurnSpeed(const VehicleDef& def, float steer, float speed) const;
     static VanState StateOf(GameObject& van, const VehicleController& vehicle);
 
     SpeedLimits limits_;

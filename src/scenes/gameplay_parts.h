@@ -45,6 +45,10 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller);
 // The loading panel with its three continue buttons, none of them pressable when it first shows.
 void BuildLoadingPanel(Engine& engine, GamePlayPanels& panels, GameObject& controller);
 
+// The van's engine, tyres, thump and marker chime; the traffic's horns.
+void AddVanSounds(Engine& engine, GameObject& van);
+void AddTrafficHorns(Engine& engine, GameObject& traffic);
+
 // The intro dialogs "Level1".."Level8", parked off-screen to the left until the set-up slides one in.
 void BuildIntroDialogs(Engine& engine, GameObject& canvas, GameObject& controller);
 

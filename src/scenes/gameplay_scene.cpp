@@ -137,7 +137,7 @@ void AddMarkers(Engine& engine) {
 void AddCamera(Engine& engine, GameObject& van) {
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
-    camera.transform().SetPosition(van.transform().TransformPoint({0, 3, -6}));
+    camera.transform().SetPosition(van.transform().TransformPoint({0, 3.4f, -9}));
     camera.AddComponent<Camera>().fieldOfView = 60;
     camera.AddComponent<ChaseCamera>().targetName = van.name();
 }
@@ -187,10 +187,11 @@ void BuildGamePlayScene(Engine& engine) {
     Light& sun = AddSkyAndSun(engine);
     CityLayout city = BuildCity(engine);
     AddAtmosphereFade(city, engine, sun);
-    AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed);
+    AddTrafficHorns(engine, AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed).gameObject());
 
     PoliceVan van = BuildPoliceVan(engine, kVanScenePosition, kVanSceneHeading);
     AddMissionScripts(engine, van);
+    AddVanSounds(engine, *van.van);
     AddNavigationArrow(engine, *van.van);
     AddLightBarFlash(engine, van);
     AddCamera(engine, *van.van);
