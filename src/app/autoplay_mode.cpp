@@ -80,6 +80,7 @@ int RunHeadless(const CommandLine& c, RunReporter& reporter) {
     std::optional<FreshDataDirectory> fresh;
     if (c.dataDir.empty()) fresh.emplace();
     GameApp app(c.dataDir.empty() ? fresh->path() : c.dataDir);
+    app.trace().KeepAtMost(kPlayTraceLines);
     std::string error;
     if (!SetUp(app, c, true, &error)) return Refuse(error);
     AutoplayRun run(app.primaryAds(), app.secondAds(), reporter, c.firstLevel, c.lastLevel);

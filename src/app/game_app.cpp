@@ -20,10 +20,11 @@ GameApp::DataDirectory::DataDirectory(const std::string& path, Log& log) {
 
 namespace {
 
-// The analytics queue lives beside the store; without a data directory it stays in memory.
-std::string AnalyticsQueuePath(const std::string& dataDir) {
+// The analytics queue lives beside the store; without a data directory it stays in memory. The older
+// JSON-lines queue, where one is left, is taken over into it.
+std::string DataFile(const std::string& dataDir, const char* name) {
     if (dataDir.empty()) return "";
-    return (std::filesystem::path(dataDir) / "analytics_queue.jsonl").string();
+    return (std::filesystem::path(dataDir) / name).string();
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ GameApp::GameApp(const std::string& dataDir, DeviceKind deviceKind)
       dataDirectory_(dataDir_, log_),
       windowDevice_(deviceKind == DeviceKind::Window ? std::make_unique<SdlDevice>(device_, log_) : nullptr),
       store_(SqliteStore::Open(dataDir_, log_, trace_)),
-      analytics_(AnalyticsQueuePath(dataDir_), web_, device_, log_, trace_),
+      analytics_(DataFile(dataDir_, "analytics.db"), web_, device_, log_, trace_,
+                 DataFile(dataDir_, "analytics_queue.jsonl")),
       engine_(Engine::Services{store_.get(), &web_, windowDevice_ ? static_cast<Device*>(windowDevice_.get()) : &device_,
                               &listener_},
               log_, trace_) {

@@ -27,6 +27,10 @@
 
 namespace kr {
 
+// The trace lines a game outside a scenario keeps in memory: nobody reads them back there, and a session
+// of hours would otherwise grow without bound.
+inline constexpr size_t kPlayTraceLines = 2000;
+
 class GameApp {
 public:
     // `dataDir` is created with its parents when missing. When it cannot be created or written, the game

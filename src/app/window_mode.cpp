@@ -59,6 +59,7 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
         std::fprintf(stderr, "kennelrun: no game controllers (%s)\n", SDL_GetError());
 
     GameApp app(dataDir, GameApp::DeviceKind::Window);
+    app.trace().KeepAtMost(kPlayTraceLines);
     app.log().SetEcho(true);
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, &error)) return Refuse(error);
     GlRenderer renderer(app.log());

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device.h"
+#include "platform/json_read.h"
 #include "platform/url.h"
 
 namespace kr {
@@ -19,9 +20,13 @@ void ReadString(const json& doc, const char* key, std::string& field) {
 
 }  // namespace
 
-std::optional<IconAd> IconAd::CreateIconFromJSON(std::string_view text) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+std::optional<IconAd> IconAd::CreateIconFromJSON(std::string_view text, std::string* why) {
+    json doc;
+    std::string error;
+    if (!ReadJson(text, doc, error) || !doc.is_object()) {
+        if (why) *why = error.empty() ? "not an object" : error;
+        return std::nullopt;
+    }
     IconAd ad;
     if (auto it = doc.find("id"); it != doc.end() && it->is_number_integer()) {
         const int64_t n = it->get<int64_t>();

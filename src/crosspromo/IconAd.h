@@ -28,8 +28,8 @@ public:
 
     // One feed object: the keys named like the fields above set them; other keys, and values of another
     // type, are passed over (a missing key leaves its field at 0, empty or false). Nullopt when the text
-    // is not one JSON object.
-    static std::optional<IconAd> CreateIconFromJSON(std::string_view text);
+    // is not one JSON object or nests deeper than kMaxJsonDepth (platform/json_read.h); `why` says which.
+    static std::optional<IconAd> CreateIconFromJSON(std::string_view text, std::string* why = nullptr);
 
     // Opens the promoted app's store page (StorePageURL of `storeAddress` and `bundle_id`).
     void CallIcon(Device& device, const std::string& storeAddress) const;

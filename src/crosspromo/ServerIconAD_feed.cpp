@@ -88,10 +88,11 @@ bool ServerIconAD::ParsePieces(const std::string& body) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         LogText("entry " + pieces[i]);
         std::optional<IconAd> ad;
-        if (!pieces[i].empty()) ad = IconAd::CreateIconFromJSON(pieces[i].substr(1) + "}");
+        std::string why = "empty";
+        if (!pieces[i].empty()) ad = IconAd::CreateIconFromJSON(pieces[i].substr(1) + "}", &why);
         if (!ad) {
-            engine().log().Error("ServerIconAD: feed entry " + std::to_string(i) +
-                                 " is not a JSON object; the rest of the feed is ignored");
+            engine().log().Error("ServerIconAD: feed entry " + std::to_string(i) + " is not a JSON object (" + why +
+                                 "); the rest of the feed is ignored");
             return false;
         }
         fetchedAds.push_back(std::move(*ad));

@@ -91,8 +91,11 @@ void GamePlayScript::OnCreate() {
     engine().SetTimeScale(1);
 }
 
+// A level's pause ends with the level: a way out that is none of its buttons (the back key's scene
+// switch) would otherwise carry the stopped time into the menus.
 void GamePlayScript::OnDestroy() {
     if (Static == this) Static = nullptr;
+    if (engine().time().timeScale == 0) engine().SetTimeScale(1);
 }
 
 void GamePlayScript::OnStart() {

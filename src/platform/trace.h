@@ -25,6 +25,9 @@ public:
     // Index of the first line that `expect trace` and friends look at.
     size_t markIndex() const { return mark_; }
     void Mark() { mark_ = lines_.size(); }
+    // Keeps only about the latest `count` lines in memory (0: all, the default), for runs that go on for
+    // hours with nobody reading them back; a file given to WriteTo still gets every line.
+    void KeepAtMost(size_t count) { keepAtMost_ = count; }
 
     // Every line (past and future) also goes to this file; false when it cannot be opened.
     bool WriteTo(const std::string& path);
@@ -40,6 +43,7 @@ public:
 private:
     std::vector<TraceLine> lines_;
     size_t mark_ = 0;
+    size_t keepAtMost_ = 0;
     uint64_t frame_ = 0;
     std::FILE* file_ = nullptr;
 };

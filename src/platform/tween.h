@@ -1,8 +1,9 @@
 #pragma once
 // Tweens: move (local or world, or one local axis), scale or rotate an object to a target over a time
 // with an easing, after an optional delay, once, repeated or ping-pong, then optionally call an operation
-// by name on a given object. Tweens follow game time and stand still while the app is paused. A tween
-// whose object is gone drops itself quietly.
+// by name on a given object. A move that begins ends any running move of the same object on the same
+// axes (without its completion call): the newer one replaces it. Tweens follow game time and stand still
+// while the app is paused. A tween whose object is gone drops itself quietly.
 //
 //   engine.tweens().MoveLocal(dog, {0, 0, 4}, 3).SetEase(Ease::Linear).OnComplete(van, "AfterWalk");
 #include <memory>
@@ -78,6 +79,7 @@ private:
     State* Find(TweenId id);
     TweenBuilder Add(TweenKind kind, GameObject& object, Vec3 to, double time);
     void Begin(State& s);
+    void EndMovesReplacedBy(const State& s);
     void Apply(State& s, float eased);
     Engine& engine_;
     std::vector<std::unique_ptr<State>> active_;

@@ -1,5 +1,5 @@
 #pragma once
-// Web requests: GET of text or image bytes, run in the background and polled once per frame on the main
+// Web requests: GET of text or image bytes, or POST of a body, run in the background and polled once per frame on the main
 // thread. Only http and https are allowed; TLS peers are verified; connect and total timeouts, a size cap
 // and at most 3 redirects apply to every request. A timed routine waits for one with `co_await WaitWeb(r)`.
 #include <memory>
@@ -29,6 +29,9 @@ public:
     // Starts a GET. A refused address (not http/https, malformed) or an offline device ends the request at
     // the next Poll with `error` set, never at once, so callers see one path for every failure.
     virtual std::shared_ptr<WebRequest> Get(const std::string& url, const WebOptions& options = {}) = 0;
+    // Starts a POST of `body` with the given Content-Type; ends as a GET does.
+    virtual std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+                                             const WebOptions& options = {}) = 0;
     // Moves every request forward without blocking; marks finished ones done. Called once per frame.
     virtual void Poll() = 0;
     virtual size_t inFlight() const = 0;

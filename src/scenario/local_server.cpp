@@ -73,7 +73,7 @@ struct LocalServer::State {
     mutable std::mutex mutex;
     std::condition_variable clockMoved;
     std::map<std::string, Answer> answers;
-    std::vector<std::string> received;
+    std::vector<LocalServer::Received> received;
     double clock = 0;
     std::multiset<double> dues;  // release times of the requests held for their delay
     bool stopping = false;
@@ -82,7 +82,7 @@ struct LocalServer::State {
         Answer answer;
         {
             std::unique_lock lock(mutex);
-            received.push_back(request.path);
+            received.push_back({request.method, request.path, request.method == "POST" ? request.body : ""});
             auto it = answers.find(request.path);
             if (it == answers.end()) {
                 response.status = 404;
@@ -120,6 +120,9 @@ bool LocalServer::Start(std::string* error) {
     // make Stop wait for it.
     s.server.set_keep_alive_max_count(1);
     s.server.Get(".*", [&s](const httplib::Request& request, httplib::Response& response) {
+        s.Handle(request, response);
+    });
+    s.server.Post(".*", [&s](const httplib::Request& request, httplib::Response& response) {
         s.Handle(request, response);
     });
 
@@ -163,9 +166,15 @@ void LocalServer::ServeRedirect(const std::string& path, const std::string& loca
     state_->answers[path] = std::move(answer);
 }
 
-std::vector<std::string> LocalServer::TakeReceived() {
+std::vector<LocalServer::Received> LocalServer::TakeRequests() {
     std::lock_guard lock(state_->mutex);
     return std::exchange(state_->received, {});
+}
+
+std::vector<std::string> LocalServer::TakeReceived() {
+    std::vector<std::string> paths;
+    for (Received& r : TakeRequests()) paths.push_back(std::move(r.path));
+    return paths;
 }
 
 void LocalServer::SetClock(double simulatedSeconds) {

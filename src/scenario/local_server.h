@@ -1,5 +1,5 @@
 #pragma once
-// The local web server of scenarios and tests: answers GET on 127.0.0.1, at a port the OS picks, from its
+// The local web server of scenarios and tests: answers GET and POST on 127.0.0.1, at a port the OS picks, from its
 // own threads. Answers are set per path from the main thread at any time; unknown paths answer 404.
 //
 // Delays are in SIMULATED seconds: the runner calls SetClock after every frame, and a request for a delayed
@@ -37,7 +37,16 @@ public:
     // GET `path` answers `status` (a 3xx) with a Location header pointing at `location`.
     void ServeRedirect(const std::string& path, const std::string& location, int status = 302);
 
-    // The paths of the GET requests received since the last call, in arrival order (answered or not).
+    // A request as received: "GET" or "POST", the path, and a POST's body.
+    struct Received {
+        std::string method;
+        std::string path;
+        std::string body;
+    };
+    // The requests received since the last call (of either Take), in arrival order (answered or not).
+    // A POST to a path is answered as a GET of it would be.
+    std::vector<Received> TakeRequests();
+    // The same, only their paths.
     std::vector<std::string> TakeReceived();
 
     // The scenario's simulated clock, in seconds; releases the held requests whose delay has passed.

@@ -24,8 +24,8 @@ void ScenarioSession::RunFrames(int64_t count) {
         app_.Frame(1.0 / fps_);
         if (!server_) continue;
         server_->SetClock(engine().time().realTime);
-        for (const std::string& path : server_->TakeReceived())
-            app_.trace().Emit("server get " + Trace::Quote(path));
+        for (const LocalServer::Received& r : server_->TakeRequests())
+            app_.trace().Emit((r.method == "POST" ? "server post " : "server get ") + Trace::Quote(r.path));
     }
 }
 

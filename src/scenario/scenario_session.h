@@ -32,7 +32,7 @@ public:
     void SetStarted() { started_ = true; }
 
     // Runs `count` frames of 1/fps seconds each. After each, the server's clock follows the game's real
-    // time and every request it received becomes a trace line "server get PATH".
+    // time and every request it received becomes a trace line "server get PATH" ("server post PATH").
     void RunFrames(int64_t count);
 
     // The local web server, started on first use. Throws ScriptError when it cannot start.

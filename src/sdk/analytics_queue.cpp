@@ -1,109 +1,280 @@
 #include "sdk/analytics_queue.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <random>
 
+#include "platform/json_read.h"
 #include "platform/log.h"
 
 namespace kr {
 
 namespace {
 
-// Writes all of `text` to `fd` and flushes it to the disk. False on any failure.
-bool WriteDurably(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return ::fsync(fd) == 0;
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+// The cap's drops are counted in the log at the first one and then once per this many.
+constexpr uint64_t kDropsPerLogLine = 1000;
+
+// 64 random bits as 16 hex digits: the install part of every identity this database hands out.
+std::string NewInstallId() {
+    std::random_device device;
+    std::mt19937_64 bits((static_cast<uint64_t>(device()) << 32) ^ device());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits()));
+    return text;
 }
 
-// One queued event: a JSON object with a whole-number "seq".
-bool IsEvent(const nlohmann::json& j) {
-    return j.is_object() && j.contains("seq") && j["seq"].is_number_unsigned();
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+}
+
+// The stored object with "id" and "seq" put first, spliced into its text: the bodies are written by
+// Append without either key, and re-printing every event of a batch would cost the main thread more.
+std::string WithIdentity(const std::string& body, const std::string& id, int64_t seq) {
+    const size_t open = body.find('{');
+    const size_t next = body.find_first_not_of(" \t\r\n", open + 1);
+    const bool empty = next == std::string::npos || body[next] == '}';
+    return body.substr(0, open + 1) + "\"id\":\"" + id + "\",\"seq\":" + std::to_string(seq) + (empty ? "" : ",") +
+           body.substr(open + 1);
 }
 
 }  // namespace
 
-AnalyticsQueue::AnalyticsQueue(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
+AnalyticsQueue::AnalyticsQueue(std::string path, Log& log, size_t capacity)
+    : path_(std::move(path)), log_(log), capacity_(capacity < 1 ? 1 : capacity) {}
 
-void AnalyticsQueue::Load() {
-    if (path_.empty()) return;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // no queue yet
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
-    std::istringstream lines(all);
-    std::string line;
-    size_t skipped = 0;
-    while (std::getline(lines, line)) {
+AnalyticsQueue::~AnalyticsQueue() { Close(); }
+
+void AnalyticsQueue::Load(const std::string& legacyPath) {
+    OpenResult opened = path_.empty() ? Open(":memory:") : Open(path_);
+    if (opened == OpenResult::NotAQueue) {
+        // Moved aside, as the store treats a file that is not its own, so nothing in it is destroyed.
+        const std::string aside = path_ + ".corrupt";
+        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+            std::remove((path_ + "-wal").c_str());
+            std::remove((path_ + "-shm").c_str());
+            opened = Open(path_);
+            if (opened == OpenResult::Ok)
+                log_.Error("Analytics queue: " + path_ + " is not a queue database; moved it to " + aside +
+                           " and started an empty queue");
+        }
+    }
+    if (opened != OpenResult::Ok) {
+        log_.Error("Analytics queue: cannot open " + path_ + "; events are kept in memory for this run");
+        Open(":memory:");
+    }
+    if (db_ && !legacyPath.empty()) TakeOverLegacy(legacyPath);
+}
+
+AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
+    Close();
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        Close();
+        return OpenResult::CannotOpen;
+    }
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, 250);
+    // Small pages keep the write-ahead log short, as an event is a few hundred bytes (a no-op on an
+    // existing database). WAL with NORMAL sync: a commit survives the process being killed at any moment
+    // and costs no fsync.
+    int rc = Exec("PRAGMA page_size=1024");
+    if (rc == SQLITE_OK) rc = Exec("PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_OK) rc = Exec(kSchema);
+    // A database whose tables are not these (another program's file) fails to prepare.
+    if (rc == SQLITE_OK && !Prepare()) rc = SQLITE_NOTADB;
+    if (rc != SQLITE_OK) {
+        Close();
+        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotAQueue : OpenResult::CannotOpen;
+    }
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM events", -1, &count, nullptr);
+    size_ = count && sqlite3_step(count) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count, 0)) : 0;
+    sqlite3_finalize(count);
+    ReadInstallId();
+    return OpenResult::Ok;
+}
+
+void AnalyticsQueue::Close() {
+    for (sqlite3_stmt* s : {insert_, front_, dropThrough_, deleteOne_}) sqlite3_finalize(s);
+    insert_ = front_ = dropThrough_ = deleteOne_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool AnalyticsQueue::Prepare() {
+    auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
+        return sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr) == SQLITE_OK;
+    };
+    return prepare("INSERT INTO events (body) VALUES (?)", &insert_) &&
+           prepare("SELECT seq, body FROM events ORDER BY seq LIMIT ?", &front_) &&
+           prepare("DELETE FROM events WHERE seq <= ?", &dropThrough_) &&
+           prepare("DELETE FROM events WHERE seq = ?", &deleteOne_);
+}
+
+void AnalyticsQueue::ReadInstallId() {
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key = 'install'", -1, &read, nullptr);
+    installId_ = read && sqlite3_step(read) == SQLITE_ROW ? ColumnText(read, 0) : "";
+    sqlite3_finalize(read);
+    if (!installId_.empty()) return;
+    installId_ = NewInstallId();
+    Exec(("INSERT OR REPLACE INTO meta (key, value) VALUES ('install', '" + installId_ + "')").c_str());
+}
+
+// The older queue kept one JSON object a line; its events join this queue in their order, in one
+// transaction, and the file goes. Lines that do not read (cut by a crash, damaged) are counted and left.
+void AnalyticsQueue::TakeOverLegacy(const std::string& legacyPath) {
+    std::ifstream in(legacyPath, std::ios::binary);
+    if (!in) return;
+    size_t taken = 0, skipped = 0;
+    Exec("BEGIN");
+    for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
-        nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_discarded() || !IsEvent(event)) {
+        nlohmann::json event;
+        std::string error;
+        if (!ReadJson(line, event, error) || !event.is_object()) {
             ++skipped;
             continue;
         }
-        nextSequence_ = std::max(nextSequence_, event["seq"].get<uint64_t>() + 1);
-        events_.push_back(std::move(event));
+        event.erase("seq");
+        event.erase("id");
+        Insert(event.dump());
+        ++taken;
     }
-    const bool cutShort = !all.empty() && all.back() != '\n';
-    if (skipped > 0)
-        log_.Error("Analytics queue: skipped " + std::to_string(skipped) + " unreadable line(s) in " + path_ +
-                   ", kept " + std::to_string(events_.size()) + " event(s)");
-    if (skipped > 0 || cutShort) Rewrite();
-}
-
-void AnalyticsQueue::Append(nlohmann::json event) {
-    event["seq"] = nextSequence_++;
-    const std::string line = event.dump() + "\n";
-    events_.push_back(std::move(event));
-    if (path_.empty()) return;
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && WriteDurably(fd, line);
-    if (fd >= 0) ::close(fd);
-    if (!ok) WriteFailed("append to");
-}
-
-std::vector<nlohmann::json> AnalyticsQueue::Front(size_t count) const {
-    count = std::min(count, events_.size());
-    return {events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count)};
-}
-
-void AnalyticsQueue::Drop(size_t count) {
-    count = std::min(count, events_.size());
-    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count));
-    if (!path_.empty() && !Rewrite()) WriteFailed("rewrite");
-}
-
-bool AnalyticsQueue::Rewrite() {
-    std::string text;
-    for (const auto& e : events_) text += e.dump() + "\n";
-    const std::string temp = path_ + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteDurably(fd, text);
-    ::close(fd);
-    if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    if (Exec("COMMIT") != SQLITE_OK) {
+        Exec("ROLLBACK");
+        Failed("take over " + legacyPath + " into", "");
+        return;
     }
-    return true;
+    std::remove(legacyPath.c_str());
+    log_.Info("Analytics queue: took over " + std::to_string(taken) + " event(s) from " + legacyPath +
+              (skipped ? ", skipped " + std::to_string(skipped) + " unreadable line(s)" : ""));
+    TrimToCapacity();
 }
 
-void AnalyticsQueue::WriteFailed(const std::string& what) {
-    if (writeFailureLogged_) return;
-    writeFailureLogged_ = true;
-    log_.Error("Analytics queue: cannot " + what + " " + path_ + " (" + std::strerror(errno) +
-               "); events are kept in memory for this run");
+void AnalyticsQueue::Append(const nlohmann::json& event) {
+    nlohmann::json body = event;
+    body.erase("id");
+    body.erase("seq");
+    Insert(body.dump());
+    TrimToCapacity();
+}
+
+void AnalyticsQueue::Insert(const std::string& body) {
+    auto insert = [&] {
+        if (!db_) return false;
+        sqlite3_reset(insert_);
+        sqlite3_bind_text(insert_, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(insert_) == SQLITE_DONE;
+        sqlite3_reset(insert_);
+        if (done) ++size_;
+        return done;
+    };
+    if (insert()) return;
+    // The file refuses writes (disk full, read-only, damaged): carry on in memory, this event included.
+    // Once only: a queue already in memory that refuses the event has nowhere else to go.
+    Failed("write to", movedToMemory_ ? "" : "; events are kept in memory for this run");
+    if (movedToMemory_) return;
+    MoveToMemory();
+    if (insert()) return;
+    // The copy carried the damage along: an empty queue in memory then, the file left as it is.
+    Open(":memory:");
+    insert();
+}
+
+// A copy of the queue in memory; an empty one when the file cannot even be copied.
+void AnalyticsQueue::MoveToMemory() {
+    movedToMemory_ = true;
+    sqlite3* memory = nullptr;
+    bool copied = sqlite3_open(":memory:", &memory) == SQLITE_OK;
+    if (copied) {
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
+        if (copy) sqlite3_backup_step(copy, -1);
+        copied = copy && sqlite3_backup_finish(copy) == SQLITE_OK;
+    }
+    const std::string installId = installId_;
+    Close();
+    db_ = memory;
+    if (copied && Prepare()) {
+        installId_ = installId;
+        return;
+    }
+    Open(":memory:");
+}
+
+void AnalyticsQueue::TrimToCapacity() {
+    if (size_ <= capacity_ || !db_) return;
+    const size_t over = size_ - capacity_;
+    const std::string sql =
+        "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT " + std::to_string(over) + ")";
+    if (Exec(sql.c_str()) != SQLITE_OK) return Failed("trim", "");
+    size_ -= static_cast<size_t>(sqlite3_changes(db_));
+    const uint64_t before = droppedByCap_;
+    droppedByCap_ += over;
+    if (before == 0 || before / kDropsPerLogLine != droppedByCap_ / kDropsPerLogLine)
+        log_.Error("Analytics queue: full at " + std::to_string(capacity_) + " events, the oldest are dropped; " +
+                   std::to_string(droppedByCap_) + " dropped in this run");
+}
+
+std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t maxBytes) {
+    std::vector<Event> events;
+    if (!db_ || count == 0) return events;
+    std::vector<int64_t> unreadable;
+    size_t bytes = 0;
+    sqlite3_reset(front_);
+    sqlite3_bind_int64(front_, 1, static_cast<sqlite3_int64>(count));
+    while (sqlite3_step(front_) == SQLITE_ROW) {
+        const int64_t seq = sqlite3_column_int64(front_, 0);
+        const std::string body = ColumnText(front_, 1);
+        std::string error;
+        if (!IsJsonObject(body, error)) {
+            unreadable.push_back(seq);
+            continue;
+        }
+        std::string text = WithIdentity(body, installId_ + "-" + std::to_string(seq), seq);
+        if (!events.empty() && bytes + text.size() > maxBytes) break;
+        bytes += text.size() + 1;
+        events.push_back({seq, std::move(text)});
+    }
+    sqlite3_reset(front_);
+    if (!unreadable.empty()) {
+        for (int64_t seq : unreadable) DeleteOne(seq);
+        log_.Error("Analytics queue: deleted " + std::to_string(unreadable.size()) +
+                   " stored event(s) that are not JSON objects");
+    }
+    return events;
+}
+
+void AnalyticsQueue::DropThrough(int64_t lastSeq) {
+    if (!db_) return;
+    sqlite3_reset(dropThrough_);
+    sqlite3_bind_int64(dropThrough_, 1, lastSeq);
+    if (sqlite3_step(dropThrough_) != SQLITE_DONE) Failed("delete delivered events from", "");
+    else size_ -= std::min(size_, static_cast<size_t>(sqlite3_changes(db_)));
+    sqlite3_reset(dropThrough_);
+}
+
+void AnalyticsQueue::DeleteOne(int64_t seq) {
+    sqlite3_reset(deleteOne_);
+    sqlite3_bind_int64(deleteOne_, 1, seq);
+    if (sqlite3_step(deleteOne_) == SQLITE_DONE && sqlite3_changes(db_) > 0 && size_ > 0) --size_;
+    sqlite3_reset(deleteOne_);
+}
+
+int AnalyticsQueue::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+void AnalyticsQueue::Failed(const std::string& what, const std::string& consequence) {
+    if (failureLogged_) return;
+    failureLogged_ = true;
+    log_.Error("Analytics queue: cannot " + what + " " + (path_.empty() ? std::string("memory") : path_) + " (" +
+               (db_ ? sqlite3_errmsg(db_) : "no database") + ")" + consequence);
 }
 
 }  // namespace kr

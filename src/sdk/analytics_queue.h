@@ -1,9 +1,16 @@
 #pragma once
-// The analytics stand-in's outbox: events as JSON lines in one file, so nothing is lost while offline or
-// across a crash. An append reaches the disk (fsync) before it returns; taking delivered events off the
-// front rewrites the file to a temporary name and renames it over the old one, so a crash leaves either
-// the old queue or the new one, never half of either.
+// The analytics stand-in's outbox: an SQLite database of its own in the data directory (WAL), so nothing
+// is lost while offline or across a crash, and taking a delivered batch off costs one small transaction
+// instead of a rewrite of the whole queue. Every event gets an identity that is never used again, kept
+// across runs: "<install>-<seq>", the install part drawn once per database, the sequence number from
+// SQLite's AUTOINCREMENT (never reused, also after the queue empties). A batch sent twice after a crash
+// therefore carries the same identities, and a collector can drop the copies.
+//
+// The queue is capped: past `capacity` events the oldest are dropped, counted in the log.
+#include <sqlite3.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,35 +22,68 @@ class Log;
 
 class AnalyticsQueue {
 public:
+    // One event ready to send: its sequence number and its JSON text, identity included.
+    struct Event {
+        int64_t seq = 0;
+        std::string json;
+    };
+
+    static constexpr size_t kCapacity = 100000;
+
     // `path` empty: the queue lives in memory only (no data directory).
-    AnalyticsQueue(std::string path, Log& log);
+    AnalyticsQueue(std::string path, Log& log, size_t capacity = kCapacity);
+    ~AnalyticsQueue();
+    AnalyticsQueue(const AnalyticsQueue&) = delete;
+    AnalyticsQueue& operator=(const AnalyticsQueue&) = delete;
 
-    // Reads the file. An unreadable line (corrupt, or cut short by a crash) is skipped with one log line
-    // for the whole file; the other events are kept, and the file is rewritten without the bad lines so a
-    // later append does not run on from a cut line.
-    void Load();
-    // Adds an event at the end and makes it durable. A failed write is logged once per run; the event stays
-    // in memory and goes out with the others.
-    void Append(nlohmann::json event);
-    // The first `count` events (fewer when the queue is shorter).
-    std::vector<nlohmann::json> Front(size_t count) const;
-    // Takes the first `count` events off, on disk as well.
-    void Drop(size_t count);
+    // Opens the database (creating it). A file that is not a queue database is moved aside to
+    // PATH.corrupt and a fresh queue started; a file that cannot be opened at all leaves the queue in
+    // memory for the run. Either says so in one log line. Events left in a queue file of the older
+    // JSON-lines form (`legacyPath`) are taken over and that file removed.
+    void Load(const std::string& legacyPath = "");
+    // Adds an event at the end (one insert, on disk when it returns). `event` must be a JSON object; it
+    // gets "id" and "seq" when it is read back.
+    void Append(const nlohmann::json& event);
+    // The oldest events, at most `count` of them and at most about `maxBytes` of JSON (always at least
+    // one). A stored event that does not read back as a JSON object is deleted with one log line.
+    std::vector<Event> Front(size_t count, size_t maxBytes = SIZE_MAX);
+    // Takes the events up to and including sequence number `lastSeq` off, in one transaction.
+    void DropThrough(int64_t lastSeq);
 
-    size_t size() const { return events_.size(); }
-    bool empty() const { return events_.empty(); }
-    // The number the next event gets: one above the highest ever seen in the file.
-    uint64_t nextSequence() const { return nextSequence_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::string& installId() const { return installId_; }
+    // How many events the cap has dropped in this run.
+    uint64_t droppedByCap() const { return droppedByCap_; }
 
 private:
-    bool Rewrite();
-    void WriteFailed(const std::string& what);
+    enum class OpenResult { Ok, NotAQueue, CannotOpen };
+    OpenResult Open(const std::string& path);
+    void Close();
+    bool Prepare();
+    void ReadInstallId();
+    void TakeOverLegacy(const std::string& legacyPath);
+    void Insert(const std::string& body);
+    void MoveToMemory();
+    void TrimToCapacity();
+    void DeleteOne(int64_t seq);
+    int Exec(const char* sql);
+    // Logs the first failure of the run: "cannot WHAT PATH (REASON)CONSEQUENCE".
+    void Failed(const std::string& what, const std::string& consequence);
 
     std::string path_;
     Log& log_;
-    std::vector<nlohmann::json> events_;
-    uint64_t nextSequence_ = 1;
-    bool writeFailureLogged_ = false;
+    size_t capacity_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* front_ = nullptr;
+    sqlite3_stmt* dropThrough_ = nullptr;
+    sqlite3_stmt* deleteOne_ = nullptr;
+    std::string installId_;
+    size_t size_ = 0;
+    uint64_t droppedByCap_ = 0;
+    bool failureLogged_ = false;
+    bool movedToMemory_ = false;
 };
 
 }  // namespace kr

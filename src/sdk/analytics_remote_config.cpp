@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/web.h"
 
@@ -45,9 +46,11 @@ std::string AnalyticsRemoteConfig::Value(const std::string& key, const std::stri
 
 bool AnalyticsRemoteConfig::Parse(const std::string& body, std::map<std::string, std::string>& values,
                                   std::string* error) {
-    nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = doc.is_discarded() ? "not JSON" : "not a JSON object";
+    nlohmann::json doc;
+    std::string why;
+    if (!ReadJson(body, doc, why) || !doc.is_object()) {
+        // A document nested too deep is refused here, before its values are printed back to text.
+        if (error) *error = why.empty() ? "not a JSON object" : why.rfind("malformed", 0) == 0 ? "not JSON" : why;
         return false;
     }
     for (auto& [key, value] : doc.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();

@@ -19,9 +19,9 @@ std::string Q(const std::string& text) { return Trace::Quote(text); }
 }  // namespace
 
 AnalyticsService::AnalyticsService(const std::string& queuePath, Web& web, const Device& device, Log& log,
-                                   Trace& trace)
+                                   Trace& trace, const std::string& legacyQueuePath)
     : device_(device), trace_(trace), queue_(queuePath, log), uploader_(queue_, web, log), remote_(web, log) {
-    queue_.Load();
+    queue_.Load(legacyQueuePath);
 }
 
 const char* AnalyticsService::StatusName(ProgressionStatus status) {
@@ -116,7 +116,7 @@ void AnalyticsService::Pump(double realNow) {
 void AnalyticsService::Record(const std::string& traceText, nlohmann::json event) {
     trace_.Emit(traceText);
     event["time"] = UnixSeconds();
-    queue_.Append(std::move(event));
+    queue_.Append(event);
 }
 
 }  // namespace kr

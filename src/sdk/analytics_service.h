@@ -1,6 +1,6 @@
 #pragma once
 // The analytics and remote-configuration stand-in (platform/analytics.h). Nothing reaches a real service:
-// every event is written to the trace, appended to a queue file in the data directory and, when a
+// every event is written to the trace, appended to a queue database in the data directory and, when a
 // collector address is set and the service is ready, delivered there; remote values come from a scenario's
 // `remote` lines or from the remote-config address. It plugs into the frame as an engine system, so its
 // deliveries and remote values move on every frame, paused app or not.
@@ -18,8 +18,10 @@ class Device;
 
 class AnalyticsService : public Analytics, public EngineSystem {
 public:
-    // `queuePath` empty: the queue is kept in memory only. The file is read here.
-    AnalyticsService(const std::string& queuePath, Web& web, const Device& device, Log& log, Trace& trace);
+    // `queuePath` empty: the queue is kept in memory only. The database is opened here, and the events of
+    // an older JSON-lines queue at `legacyQueuePath` are taken over.
+    AnalyticsService(const std::string& queuePath, Web& web, const Device& device, Log& log, Trace& trace,
+                     const std::string& legacyQueuePath = "");
 
     // ---- settings and the scenario's set-up ----
     void SetCollectorAddress(std::string url) { collector_ = std::move(url); }
@@ -53,7 +55,7 @@ public:
     // What OnInput does, with the real time in seconds given directly (tests).
     void Pump(double realNow);
 
-    const AnalyticsQueue& queue() const { return queue_; }
+    AnalyticsQueue& queue() { return queue_; }
     static const char* StatusName(ProgressionStatus status);
     static const char* KindName(AdEventKind kind);
 

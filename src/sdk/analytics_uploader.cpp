@@ -4,9 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/trace.h"
-#include "platform/url.h"
 #include "platform/web.h"
-#include "sdk/analytics_queue.h"
 
 namespace kr {
 
@@ -19,33 +17,29 @@ void AnalyticsUploader::Pump(double now, bool online, const std::string& collect
     Send(collector);
 }
 
-std::string AnalyticsUploader::BatchAddress(const std::string& collector, const std::string& eventsJson) {
-    const char join = collector.find('?') == std::string::npos ? '?' : '&';
-    return collector + join + "events=" + EncodeQueryValue(eventsJson);
+std::string AnalyticsUploader::BatchBody(const std::vector<AnalyticsQueue::Event>& events) {
+    std::string body = "[";
+    for (const auto& event : events) {
+        if (body.size() > 1) body += ',';
+        body += event.json;
+    }
+    return body + "]";
 }
 
-// The oldest events that fit one address; always at least one, so no event can block the queue.
 void AnalyticsUploader::Send(const std::string& collector) {
-    nlohmann::json batch = nlohmann::json::array();
-    std::string address;
-    for (const auto& event : queue_.Front(kMaxBatchEvents)) {
-        batch.push_back(event);
-        std::string candidate = BatchAddress(collector, batch.dump());
-        if (batch.size() > 1 && candidate.size() - collector.size() > kMaxQueryBytes) {
-            batch.erase(batch.size() - 1);
-            break;
-        }
-        address = std::move(candidate);
-    }
-    sending_ = batch.size();
-    request_ = web_.Get(address);
+    const auto events = queue_.Front(kMaxBatchEvents, kMaxBatchBytes);
+    if (events.empty()) return;  // only unreadable rows were left, and they are gone now
+    sendingThrough_ = events.back().seq;
+    WebOptions options;
+    options.maxBytes = kMaxAnswerBytes;
+    request_ = web_.Post(collector, BatchBody(events), "application/json", options);
 }
 
 void AnalyticsUploader::Finish(double now) {
     auto request = std::move(request_);
     request_.reset();
     if (request->succeeded()) {
-        queue_.Drop(sending_);
+        queue_.DropThrough(sendingThrough_);
         pause_ = 0;
         return;
     }

@@ -1,17 +1,19 @@
 #pragma once
-// Delivers the analytics queue to the collector: the oldest events in batches, each batch a GET of the
-// collector address with the events as one percent-encoded JSON array in the query key "events" (the web
-// layer speaks GET only). A batch leaves the queue only when the collector answers 2xx; any other end waits
-// a growing pause (2 s doubling up to 60 s of real time) before the same batch goes again. A crash between
-// the answer and the queue's rewrite sends a batch twice; every event carries its "seq" so the collector
-// can tell.
+// Delivers the analytics queue to the collector: the oldest events in batches, each batch one POST of a
+// JSON array of the events, identities included (application/json). A batch leaves the queue only when
+// the collector answers 2xx; any other end waits a growing pause (2 s doubling up to 60 s of real time)
+// before the same batch goes again. A crash between the answer and the queue's delete sends a batch
+// twice, with the same identities, so the collector can drop the copies.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "sdk/analytics_queue.h"
 
 namespace kr {
 
-class AnalyticsQueue;
 class Log;
 class Web;
 struct WebRequest;
@@ -24,11 +26,12 @@ public:
     // (empty: nothing is sent).
     void Pump(double now, bool online, const std::string& collector);
 
-    // The address of one batch (exposed for tests).
-    static std::string BatchAddress(const std::string& collector, const std::string& eventsJson);
+    // The body of one batch: the events' JSON texts as one JSON array.
+    static std::string BatchBody(const std::vector<AnalyticsQueue::Event>& events);
 
-    static constexpr size_t kMaxBatchEvents = 25;
-    static constexpr size_t kMaxQueryBytes = 6000;  // keeps the address well inside what servers accept
+    static constexpr size_t kMaxBatchEvents = 200;
+    static constexpr size_t kMaxBatchBytes = 128 * 1024;  // an event larger than this goes alone
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
     static constexpr double kFirstPause = 2;
     static constexpr double kLongestPause = 60;
 
@@ -40,8 +43,8 @@ private:
     Web& web_;
     Log& log_;
     std::shared_ptr<WebRequest> request_;
-    size_t sending_ = 0;  // events of the batch in flight
-    double pause_ = 0;    // the pause after the next failure; 0 before the first one
+    int64_t sendingThrough_ = 0;  // the last sequence number of the batch in flight
+    double pause_ = 0;            // the pause after the next failure; 0 before the first one
     double notBefore_ = 0;
 };
 

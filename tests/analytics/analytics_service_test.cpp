@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
@@ -27,7 +30,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::string queuePath = dir / "analytics_queue.jsonl";
+    std::string queuePath = dir / "analytics.db";
     Trace trace;
     Log log{trace};
     HeadlessDevice device{trace, log};
@@ -35,6 +38,7 @@ protected:
 };
 
 TEST_F(AnalyticsServiceTest, QueueSurvivesARestartAndADeadCollector) {
+    std::string install;
     {
         auto service = Start();
         service->Initialize();
@@ -50,25 +54,33 @@ TEST_F(AnalyticsServiceTest, QueueSurvivesARestartAndADeadCollector) {
         service->Pump(1.0);
         EXPECT_EQ(web.sent.size(), 1u);
         EXPECT_EQ(LinesContaining("log info Analytics: delivery failed (connection refused); 2 event(s) kept"), 1u);
+        install = service->queue().installId();
     }  // the process ends with both events undelivered
 
     auto service = Start();
     ASSERT_EQ(service->queue().size(), 2u);
+    EXPECT_EQ(service->queue().installId(), install);
     service->Initialize();
     service->SetCollectorAddress("http://collector.test/c");
-    service->CustomEvent("RateUsBtnPressed");  // numbered after the two kept events
-    EXPECT_EQ(service->queue().Front(3)[2]["seq"], 3);
+    service->CustomEvent("RateUsBtnPressed");
     service->Pump(0);
     ASSERT_EQ(web.sent.size(), 2u);
-    // One GET carries the whole batch as a JSON array in "events".
-    const std::string url = web.last()->url;
-    EXPECT_EQ(url.rfind("http://collector.test/c?events=%5B%7B", 0), 0u) << url;
-    EXPECT_NE(url.find("PlayBtnPressed"), std::string::npos);
-    EXPECT_NE(url.find("RateUsBtnPressed"), std::string::npos);
+    // One POST carries the whole batch as a JSON array, oldest first, each event with its identity.
+    EXPECT_EQ(web.last()->url, "http://collector.test/c");
+    EXPECT_EQ(web.sent.back().contentType, "application/json");
+    const auto batch = nlohmann::json::parse(web.sent.back().body);
+    ASSERT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch[0]["name"], "PlayBtnPressed");
+    EXPECT_EQ(batch[1]["stage"], "3");
+    EXPECT_EQ(batch[2]["name"], "RateUsBtnPressed");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(batch[i]["id"], install + "-" + std::to_string(i + 1));
     FakeWeb::Answer(web.last(), 204);
     service->Pump(0.1);
-    EXPECT_EQ(service->queue().size(), 0u);
-    EXPECT_EQ(test::ReadFile(queuePath), "");
+    EXPECT_TRUE(service->queue().empty());
+
+    // An empty queue does not start the numbers again: identities are never handed out twice.
+    service->CustomEvent("Later");
+    EXPECT_EQ(service->queue().Front(1)[0].seq, 4);
 }
 
 TEST_F(AnalyticsServiceTest, NothingIsSentOfflineOrBeforeReadyAndA5xxKeepsTheBatch) {
@@ -89,26 +101,130 @@ TEST_F(AnalyticsServiceTest, NothingIsSentOfflineOrBeforeReadyAndA5xxKeepsTheBat
     EXPECT_EQ(service->queue().size(), 1u);
     service->Pump(4.2);  // past the first 2 s pause
     ASSERT_EQ(web.sent.size(), 2u);
+    EXPECT_EQ(web.sent[0].body, web.sent[1].body) << "the same batch, the same identities";
     FakeWeb::Answer(web.last(), 200);
     service->Pump(4.3);
     EXPECT_TRUE(service->queue().empty());
 }
 
-TEST_F(AnalyticsServiceTest, CorruptAndCutLinesAreSkippedWithOneLogLineAndTheRestKept) {
-    test::WriteFile(queuePath,
+// A process killed while its batch is in flight sends that batch again at the next start, with the same
+// identities; events queued meanwhile follow in the next batch.
+TEST_F(AnalyticsServiceTest, ABatchCutOffByTheProcessEndingGoesAgainWithTheSameIdentities) {
+    std::string first;
+    {
+        auto service = Start();
+        service->Initialize();
+        service->SetCollectorAddress("http://collector.test/c");
+        for (int i = 0; i < 3; ++i) service->CustomEvent("E" + std::to_string(i));
+        service->Pump(0);
+        first = web.sent.back().body;
+        service->CustomEvent("AfterTheSend");
+    }
+    auto service = Start();
+    service->Initialize();
+    service->SetCollectorAddress("http://collector.test/c");
+    service->Pump(0);
+    const auto again = nlohmann::json::parse(web.sent.back().body);
+    const auto before = nlohmann::json::parse(first);
+    ASSERT_EQ(again.size(), 4u);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(again[i], before[i]);
+    EXPECT_EQ(again[3]["name"], "AfterTheSend");
+}
+
+TEST_F(AnalyticsServiceTest, TheCapDropsTheOldestAndCountsThemInTheLog) {
+    AnalyticsQueue queue(queuePath, log, 5);
+    queue.Load();
+    for (int i = 1; i <= 12; ++i) queue.Append({{"kind", "custom"}, {"name", "E" + std::to_string(i)}});
+    EXPECT_EQ(queue.size(), 5u);
+    EXPECT_EQ(queue.droppedByCap(), 7u);
+    const auto kept = queue.Front(10);
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept.front().seq, 8);
+    EXPECT_NE(kept.front().json.find("\"E8\""), std::string::npos);
+    // The first drop is logged at once; later ones are counted in a line per thousand.
+    EXPECT_EQ(LinesContaining("log error Analytics queue: full at 5 events, the oldest are dropped; 1 dropped in "
+                              "this run"), 1u);
+    EXPECT_EQ(LinesContaining("Analytics queue: full"), 1u);
+}
+
+// What the queue reads back from outside (an older queue file, a foreign or tampered database) never
+// crashes it, and good events are kept.
+TEST_F(AnalyticsServiceTest, BadQueueFilesAreRefusedWithOneLineAndGoodEventsKept) {
+    const std::string legacy = dir / "analytics_queue.jsonl";
+    test::WriteFile(legacy,
                     "{\"seq\":1,\"kind\":\"custom\",\"name\":\"A\"}\n"
                     "garbage that is not json\n"
+                    "{\"deep\":" + std::string(200000, '[') + std::string(200000, ']') + "}\n"
                     "{\"seq\":2,\"kind\":\"custom\",\"name\":\"B\"}\n"
                     "{\"seq\":3,\"kind\":\"cus");  // cut by a crash in the middle of an append
-    auto service = Start();
-    EXPECT_EQ(service->queue().size(), 2u);
-    EXPECT_EQ(LinesContaining("log error Analytics queue: skipped 2 unreadable line(s)"), 1u);
-    service->CustomEvent("C");
-    // The new event is a line of its own, not glued onto the cut one.
-    auto restarted = Start();
-    ASSERT_EQ(restarted->queue().size(), 3u);
-    EXPECT_EQ(restarted->queue().Front(3)[2]["name"], "C");
-    EXPECT_EQ(restarted->queue().Front(3)[2]["seq"], 3);
+    {
+        AnalyticsQueue queue(queuePath, log);
+        queue.Load(legacy);
+        EXPECT_EQ(queue.size(), 2u);
+        EXPECT_FALSE(std::filesystem::exists(legacy));
+        EXPECT_EQ(LinesContaining("log info Analytics queue: took over 2 event(s) from " + legacy +
+                                  ", skipped 3 unreadable line(s)"), 1u);
+    }
+    {
+        // A row changed behind the queue's back is deleted when it comes up, with one line.
+        AnalyticsQueue queue(queuePath, log);
+        queue.Load();
+        ASSERT_EQ(queue.size(), 2u);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(queuePath.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE events SET body = '[[[[' WHERE seq = 1", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        const auto front = queue.Front(10);
+        ASSERT_EQ(front.size(), 1u);
+        EXPECT_NE(front[0].json.find("\"B\""), std::string::npos);
+        EXPECT_EQ(queue.size(), 1u);
+        EXPECT_EQ(LinesContaining("log error Analytics queue: deleted 1 stored event(s) that are not JSON objects"), 1u);
+    }
+    // A file that is not a queue database is moved aside, not destroyed, and an empty queue starts.
+    test::WriteFile(queuePath, "not a database at all, but someone's notes");
+    AnalyticsQueue queue(queuePath, log);
+    queue.Load();
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(test::ReadFile(queuePath + ".corrupt"), "not a database at all, but someone's notes");
+    EXPECT_EQ(LinesContaining("is not a queue database; moved it to " + queuePath + ".corrupt"), 1u);
+    queue.Append({{"kind", "custom"}, {"name", "C"}});
+    EXPECT_EQ(queue.size(), 1u);
+}
+
+// A database whose pages are damaged opens but refuses writes; the queue goes on in memory, once.
+TEST_F(AnalyticsServiceTest, ADamagedQueueThatRefusesWritesCarriesOnInMemory) {
+    {
+        AnalyticsQueue queue(queuePath, log);
+        queue.Load();
+        queue.Append({{"kind", "custom"}, {"name", "A"}});
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(queuePath.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    {
+        // Page 2 of 1 KiB pages is the events table's root: scribble over it.
+        std::string bytes = test::ReadFile(queuePath);
+        ASSERT_GT(bytes.size(), 2048u);
+        for (size_t i = 1024; i < 2048; ++i) bytes[i] = static_cast<char>(0xA5);
+        test::WriteFile(queuePath, bytes);
+    }
+    AnalyticsQueue queue(queuePath, log);
+    queue.Load();
+    for (int i = 0; i < 3; ++i) queue.Append({{"kind", "custom"}, {"name", "B" + std::to_string(i)}});
+    EXPECT_EQ(LinesContaining("log error Analytics queue: cannot write to"), 1u);
+    EXPECT_FALSE(queue.Front(10).empty());
+}
+
+TEST_F(AnalyticsServiceTest, AQueueThatCannotBeOpenedKeepsEventsInMemory) {
+    AnalyticsQueue queue(dir / "no/such/dir/analytics.db", log);
+    queue.Load();
+    queue.Append({{"kind", "custom"}, {"name", "A"}});
+    EXPECT_EQ(queue.size(), 1u);
+    EXPECT_EQ(LinesContaining("log error Analytics queue: cannot open " + (dir / "no/such/dir/analytics.db") +
+                              "; events are kept in memory for this run"), 1u);
 }
 
 TEST_F(AnalyticsServiceTest, InitialiseFollowsTheReadySwitch) {
@@ -170,8 +286,16 @@ TEST_F(AnalyticsServiceTest, RemoteConfigAddressIsFetchedAndABadAnswerIsRefused)
     EXPECT_FALSE(service->remoteValuesAvailable());
     EXPECT_EQ(LinesContaining("log error Analytics: remote config not fetched (the answer is not JSON)"), 1u);
 
+    // A value nested 32,000 deep fits the size cap; it is refused instead of being printed back to text.
+    service->FetchRemoteValues([&] { ++calls; });
+    FakeWeb::Answer(web.last(), 200, "{\"bannerDisplay\":" + std::string(32000, '[') + std::string(32000, ']') + "}");
+    service->Pump(1.5);
+    EXPECT_FALSE(service->remoteValuesAvailable());
+    EXPECT_EQ(LinesContaining("log error Analytics: remote config not fetched (the answer is nested deeper than 64 "
+                              "levels)"), 1u);
+
     service->FetchRemoteValues([&] { ++calls; });  // the next request fetches anew
-    ASSERT_EQ(web.sent.size(), 2u);
+    ASSERT_EQ(web.sent.size(), 3u);
     FakeWeb::Answer(web.last(), 200, R"({"bannerDisplay":"TRUE","openAppDisplay":false,"n":3})");
     service->Pump(2);
     EXPECT_EQ(calls, 1);
@@ -180,26 +304,25 @@ TEST_F(AnalyticsServiceTest, RemoteConfigAddressIsFetchedAndABadAnswerIsRefused)
     EXPECT_EQ(service->RemoteValue("n", ""), "3");
 }
 
-TEST_F(AnalyticsServiceTest, ABatchStaysWithinTheAddressLimitButAlwaysTakesOneEvent) {
+TEST_F(AnalyticsServiceTest, ABatchStaysWithinItsLimitsButAlwaysTakesOneEvent) {
     auto service = Start();
     service->Initialize();
-    const std::string collector = "http://collector.test/c";
-    service->SetCollectorAddress(collector);
-    service->CustomEvent(std::string(8000, 'x'));  // alone larger than the limit
-    for (int i = 0; i < 30; ++i) service->CustomEvent("Event" + std::string(400, 'a'));
-    size_t batches = 0;
-    for (double now = 0; !service->queue().empty() && batches < 20; now += 0.1) {
+    service->SetCollectorAddress("http://collector.test/c");
+    service->CustomEvent(std::string(AnalyticsUploader::kMaxBatchBytes + 1000, 'x'));  // alone over the limit
+    for (size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 30; ++i) service->CustomEvent("E" + std::to_string(i));
+    std::vector<size_t> sizes;
+    for (double now = 0; !service->queue().empty() && sizes.size() < 10; now += 0.1) {
         service->Pump(now);
-        ASSERT_TRUE(web.last());
         if (web.last()->done) continue;
-        ++batches;
-        if (batches > 1) {
-            EXPECT_LE(web.last()->url.size() - collector.size(), AnalyticsUploader::kMaxQueryBytes);
+        auto batch = nlohmann::json::parse(web.sent.back().body);
+        sizes.push_back(batch.size());
+        if (sizes.size() > 1) {
+            EXPECT_LE(web.sent.back().body.size(), AnalyticsUploader::kMaxBatchBytes);
         }
         FakeWeb::Answer(web.last(), 200);
     }
     EXPECT_TRUE(service->queue().empty());
-    EXPECT_GE(batches, 4u);  // the big one, then 30 events of ~1.2 KB encoded in batches of at most 6 KB
+    EXPECT_EQ(sizes, (std::vector<size_t>{1, AnalyticsUploader::kMaxBatchEvents, 30}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A web layer the test answers by hand: every Get is recorded with its options and stays in flight until
+// A web layer the test answers by hand: every Get and Post is recorded with its options and stays in flight until
 // the test calls Answer or Fail on it.
 #include <memory>
 #include <string>
@@ -14,12 +14,21 @@ public:
     struct Sent {
         std::shared_ptr<WebRequest> request;
         WebOptions options;
+        std::string body;         // a POST's body
+        std::string contentType;  // a POST's Content-Type; empty for a GET
     };
 
     std::shared_ptr<WebRequest> Get(const std::string& url, const WebOptions& options = {}) override {
         auto r = std::make_shared<WebRequest>();
         r->url = url;
-        sent.push_back({r, options});
+        sent.push_back({r, options, "", ""});
+        return r;
+    }
+    std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+                                     const WebOptions& options = {}) override {
+        auto r = Get(url, options);
+        sent.back().body = std::move(body);
+        sent.back().contentType = contentType;
         return r;
     }
     void Poll() override {}

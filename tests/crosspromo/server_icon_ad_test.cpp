@@ -138,6 +138,15 @@ TEST_F(ServerIconADTest, ABrokenPieceStopsTheReadingWithoutAnotherRequest) {
     EXPECT_EQ(web.sent.size(), 1u) << "no image and no new feed request";
 }
 
+TEST_F(ServerIconADTest, AnEntryNestedTooDeepIsRefusedWithItsReason) {
+    ServerIconAD& fetcher = MakeFetcher();
+    AnswerFeed("[{\"id\":" + std::string(200000, '[') + "},{\"id\":2}]");
+    EXPECT_TRUE(fetcher.fetchedAds.empty());
+    EXPECT_FALSE(fetcher.adsFetched);
+    EXPECT_TRUE(Logged("log error ServerIconAD: feed entry 0 is not a JSON object (nested deeper than 64 levels); "
+                       "the rest of the feed is ignored"));
+}
+
 class EmptyFeedTest : public ServerIconADTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EmptyFeedTest, HidesThePanelAndStillCountsAsFetched) {

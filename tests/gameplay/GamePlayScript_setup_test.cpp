@@ -99,6 +99,23 @@ TEST_F(SetupTest, IntroDialogSlidesInThenOkUnfreezesAtOnceAndSlidesItOut) {
     ExpectNear(Named("Level3").transform().localPosition(), kDialogParked);
 }
 
+// An OK pressed while the dialog is still sliding in: the slide-out replaces the slide-in, so the dialog
+// leaves the screen and stays out instead of being pulled back to the middle.
+TEST_F(SetupTest, OkDuringTheSlideInStillTakesTheDialogOutOfView) {
+    for (double pressAt : {0.0, 0.3, 0.79}) {
+        SCOPED_TRACE(pressAt);
+        Load(5);
+        GameObject& dialog = Named("Level5");
+        Seconds(pressAt);
+        gps().BtnOk();
+        Seconds(0.2);
+        ExpectNear(dialog.transform().localPosition(), {0, 10, 0});
+        Seconds(2);
+        EXPECT_NEAR(dialog.transform().localPosition().y, 10, 1e-3);
+        EXPECT_NEAR(dialog.transform().localPosition().x, 0, 1e-3);
+    }
+}
+
 TEST_F(SetupTest, OutsideTheLevelRangeNothingIsPlacedAndOkOnlyUnfreezes) {
     for (int level : {0, 9, -1}) {
         SCOPED_TRACE(level);

@@ -40,6 +40,18 @@ TEST_F(GamePlayScriptTest, CreationPublishesTheControllerAndDestructionClearsIt)
     EXPECT_EQ(GamePlayScript::Static, nullptr);
 }
 
+// Leaving a paused level by a way that is none of its buttons (the back key's scene switch) does not
+// carry the stopped time into the next scene.
+TEST_F(GamePlayScriptTest, APausedLevelLeftByASceneLoadGivesTimeBack) {
+    StartLevel(1);
+    gps().BtnOk();
+    gps().BtnPause();
+    ASSERT_EQ(engine.time().timeScale, 0);
+    engine.LoadScene("0_MainMenu");
+    Frames(1);
+    EXPECT_EQ(engine.time().timeScale, 1);
+}
+
 TEST_F(GamePlayScriptTest, FirstFrameFreezesTheLevelAndSelectsTheWheel) {
     VehicleController::SetControlMode(ControlMode::TouchButtons);
     StartLevel(3);

@@ -118,6 +118,17 @@ Vec3 CurrentValue(TweenKind kind, const Transform& t) {
     return {};
 }
 
+// The position axes a tween drives (x = 1, y = 2, z = 4); 0 for scale and rotation.
+int MovedAxes(TweenKind kind) {
+    switch (kind) {
+        case TweenKind::MoveLocal:
+        case TweenKind::MoveWorld: return 7;
+        case TweenKind::MoveLocalX: return 1;
+        case TweenKind::MoveLocalY: return 2;
+        default: return 0;
+    }
+}
+
 // A rotation target within one turn takes the short way round; a larger one (three turns) is taken
 // literally.
 float StartAngle(float from, float to) {
@@ -128,7 +139,19 @@ float StartAngle(float from, float to) {
 }
 }  // namespace
 
+// A move that begins takes over the axes it drives: a running move of the same object on any of them ends
+// there, without its completion call, so a slide-out is never pulled back by the slide-in before it.
+void Tweens::EndMovesReplacedBy(const State& s) {
+    const int axes = MovedAxes(s.kind);
+    if (axes == 0) return;
+    for (auto& other : active_)
+        if (other.get() != &s && other->started && !other->finished && other->target == s.target &&
+            (MovedAxes(other->kind) & axes) != 0)
+            other->finished = true;
+}
+
 void Tweens::Begin(State& s) {
+    EndMovesReplacedBy(s);
     Transform& t = engine_.Resolve(s.target)->transform();
     s.from = CurrentValue(s.kind, t);
     if (s.kind == TweenKind::Rotate)

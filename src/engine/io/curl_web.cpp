@@ -19,9 +19,14 @@ struct CurlWeb::Transfer {
     std::string refusal;  // set: fails with this reason at the next Poll, never reached the network
     std::string body;     // filled by the write callback; handed to the request only on success
     size_t maxBytes = 0;
+    std::string postBody;                // sent when `post` is set
+    curl_slist* postHeaders = nullptr;   // the POST's Content-Type
+    bool post = false;
     bool tooLarge = false;
     bool finished = false;
     char errorText[CURL_ERROR_SIZE] = {};
+    // Freed only with the transfer: curl reads the headers until its handle is cleaned up.
+    ~Transfer() { curl_slist_free_all(postHeaders); }
 };
 
 namespace {
@@ -143,11 +148,24 @@ std::string CurlWeb::RefuseAddress(const std::string& url) {
 }
 
 std::shared_ptr<WebRequest> CurlWeb::Get(const std::string& url, const WebOptions& options) {
+    return Begin("get", url, options, std::make_unique<Transfer>());
+}
+
+std::shared_ptr<WebRequest> CurlWeb::Post(const std::string& url, std::string body, const std::string& contentType,
+                                          const WebOptions& options) {
+    auto t = std::make_unique<Transfer>();
+    t->post = true;
+    t->postBody = std::move(body);
+    t->postHeaders = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
+    return Begin("post", url, options, std::move(t));
+}
+
+std::shared_ptr<WebRequest> CurlWeb::Begin(const char* verb, const std::string& url, const WebOptions& options,
+                                           std::unique_ptr<Transfer> t) {
     auto request = std::make_shared<WebRequest>();
     request->url = url;
-    trace_.Emit("http get " + Trace::Quote(url));
+    trace_.Emit(std::string("http ") + verb + " " + Trace::Quote(url));
 
-    auto t = std::make_unique<Transfer>();
     t->request = request;
     t->maxBytes = options.maxBytes;
     // A bad address is bad whatever the network; an offline device sends nothing at all.
@@ -200,7 +218,12 @@ std::string CurlWeb::Start(Transfer& t, const WebOptions& options) {
                   CURLE_OK &&
               // No SIGALRM for timeouts: signals are unsafe with the game's other threads.
               curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK;
+              curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+              (!t.post ||
+               (curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size())) ==
+                    CURLE_OK &&
+                curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data()) == CURLE_OK &&
+                curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.postHeaders) == CURLE_OK));
     if (!ok || curl_multi_add_handle(multi_, e) != CURLM_OK) {
         log_.Error("web: could not set up the request for " + t.request->url);
         curl_easy_cleanup(e);

@@ -25,6 +25,9 @@ public:
     CurlWeb& operator=(const CurlWeb&) = delete;
 
     std::shared_ptr<WebRequest> Get(const std::string& url, const WebOptions& options = {}) override;
+    // Writes "http post URL"; the answer is read and capped as a GET's.
+    std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+                                     const WebOptions& options = {}) override;
     void Poll() override;
     size_t inFlight() const override { return transfers_.size(); }
     void CancelAll() override;
@@ -35,6 +38,9 @@ public:
 
 private:
     struct Transfer;
+    // Get and Post: traces `verb`, checks the address and the network, sets the transfer up.
+    std::shared_ptr<WebRequest> Begin(const char* verb, const std::string& url, const WebOptions& options,
+                                      std::unique_ptr<Transfer> t);
     // Why `url` must not reach the network ("unsupported scheme", "malformed address"); empty when allowed.
     static std::string RefuseAddress(const std::string& url);
     // Sets up the curl handle of `t`; returns why it could not be, empty on success.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 
@@ -172,16 +173,11 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
         }
         return true;
     };
+    // Malformed text, numbers no double holds (1e999) and nesting deeper than the checks below could walk
+    // are refused with the reason (the library's own words for the first two).
     json doc;
-    try {
-        doc = json::parse(text, callback);
-    } catch (const json::exception& e) {
-        // Malformed text, and also well-formed numbers no double holds (1e999): the library's own words,
-        // without its "[json.exception.…]" prefix.
-        std::string what = e.what();
-        size_t bracket = what.find("] ");
-        return refuse("malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-    }
+    std::string malformed;
+    if (!ReadJson(text, doc, malformed, callback)) return refuse(malformed);
     if (!doc.is_object()) return refuse(std::string("expected one JSON object, found ") + TypeName(doc));
     if (!duplicate.empty()) return refuse(KeyText(duplicate) + ": given twice");
 

@@ -73,6 +73,12 @@ void Trace::Emit(std::string text) {
         // A crashed run must still leave its trace behind.
         std::fflush(file_);
     }
+    // Older lines go in one block once twice the limit is reached, so an Emit stays cheap.
+    if (keepAtMost_ > 0 && lines_.size() >= 2 * keepAtMost_) {
+        const size_t gone = lines_.size() - keepAtMost_;
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(gone));
+        mark_ = mark_ > gone ? mark_ - gone : 0;
+    }
 }
 
 bool Trace::WriteTo(const std::string& path) {

@@ -88,6 +88,27 @@ TEST_F(TweenTest, RepeatRestartsFromTheStart) {
     EXPECT_EQ(receiver.pings, 1);
 }
 
+// A newer move takes over the axes it drives once it begins; moves on other axes, delayed moves not yet
+// begun and non-move tweens keep running.
+TEST_F(TweenTest, ABeginningMoveReplacesOlderMovesOnTheSameAxesOnly) {
+    Tweens& tweens = engine.tweens();
+    tweens.MoveLocalY(object, 0, 1).SetEase(Ease::Linear).OnComplete(receiver.gameObject(), "Ping");
+    tweens.MoveLocalX(object, 8, 1).SetEase(Ease::Linear);
+    tweens.Scale(object, {2, 2, 2}, 1).SetEase(Ease::Linear);
+    Frames(30);
+    tweens.MoveLocalY(object, 10, 0.2).SetEase(Ease::Linear);   // replaces the first y move
+    tweens.MoveLocal(object, {0, 0, 5}, 0.1).SetDelay(2);       // not begun before the others end
+    Frames(12);
+    EXPECT_NEAR(object.transform().localPosition().y, 10, 1e-3);
+    Frames(48);
+    EXPECT_NEAR(object.transform().localPosition().y, 10, 1e-3) << "the old y move pulled it back";
+    EXPECT_NEAR(object.transform().localPosition().x, 8, 1e-3);
+    ExpectNear(object.transform().localScale(), {2, 2, 2});
+    EXPECT_EQ(receiver.pings, 0) << "a replaced move does not call its completion";
+    Frames(66);
+    ExpectNear(object.transform().localPosition(), {0, 0, 5});
+}
+
 TEST_F(TweenTest, StandsStillAtTimeScaleZeroAndDropsWhenItsObjectGoes) {
     engine.tweens().MoveLocal(object, {1, 0, 0}, 1).SetEase(Ease::Linear);
     engine.SetTimeScale(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,6 +96,21 @@ TEST(TraceLines, WriteToGetsPastAndFutureLines) {
     trace.Emit("after");
     // Flushed per line: readable while the run goes on.
     EXPECT_EQ(test::ReadFile(dir / "trace.txt"), "[1] before\n[2] after\n");
+}
+
+// A long run keeps a bounded tail in memory while its file still gets every line.
+TEST(TraceLines, KeepAtMostBoundsTheLinesInMemoryButNotTheFile) {
+    test::TempDir dir;
+    Trace trace;
+    ASSERT_TRUE(trace.WriteTo(dir / "t.txt"));
+    trace.KeepAtMost(10);
+    for (int i = 0; i < 1000; ++i) trace.Emit("line " + std::to_string(i));
+    EXPECT_GE(trace.lines().size(), 10u);
+    EXPECT_LT(trace.lines().size(), 20u);
+    EXPECT_EQ(trace.lines().back().text, "line 999");
+    EXPECT_LE(trace.markIndex(), trace.lines().size());
+    const std::string file = test::ReadFile(dir / "t.txt");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1000);
 }
 
 TEST(TraceLines, WriteToFailsOnAPathThatCannotBeOpened) {
