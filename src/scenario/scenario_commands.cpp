@@ -107,7 +107,7 @@ void DeviceSet(ScenarioSession& s, const Args& a) {
     HeadlessDevice& device = s.app().device();
     if (what == "package") {
         RequireSetUp(s);
-        device.SetPackageIdentifier(value);
+        s.app().SetPackageIdentifier(value);
     } else if (what != "network") {
         throw ScriptError("expects network none|carrier|lan or package ID, not " + Trace::Quote(what));
     } else if (value == "none") {

@@ -24,6 +24,8 @@ SoundsManager& AddSoundsManagerWithPanel(Engine& engine, GameObject& canvas) {
 
     SoundsManager& manager = AddSoundsManager(engine, wiring);
     ok.Bind(manager.gameObject(), "SoundsManager", "SettingsPanelOk");
+    // Back closes the panel as its OK does.
+    ok.gameObject().AddComponent<KeyShortcut>().key = DeviceKey::Back;
     return manager;
 }
 

@@ -46,8 +46,11 @@ void HeadlessDevice::Quit() {
 }
 
 void HeadlessDevice::LatchInput() {
-    backDown_ = backKeyInput_ && !backHeld_;
-    backHeld_ = backKeyInput_;
+    for (KeyState& key : keys_) key.Latch();
+}
+
+void HeadlessDevice::OnSceneLoaded(Engine&, const std::string&) {
+    for (KeyState& key : keys_) key.Spend();
 }
 
 }  // namespace kr
