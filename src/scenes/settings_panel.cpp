@@ -13,11 +13,12 @@ SoundsManager& AddSoundsManagerWithPanel(Engine& engine, GameObject& canvas) {
     Panel panel = AddPanel(engine, canvas, "SettingsPanel", {720, 560}, "Settings");
     SoundsManagerWiring wiring;
     wiring.settingsPanel = &panel.root;
+    // Each volume slider sits under its own switch.
     wiring.musicToggle = &SwitchRow(engine, panel.body, "MusicToggle", 168, "Music", "music");
-    wiring.soundToggle = &SwitchRow(engine, panel.body, "SoundToggle", 92, "Sound", "sound");
-    wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", 16, "Vibration", "vibration");
-    wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -60, "Effects", "sound");
-    wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", -136, "Music", "music");
+    wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", 92, "Music volume", "music");
+    wiring.soundToggle = &SwitchRow(engine, panel.body, "SoundToggle", 16, "Sound", "sound");
+    wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -60, "Sound volume", "sound");
+    wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", -136, "Vibration", "vibration");
     Button& ok = TextButton(engine, panel.body, "BtnSettingsOk", {{0.5f, 0}, {0, 60}, {220, 80}}, "OK",
                             Palette::kGo, {});
     panel.body.AddComponent<UISlideIn>().slideType = SlideType::FromTop;

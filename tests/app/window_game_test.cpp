@@ -214,6 +214,47 @@ TEST_F(WindowGameTest, BackClosesTheSettingsPanelAsItsOkDoesAndNothingElse) {
     EXPECT_TRUE(Active("ExitDialog")) << "the next press is the menu's again";
 }
 
+// A switch shows its state as players expect: the knob slides over, the track turns green, the words
+// say ON or OFF; each volume slider is named after what it sets, under its switch.
+TEST_F(WindowGameTest, SettingsSwitchesShowTheirStateAndTheSlidersTheirNames) {
+    Open("0_MainMenu");
+    Click("BtnSettings");
+    Wait(1);
+    auto knobX = [&] { return engine().FindByName("MusicToggle")->FindChild("Knob")->GetComponent<RectTransform>()->anchoredPosition().x; };
+    auto words = [&] { return engine().FindByName("MusicToggle")->FindChild("State")->GetComponent<Text>()->text; };
+    auto green = [&] {
+        const Color c = engine().FindByName("MusicToggle")->FindChild("Track")->GetComponent<Image>()->color;
+        return c.g > c.r + 0.2f;
+    };
+    const Toggle& music = *engine().FindByName("MusicToggle")->GetComponent<Toggle>();
+    ASSERT_TRUE(music.isOn);
+    EXPECT_GT(knobX(), 0);
+    EXPECT_EQ(words(), "ON");
+    EXPECT_TRUE(green());
+    Click("MusicToggle");
+    EXPECT_FALSE(music.isOn);
+    Frames(2);
+    EXPECT_GT(knobX(), 0) << "the knob jumped instead of sliding";
+    Wait(0.5);
+    EXPECT_LT(knobX(), 0) << "the knob did not move to the off side";
+    EXPECT_EQ(words(), "OFF");
+    EXPECT_FALSE(green());
+    const struct {
+        const char* label;
+        const char* text;
+    } captions[] = {{"MusicToggleLabel", "Music"}, {"MusicSliderLabel", "Music volume"},
+                    {"SoundToggleLabel", "Sound"}, {"SoundsSliderLabel", "Sound volume"}};
+    for (const auto& c : captions) {
+        GameObject* label = engine().FindByName(c.label);
+        ASSERT_TRUE(label) << c.label;
+        EXPECT_EQ(label->GetComponent<Text>()->text, c.text);
+    }
+    const auto y = [&](const char* name) { return engine().FindByName(name)->GetComponent<RectTransform>()->ScreenRect().y; };
+    EXPECT_GT(y("MusicToggle"), y("MusicSlider"));
+    EXPECT_GT(y("MusicSlider"), y("SoundToggle"));
+    EXPECT_GT(y("SoundToggle"), y("SoundsSlider"));
+}
+
 // A mouse click and a touch, each down and up inside one frame, press a button once.
 TEST_F(WindowGameTest, AClickOrATouchInsideOneFramePressesOnce) {
     Open("0_MainMenu");

@@ -1,0 +1,92 @@
+// A quit asked from outside (Ctrl-C, SIGTERM) ends every mode of the real program within a frame or
+// two, with what the store holds saved, and the exit status shells expect.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_kennelrun.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace kr {
+namespace {
+
+struct Ended {
+    int status = -1;  // the exit status; -1 while still running at the time-out
+    double seconds = 0;  // from the signal to the end
+};
+
+// Starts the program, lets it run for `lead` seconds, sends `signal` and waits up to 10 s for it to end.
+Ended SignalAfter(std::vector<std::string> args, int signal, double lead) {
+    args.insert(args.begin(), KR_KENNELRUN);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    Ended ended;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return ended;
+    std::this_thread::sleep_for(std::chrono::duration<double>(lead));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid, signal);
+    for (int i = 0; i < 1000; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 256 + WTERMSIG(status);
+            ended.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+            return ended;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return ended;
+}
+
+TEST(QuitSignal, EndsEveryHeadlessModeWithTheShellsStatus) {
+    test::TempDir dir;
+    const std::string script = dir.path() + "/long.scenario";
+    std::ofstream(script) << "store Level int 5\nboot\nwait 100000\n";
+    const std::string shot = dir.path() + "/shot.png";
+    const struct {
+        const char* mode;
+        std::vector<std::string> args;
+        int signal;
+        int status;
+    } cases[] = {
+        {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, SIGINT, 130},
+        {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, SIGTERM, 143},
+        {"scenario", {"--scenario", script, "--data-dir", dir.path() + "/data"}, SIGINT, 130},
+        {"screenshot", {"--screenshot", shot, "--after", "100000"}, SIGTERM, 143},
+    };
+    for (const auto& c : cases) {
+        const Ended ended = SignalAfter(c.args, c.signal, 1.5);
+        EXPECT_EQ(ended.status, c.status) << c.mode << " after signal " << c.signal;
+        // A frame or two, with room for a machine shared with other builds.
+        EXPECT_LT(ended.seconds, 2.0) << c.mode;
+    }
+    // What the interrupted scenario wrote is in the store.
+    std::ofstream(dir.path() + "/check.scenario") << "expect store Level 5\n";
+    const test::Outcome check =
+        test::RunKennelrun("--scenario " + dir.path() + "/check.scenario --data-dir " + dir.path() + "/data");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+}  // namespace
+}  // namespace kr
