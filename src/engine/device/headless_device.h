@@ -22,6 +22,9 @@ public:
     // trace "url open URL" for http, https and market addresses; anything else logs
     // "OpenURL refused: URL" and does nothing.
     void OpenURL(const std::string& url) override;
+    // The rule OpenURL applies: http, https or market, something after the scheme, no control
+    // characters (a line break would forge a trace line).
+    static bool MayOpen(const std::string& url);
     void SetScreenSleep(bool neverSleep) override { neverSleep_ = neverSleep; }
     bool screenNeverSleeps() const override { return neverSleep_; }
     std::string packageIdentifier() const override { return packageIdentifier_; }

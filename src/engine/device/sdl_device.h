@@ -43,7 +43,7 @@ public:
     const std::vector<SDL_GameController*>& controllers() const { return controllers_; }
 
     // The rule OpenURL applies: a known scheme, something after it, no control characters.
-    static bool MayOpen(const std::string& url);
+    static bool MayOpen(const std::string& url) { return HeadlessDevice::MayOpen(url); }
 
 private:
     HeadlessDevice& base_;
