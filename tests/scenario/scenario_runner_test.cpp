@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"serve /feed missing.json\n", "serve: cannot read"},
                       ErrorCase{"serve feed text hi\n", "serve: the path must begin with /"},
                       ErrorCase{"device network wifi\n", "device: expects network none, carrier or lan"},
-                      ErrorCase{"key home\n", "key: only the back key exists"}));
+                      ErrorCase{"key home\n", "key: expects the key back or pause, not home"}));
 
 TEST(ScenarioRunner, AScriptErrorLaterInTheFileStopsTheRunBeforeItStarts) {
     Folder folder;
