@@ -1,6 +1,7 @@
 #include "ads/MobAdsNetwork.h"
 
 #include "ads/ConsentedRequest.h"
+#include "menus/ConcentAndPolicy.h"
 
 #include "platform/device.h"
 #include "platform/log.h"
@@ -136,14 +137,17 @@ void MobAdsNetwork::InitializeAds() {
     StartRoutine(LoadMainMenu());
 }
 
-// Real time: a paused level (time scale 0) must not hold the player at the start-up screen.
+// Real time: a paused level (time scale 0) must not hold the player at the start-up screen. An open
+// first-run consent question holds the way on until it is answered.
 Routine MobAdsNetwork::LoadMainMenu() {
     co_await WaitRealSeconds(1.5);
+    while (ConcentAndPolicy::QuestionOpen(engine())) co_await NextFrame();
     engine().LoadScene("0_MainMenu");
 }
 
 Routine MobAdsNetwork::LoadSceneWithoutAds() {
     co_await WaitRealSeconds(1.5);
+    while (ConcentAndPolicy::QuestionOpen(engine())) co_await NextFrame();
     engine().LoadScene("0_MainMenu");
 }
 

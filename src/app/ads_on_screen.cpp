@@ -46,10 +46,21 @@ AdOverlayView AdsOnScreen(const PrimaryNetwork& primary, const SecondNetwork& se
     std::optional<OpenAdView> open = primary.openFullScreenAd();
     if (!open) open = second.openFullScreenAd();
     if (open) view.card = AdFullScreenCard{open->label, AdFormatTitle(open->format), open->secondsLeft};
+    if (std::optional<ConsentDialogLayout> l = primary.consentDialog()) {
+        namespace text = consent_dialog;
+        view.consent = AdConsentDialog{l->panel,
+                                       {l->title, text::kTitle},
+                                       {l->text, text::kText},
+                                       {l->details, text::kDetails},
+                                       {l->decline, text::kDecline},
+                                       {l->accept, text::kAccept}};
+    }
     return view;
 }
 
 bool PressAds(PrimaryNetwork& primary, SecondNetwork& second, Vec2 screen, int width, int height) {
+    // The consent form is drawn over everything else, so it takes the press first.
+    if (primary.consentStandIn().Press(screen, width, height)) return true;
     const bool primaryOpen = primary.openFullScreenAd().has_value();
     const std::optional<OpenAdView> open =
         primaryOpen ? primary.openFullScreenAd() : second.openFullScreenAd();

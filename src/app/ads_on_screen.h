@@ -15,7 +15,8 @@ class SecondNetwork;
 // primary's first; only one is open at a time), on the engine's screen, `height` pixels high.
 AdOverlayView AdsOnScreen(const PrimaryNetwork& primary, const SecondNetwork& second, int height);
 
-// A press at `screen` (pixels from the bottom left). While a full-screen advertisement is open it takes
+// A press at `screen` (pixels from the bottom left). While the consent form is up it takes every press
+// (ACCEPT, DECLINE, the privacy-details link). While a full-screen advertisement is open it takes
 // every press, as it covers the game: on its close button once the countdown allows, it closes it; on
 // the rest of a primary advertisement it counts as the player's click. Returns whether it took the press
 // (false when none is open).

@@ -46,8 +46,8 @@ int Refuse(const std::string& why) {
     return 2;
 }
 
-// The settings and the stand-ins as the run needs them. The consent form is answered as the scenario
-// line `sdk consent form accept` answers it; advertisements stay open until the autopilot closes them.
+// The settings and the stand-ins as the run needs them. The consent form waits for the autopilot to press
+// its ACCEPT, and advertisements stay open until the autopilot closes them, as a player's would.
 // A range that starts past level 1 begins with the levels before it unlocked, as a saved game would.
 // `withConfig`: read the settings file here (the window reads it itself).
 bool SetUp(GameApp& app, const CommandLine& c, bool withConfig, std::string* error) {
@@ -55,7 +55,7 @@ bool SetUp(GameApp& app, const CommandLine& c, bool withConfig, std::string* err
     // The traffic's seed is a whole number of 31 bits; a larger --seed wraps round.
     if (c.seed && !app.SetSetting("trafficSeed", static_cast<int64_t>(*c.seed % 2147483648u), error))
         return false;
-    app.primaryAds().consentStandIn().SetFormAnswer(ConsentAnswer::Accept);
+    app.primaryAds().consentStandIn().SetPlayerAnswers();
     app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
     app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
     if (c.firstLevel > 1 && app.store().GetInt("Level") < c.firstLevel)

@@ -46,6 +46,8 @@ GameApp::GameApp(const std::string& dataDir, DeviceKind deviceKind)
     primaryAds_.Attach(engine_);
     secondAds_.Attach(engine_);
     engine_.SetComponentConfigurer([this](Component& c) { settings_.ApplyTo(c); });
+    // In the window the player answers the consent form; everywhere else it is scripted.
+    if (windowDevice_) primaryAds_.consentStandIn().SetPlayerAnswers();
     ApplyServiceSettings();
     RegisterScenes(engine_);
 }
@@ -74,6 +76,12 @@ void GameApp::ApplyServiceSettings() {
                                                             : packageIdentifier_);
     analytics_.SetCollectorAddress(settings_.GetString("analyticsCollectorURL"));
     analytics_.SetRemoteConfigAddress(settings_.GetString("remoteConfigURL"));
+    primaryAds_.consentStandIn().SetPrivacyPolicyURL(settings_.GetString("privacyPolicyURL"));
+    // Only a change of the key moves the device, so a later unrelated setting does not undo a scenario's
+    // `sdk consent geography`.
+    const std::string geography = settings_.GetString("consentGeography");
+    if (geography != appliedGeography_) primaryAds_.consentStandIn().SetInEEA(geography != "other");
+    appliedGeography_ = geography;
 }
 
 void GameApp::Boot() { engine_.Boot(kStartupSceneIndex); }

@@ -122,6 +122,7 @@ private:
     std::function<size_t()> webHeld_;
     std::string packageIdentifier_;  // set by SetPackageIdentifier; empty: the settings' value
     bool webStalled_ = false;  // the last sync gave up waiting; frames go on without waiting until it clears
+    std::string appliedGeography_ = "eea";  // consentGeography as last applied: the stand-in's own default
 };
 
 }  // namespace kr

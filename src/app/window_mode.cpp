@@ -108,6 +108,10 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
     p.input->SetPressFilter([&app, &engine](Vec2 screen) {
         return PressAds(app.primaryAds(), app.secondAds(), screen, engine.screen().width, engine.screen().height);
     });
+    p.input->SetKeyBlocker([&app] {
+        return app.primaryAds().consentDialog().has_value() || app.primaryAds().openFullScreenAd().has_value() ||
+               app.secondAds().openFullScreenAd().has_value();
+    });
     engine.AddSystem(p.input.get());
     engine.AddSystem(p.renderer.get());
     p.inEngine = true;

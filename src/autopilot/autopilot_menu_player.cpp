@@ -4,6 +4,7 @@
 
 #include "gameplay/GamePlayScript.h"
 #include "menus/LevelSelection.h"
+#include "platform/render.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "sdk/primary_network.h"
@@ -23,6 +24,10 @@ void MenuPlayer::Tick(Engine& engine) {
     if (CloseAdvertisement()) return;
     const double now = engine.time().realTime;
     if (now < nextTapAt_) return;
+    if (AnswerConsentForm(engine)) {
+        nextTapAt_ = now + kTapInterval;
+        return;
+    }
     const std::string& scene = engine.activeSceneName();
     bool tapped = false;
     if (scene == "Startup")
@@ -34,6 +39,16 @@ void MenuPlayer::Tick(Engine& engine) {
     else if (scene == "2_GamePlay")
         tapped = PlayGameplay(engine);
     if (tapped) nextTapAt_ = now + kTapInterval;
+}
+
+// The form covers the game: a press in the middle of its ACCEPT, as the window would pass it on.
+bool MenuPlayer::AnswerConsentForm(Engine& engine) {
+    const std::optional<ConsentDialogLayout> dialog = primary_.consentDialog();
+    if (!dialog) return false;
+    if (!primary_.consentStandIn().Press(dialog->accept.center(), engine.screen().width, engine.screen().height))
+        return false;
+    lastTap_ = consent_dialog::kAccept;
+    return true;
 }
 
 // The close button of a full-screen advertisement shows once its countdown has run out.

@@ -2,8 +2,8 @@
 // Plays the game's screens as a player taps them, one tap at a time and only through Button::Press:
 // the first-run consent question, the privacy policy, Play, the level's tile and Start, the loading
 // panels' continue buttons once they can be pressed, the level's intro OK, "Not now" on the rate-us
-// prompt and Next on the win panel. An advertisement that covers the game is closed as soon as its
-// close button allows.
+// prompt and Next on the win panel. The consent module's form is answered with a press on its ACCEPT,
+// and an advertisement that covers the game is closed as soon as its close button allows.
 #include <string>
 
 #include "platform/engine.h"
@@ -31,6 +31,7 @@ public:
     const std::string& lastTap() const { return lastTap_; }
 
 private:
+    bool AnswerConsentForm(Engine& engine);
     bool CloseAdvertisement();
     bool PlayStartup(Engine& engine);
     bool PlayMainMenu(Engine& engine);

@@ -41,7 +41,11 @@ void TSIconAds::ShowAdIcon() {
         StartRoutine(WaitForAdsToBeFetched());
         return;
     }
-    if (auto* image = gameObject().GetComponent<Image>()) image->sprite = ad->spriteName;
+    // The slot's colour is the placeholder's; an icon shows in its own colours, not tinted by it.
+    if (auto* image = gameObject().GetComponent<Image>()) {
+        image->sprite = ad->spriteName;
+        image->color = {1, 1, 1, image->color.a};
+    }
     showingAd = true;
     if (auto* button = gameObject().GetComponent<Button>()) button->Bind(gameObject(), "TSIconAds", "onclick");
     SetVisible(true);

@@ -68,7 +68,7 @@ void GamePlayScript::RewardSuccessfull() {
     Cue(SoundsLocation::ButtonSound);
 }
 
-// The audio stays paused after the reward until the next Resume cue or a scene that lifts the pause.
+// The audio stays paused while the reward panel is up; its OK lifts the pause.
 // The offer is hidden for the rest of this level: one reward per level load.
 void GamePlayScript::AdReward() {
     RefillHearts(kRewardedHealth);
@@ -92,9 +92,11 @@ void GamePlayScript::Ok_CheckInternet() {
     Cue(SoundsLocation::ButtonSound);
 }
 
+// The reward paused the listener; the game goes on with its sound once the player has read the notice.
 void GamePlayScript::ok_RewardedPannel() {
     SetShown(youAreRewarded, false);
     RefillHearts(kStartingHealth);
+    engine().listener().SetPaused(false);
     Cue(SoundsLocation::ButtonSound);
 }
 

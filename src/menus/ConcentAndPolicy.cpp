@@ -26,6 +26,16 @@ void ConcentAndPolicy::OnStart() {
     }
 }
 
+bool ConcentAndPolicy::QuestionOpen(const Engine& engine) {
+    for (const ConcentAndPolicy* panel : engine.FindComponents<ConcentAndPolicy>()) {
+        const GameObject* question = panel->consentPanel.get();
+        if (panel->isActiveAndEnabled() && question && question->activeInHierarchy() &&
+            !engine.store().HasKey(kConsentSetKey))
+            return true;
+    }
+    return false;
+}
+
 void ConcentAndPolicy::Accept() { Answer(1); }
 
 // Declining does not stop the advertisements: both answers start them.

@@ -19,6 +19,10 @@ public:
 
     static constexpr const char* kConsentSetKey = "ConsentSet";
 
+    // True while a live panel shows the question and it has not been answered: the way on to the main
+    // menu waits for the answer, so the question cannot vanish under the player.
+    static bool QuestionOpen(const Engine& engine);
+
 private:
     void Answer(int value);
     static void StartAds();

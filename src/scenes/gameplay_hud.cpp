@@ -31,7 +31,8 @@ void AddHearts(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
 }
 
 void AddTimer(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
-    hud.timerBg = &Box(engine, canvas, "TimerBg", {{0.5f, 1}, {0, -kSafeMargin - 40}, {232, 80}}, kHudPanel, 24);
+    // Under the standard banner the level shows at the top.
+    hud.timerBg = &Box(engine, canvas, "TimerBg", {{0.5f, 1}, {0, -kClearOfBanner - 40}, {232, 80}}, kHudPanel, 24);
     hud.timer = &Label(engine, *hud.timerBg, "TimerText", {{0.5f, 0.5f}, {0, 0}, {220, 72}}, "--:--", 56);
     hud.timerText = &hud.timer->gameObject();
 }

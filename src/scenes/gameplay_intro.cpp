@@ -46,10 +46,12 @@ void BuildLoadingPanel(Engine& engine, GamePlayPanels& panels, GameObject& contr
     GameObject& root = FullScreen(engine, *panels.canvas, "LoadingPanel");
     auto& backdrop = root.AddComponent<Image>();
     backdrop.color = {0.07f, 0.09f, 0.14f, 1};
-    Label(engine, root, "Title", {{0.5f, 0.5f}, {0, 150}, {800, 90}}, "Loading...", 64, Palette::kAccent);
-    GameObject& spinner = Icon(engine, root, "Spinner", {{0.5f, 0.5f}, {0, 20}, {120, 120}}, "spinner");
+    // Clear of the medium rectangle the ways out show at the top.
+    Label(engine, root, "Title", {{0.5f, 1}, {0, -kClearOfMediumRectangle - 45}, {800, 90}}, "Loading...", 64,
+          Palette::kAccent);
+    GameObject& spinner = Icon(engine, root, "Spinner", {{0.5f, 0.5f}, {0, -70}, {120, 120}}, "spinner");
     spinner.AddComponent<RotateScript>();
-    Text& tip = Label(engine, root, "Tip", {{0.5f, 0.5f}, {0, -90}, {900, 60}},
+    Text& tip = Label(engine, root, "Tip", {{0.5f, 0.5f}, {0, -170}, {900, 60}},
                       "Tip: brake before the corners, dogs do not like a rough ride.", 28, Palette::kBodyText);
     tip.bold = false;
     tip.gameObject().SetActive(false);

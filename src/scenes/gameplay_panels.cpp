@@ -28,7 +28,7 @@ struct PanelButton {
 GameObject& DialogPanel(Engine& engine, GameObject& canvas, GameObject& controller, const std::string& name,
                         const std::string& title, const std::string& message, std::initializer_list<PanelButton> buttons,
                         Vec2 size = kPanelSize) {
-    Panel panel = AddPanel(engine, canvas, name, size, title);
+    Panel panel = AddPanel(engine, canvas, name, size, title, kClearOfMediumRectangle);
     Text& text = Label(engine, panel.body, "Message", {{0.5f, 0.5f}, {0, 30}, {size.x - 60, 120}}, message, 32,
                        Palette::kBodyText);
     text.bold = false;
@@ -81,8 +81,8 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
                                    {{"OkBtn", "OK", Palette::kGo, "Ok_CheckInternet"}});
     p.youAreRewarded = &DialogPanel(engine, canvas, controller, "youAreRewarded", "Hearts Refilled",
                                     "Your van is as good as new.", {{"OkBtn", "OK", Palette::kGo, "ok_RewardedPannel"}});
-    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {760, 440}, "How to Drive");
-    Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, -20}, {700, 280}},
+    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {760, 430}, "How to Drive", kClearOfMediumRectangle);
+    Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, -20}, {700, 270}},
                         "Steer with the wheel, press GAS to drive and BRAKE to stop.\n"
                         "Follow the yellow arrow to the dogs, then bring them home before the clock runs out.",
                         30, Palette::kBodyText);

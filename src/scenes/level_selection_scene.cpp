@@ -22,6 +22,15 @@ namespace {
 
 constexpr int kLevels = 8;
 
+// From the top down, clear of the medium rectangle this screen shows: the title, two rows of tiles, and
+// Start above the bottom margin (reference pixels).
+constexpr float kTitleHeight = 56;
+constexpr float kTile = 130, kTileGap = 14;
+constexpr float kStartHeight = 80;
+constexpr float kTitleTop = kClearOfMediumRectangle;
+constexpr float kGridTop = kTitleTop + kTitleHeight + 10;
+constexpr float kGridCentreY = 360 - kGridTop - kTile - kTileGap / 2;  // from the screen's middle
+
 Camera& AddCamera(Engine& engine) {
     GameObject& o = engine.CreateObject("Main Camera");
     o.SetTag("MainCamera");
@@ -59,18 +68,19 @@ void AddBackground(Engine& engine) {
 
 // Two rows of four tiles; each tile's padlock is its child, so a tap on the lock still picks the tile.
 void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelSelection& selection) {
-    GameObject& grid = Widget(engine, canvas, "LevelGrid", {{0.5f, 0.5f}, {0, 30}, {1000, 440}});
+    GameObject& grid = Widget(engine, canvas, "LevelGrid", {{0.5f, 0.5f}, {0, kGridCentreY}, {4 * kTile + 3 * kTileGap, 2 * kTile + kTileGap}});
     grid.AddComponent<UI_SlideIn>().slideType = SlideType::FromLeft;
     for (int i = 0; i < kLevels; ++i) {
         const int level = i + 1;
-        const Vec2 at{-360.0f + 240.0f * static_cast<float>(i % 4), i < 4 ? 110.0f : -110.0f};
+        const float step = kTile + kTileGap;
+        const Vec2 at{(static_cast<float>(i % 4) - 1.5f) * step, i < 4 ? step / 2 : -step / 2};
         Button& tile = TextButton(engine, grid, "Level" + std::to_string(level),
-                                  {{0.5f, 0.5f}, at, {200, 200}}, std::to_string(level), Palette::kTile,
-                                  {&controller, "LevelSelection", "BtnLevel", {Value::Int(level)}}, 110);
-        tile.gameObject().GetComponent<Image>()->cornerRadius = 28;
+                                  {{0.5f, 0.5f}, at, {kTile, kTile}}, std::to_string(level), Palette::kTile,
+                                  {&controller, "LevelSelection", "BtnLevel", {Value::Int(level)}}, 76);
+        tile.gameObject().GetComponent<Image>()->cornerRadius = 22;
         GameObject& lock = Box(engine, tile.gameObject(), "Lock" + std::to_string(level),
-                               {{0.5f, 0.5f}, {0, 0}, {200, 200}}, Palette::kLockCover, 28);
-        Icon(engine, lock, "Padlock", {{0.5f, 0.5f}, {0, 0}, {110, 110}}, "padlock");
+                               {{0.5f, 0.5f}, {0, 0}, {kTile, kTile}}, Palette::kLockCover, 22);
+        Icon(engine, lock, "Padlock", {{0.5f, 0.5f}, {0, 0}, {kTile * 0.55f, kTile * 0.55f}}, "padlock");
         selection.levels.push_back(&tile.gameObject());
         selection.locks.push_back(&lock);
     }
@@ -78,7 +88,7 @@ void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelS
 
 GameObject& AddLoadingPanel(Engine& engine, GameObject& canvas, GameObject& controller,
                             LevelSelection& selection) {
-    Panel panel = AddPanel(engine, canvas, "LoadingPanel", {640, 380}, "Loading");
+    Panel panel = AddPanel(engine, canvas, "LoadingPanel", {640, 380}, "Loading", kClearOfMediumRectangle);
     Icon(engine, panel.body, "Spinner", {{0.5f, 0.5f}, {0, 50}, {96, 96}}, "spinner");
     Label(engine, panel.body, "LoadingText", {{0.5f, 0.5f}, {0, -30}, {560, 48}}, "Get ready, officer!", 32,
           Palette::kBodyText);
@@ -101,15 +111,18 @@ void BuildLevelSelectionScene(Engine& engine) {
 
     GameObject& controller = engine.CreateObject("LevelSelection");
     auto& selection = controller.AddComponent<LevelSelection>();
-    Label(engine, canvas, "Title", {{0.5f, 1}, {0, -90}, {900, 100}}, "SELECT LEVEL", 72, Palette::kAccent);
+    Label(engine, canvas, "Title", {{0.5f, 1}, {0, -(kTitleTop + kTitleHeight / 2)}, {900, kTitleHeight}}, "SELECT LEVEL",
+          52, Palette::kAccent);
     AddTiles(engine, canvas, controller, selection);
     const float corner = kSafeMargin + 48;
     IconButton(engine, canvas, "BtnBack", {{0, 1}, {corner, -corner}, {96, 96}}, "back", Palette::kLeave,
                {&controller, "LevelSelection", "BtnBack"});
-    Button& start = TextButton(engine, canvas, "BtnStart", {{0.5f, 0}, {0, kSafeMargin + 50}, {320, 100}},
-                               "START", Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 52);
+    Button& start = TextButton(engine, canvas, "BtnStart", {{0.5f, 0}, {0, kSafeMargin + kStartHeight / 2}, {320, kStartHeight}},
+                               "START", Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 48);
     start.gameObject().AddComponent<ArrowEffect>();
-    WorldSprite(engine, camera, "StartArrow", {640, 166}, 56, "arrow_down", Palette::kAccent)
+    // Beside Start, pointing at it: the tiles fill the space above it.
+    WorldSprite(engine, camera, "StartArrow", {640 + 220, kSafeMargin + kStartHeight / 2}, 56, "arrow_left",
+                Palette::kAccent)
         .AddComponent<DownArrowEffect>();
     selection.loadingMenu = &AddLoadingPanel(engine, canvas, controller, selection);
 }

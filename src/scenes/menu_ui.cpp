@@ -58,13 +58,19 @@ Text& Label(Engine& engine, GameObject& parent, std::string name, const Place& p
     return label;
 }
 
-Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title) {
+Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title,
+               float topClear) {
+    const float bandBottom = kSafeMargin, bandTop = 720 - topClear;
+    const Vec2 at{0, (bandBottom + bandTop) / 2 - 360};
     GameObject& root = FullScreen(engine, parent, std::move(name));
+    // A canvas of its own above every other layer: the dim covers (and holds touches off) everything
+    // under it, the corner buttons and the cross-promotion's canvas included.
+    root.AddComponent<Canvas>().sortingOrder = kModalSortingOrder;
     auto& shade = root.AddComponent<Image>();
     shade.sprite = "dim";
     shade.color = {0, 0, 0, 0.45f};
-    Box(engine, root, "Shadow", {{0.5f, 0.5f}, {6, -8}, size}, Palette::kShadow, 24);
-    GameObject& body = Box(engine, root, "Body", {{0.5f, 0.5f}, {0, 0}, size}, Palette::kPanel, 24);
+    Box(engine, root, "Shadow", {{0.5f, 0.5f}, at + Vec2{6, -8}, size}, Palette::kShadow, 24);
+    GameObject& body = Box(engine, root, "Body", {{0.5f, 0.5f}, at, size}, Palette::kPanel, 24);
     GameObject& bar =
         Box(engine, body, "TitleBar", {{0.5f, 1}, {0, -44}, {size.x - 24, 64}}, Palette::kTitleBar, 16);
     Label(engine, bar, "Title", {{0.5f, 0.5f}, {0, 0}, {size.x - 40, 56}}, title, 40);

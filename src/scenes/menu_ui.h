@@ -36,6 +36,11 @@ struct Palette {
 // safe margin.
 inline constexpr float kMinTouch = 64;
 inline constexpr float kSafeMargin = 24;
+// How far from the top of the screen a screen keeps its titles, buttons and text, clear of the banner it
+// shows there (the ad manager's slots sit at the top): the standard 320x50 banner, or the 300x250
+// medium rectangle, each with a gap under it.
+inline constexpr float kClearOfBanner = 50 + 12;
+inline constexpr float kClearOfMediumRectangle = 250 + 16;
 
 // Where a widget sits: an anchor point of its parent (0..1 each way), the offset of its centre from that
 // point, and its size, all in reference pixels.
@@ -62,12 +67,19 @@ Text& Label(Engine& engine, GameObject& parent, std::string name, const Place& p
             int fontSize, Color color = Palette::kText);
 
 // A modal panel: `root` is a dim shade over the whole screen (it holds touches off the screen under it),
-// `body` the rounded window in the middle with a soft shadow and a title bar. Hidden until shown.
+// `body` the rounded window in the middle with a soft shadow and a title bar. Hidden until shown. The
+// root is a canvas of its own at kModalSortingOrder, so whatever other canvas a screen has lies under
+// the dim; modal panels among themselves draw in the order they were made.
+inline constexpr int kModalSortingOrder = 100;
 struct Panel {
     GameObject& root;
     GameObject& body;
 };
-Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title);
+// The body is centred in the band between the safe margin at the bottom and `topClear` pixels from the
+// top, so it stays clear of the banner the screen shows; a body taller than the band is an error of the
+// screen's layout (it asserts in tests through the banner check).
+Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title,
+               float topClear = kClearOfBanner);
 
 // What a button calls: an operation of `component` on `target`, with fixed arguments.
 struct Call {

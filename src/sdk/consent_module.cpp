@@ -98,15 +98,51 @@ void ConsentStandIn::ShowForm(ConsentCallback onDismissed) {
     }
     trace_.Emit("consent form show");
     formShowing_ = true;
-    timeline_.After(0, [this, onDismissed = std::move(onDismissed)] {
-        formShowing_ = false;
-        // Declining is an answer too: advertising goes on, without personalisation.
-        if (answer_ != ConsentAnswer::Dismiss) {
-            stored_.personalized = answer_ == ConsentAnswer::Accept;
-            SetStatus(ConsentStatus::Obtained);
-        }
-        if (onDismissed) onDismissed(std::nullopt);
+    onDismissed_ = std::move(onDismissed);
+    if (!scripted_) return;  // the player answers it
+    timeline_.After(0, [this, answer = *scripted_] {
+        if (formShowing_) Finish(answer, false);
     });
+}
+
+bool ConsentStandIn::Answer(ConsentAnswer answer) {
+    if (!formShowing_) return false;
+    Finish(answer, true);
+    return true;
+}
+
+bool ConsentStandIn::Press(Vec2 screen, int width, int height) {
+    if (!formShowing_) return false;
+    switch (ConsentDialogPartAt(LayOutConsentDialog(width, height), screen)) {
+        case ConsentDialogPart::Accept:
+            Answer(ConsentAnswer::Accept);
+            break;
+        case ConsentDialogPart::Decline:
+            Answer(ConsentAnswer::Decline);
+            break;
+        case ConsentDialogPart::Details:
+            if (openUrl_ && !privacyPolicyURL_.empty()) openUrl_(privacyPolicyURL_);
+            break;
+        case ConsentDialogPart::None:
+            break;
+    }
+    return true;
+}
+
+// Declining is an answer too: advertising goes on, without personalisation. A press arrives outside the
+// module's clock, so its dismissal reaches the caller during the next frame, as every step of the module
+// does; a scripted answer already runs on that clock.
+void ConsentStandIn::Finish(ConsentAnswer answer, bool deferCallback) {
+    formShowing_ = false;
+    if (answer != ConsentAnswer::Dismiss) {
+        stored_.personalized = answer == ConsentAnswer::Accept;
+        SetStatus(ConsentStatus::Obtained);
+    }
+    ConsentCallback onDismissed = std::move(onDismissed_);
+    onDismissed_ = nullptr;
+    if (!onDismissed) return;
+    if (!deferCallback) return onDismissed(std::nullopt);
+    timeline_.After(0, [onDismissed = std::move(onDismissed)] { onDismissed(std::nullopt); });
 }
 
 void ConsentStandIn::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) {

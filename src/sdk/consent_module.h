@@ -1,13 +1,16 @@
 #pragma once
 // The consent module's stand-in. It answers as a real module would for a device inside or outside the
-// EEA, keeps the status in its own file (ConsentFile), and shows its form as a dialog that a simulated
-// player answers on the next frame (accept, decline or dismiss). Every step calls back during a later
-// frame, on the main thread. Trace: "consent update", "consent form load", "consent form show",
-// "consent status STATUS" (after every update and at every other change).
+// EEA, keeps the status in its own file (ConsentFile), and shows its form as a dialog (consent_dialog.h).
+// Scenarios and tests script the answer (accept, decline or dismiss, given on the next frame); in the
+// window the player answers it by pressing the dialog's buttons, and it stays up until they do. Every
+// step calls back during a later frame, on the main thread. Trace: "consent update", "consent form
+// load", "consent form show", "consent status STATUS" (after every update and at every other change).
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/ads.h"
+#include "sdk/consent_dialog.h"
 #include "sdk/consent_file.h"
 
 namespace kr {
@@ -29,11 +32,24 @@ public:
     // The status the module starts from, as if stored by an earlier run (written to its file).
     void SetStoredStatus(ConsentStatus status);
     void SetInEEA(bool inEEA) { inEEA_ = inEEA; }
-    void SetFormAnswer(ConsentAnswer answer) { answer_ = answer; }
+    // The simulated player answers the form with this on the next frame.
+    void SetFormAnswer(ConsentAnswer answer) { scripted_ = answer; }
+    // The form waits for the player's press instead (the window, the autopilot).
+    void SetPlayerAnswers() { scripted_.reset(); }
+    // Where the dialog's privacy-details link goes, and how an address is opened.
+    void SetPrivacyPolicyURL(std::string url) { privacyPolicyURL_ = std::move(url); }
+    void SetUrlOpener(std::function<void(const std::string&)> open) { openUrl_ = std::move(open); }
     // The next Update fails with this message.
     void FailNextUpdate(std::string message) { nextUpdateError_ = std::move(message); }
     // For the window: whether the form dialog is up.
     bool formShowing() const { return formShowing_; }
+    // The player's answer to the dialog on screen; false when none is up. Accept: obtained and
+    // personalised; decline: obtained, not personalised; dismiss: still required, asked again.
+    bool Answer(ConsentAnswer answer);
+    // A press at `screen` on a screen of `width` x `height` pixels. While the dialog is up it takes every
+    // press, as it covers the game: ACCEPT and DECLINE answer it, the link opens the privacy details.
+    // False when no dialog is up.
+    bool Press(Vec2 screen, int width, int height);
 
     // ---- ConsentModule ----
     void Update(const ConsentRequest& request, ConsentCallback onComplete) override;
@@ -52,6 +68,7 @@ public:
 
 private:
     bool InEEAFor(const ConsentRequest& request) const;
+    void Finish(ConsentAnswer answer, bool deferCallback);
     void SetStatus(ConsentStatus status);
     void TraceStatus();
 
@@ -62,7 +79,10 @@ private:
     bool inEEA_ = true;
     bool formAvailable_ = false;
     bool formShowing_ = false;
-    ConsentAnswer answer_ = ConsentAnswer::Accept;
+    ConsentCallback onDismissed_;  // the form on screen's
+    std::optional<ConsentAnswer> scripted_ = ConsentAnswer::Accept;
+    std::string privacyPolicyURL_;
+    std::function<void(const std::string&)> openUrl_;
     std::optional<std::string> nextUpdateError_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -22,6 +23,7 @@ PrimaryNetwork::PrimaryNetwork(Trace& trace, Log& log, const std::string& dataDi
 void PrimaryNetwork::Attach(Engine& engine) {
     engine_ = &engine;
     engine.AddSystem(this);
+    consent_.SetUrlOpener([this](const std::string& url) { engine_->device().OpenURL(url); });
 }
 
 void PrimaryNetwork::Deliver(std::function<void()> event) {
@@ -126,10 +128,18 @@ std::vector<BannerOnScreen> PrimaryNetwork::visibleBanners() const {
     const int width = engine_ ? engine_->screen().width : 1280;
     const int height = engine_ ? engine_->screen().height : 720;
     std::vector<BannerOnScreen> out;
+    if (!consent_.canRequestAds()) return out;
     for (const auto& weak : banners_)
         if (auto b = weak.lock(); b && b->loaded && !b->hidden && !b->destroyed)
             out.push_back(PlaceBanner(*b, width, height));
     return out;
+}
+
+std::optional<ConsentDialogLayout> PrimaryNetwork::consentDialog() const {
+    if (!consent_.formShowing()) return std::nullopt;
+    const int width = engine_ ? engine_->screen().width : 1280;
+    const int height = engine_ ? engine_->screen().height : 720;
+    return LayOutConsentDialog(width, height);
 }
 
 // ---- full-screen advertisements ----

@@ -50,7 +50,10 @@ public:
     const AdRequest* lastRequest() const { return lastRequest_ ? &*lastRequest_ : nullptr; }
 
     // ---- what the window draws, and its input ----
+    // The banners on screen: none while the consent module forbids advertising.
     std::vector<BannerOnScreen> visibleBanners() const;
+    // The consent form's dialog on the current screen, while it is up.
+    std::optional<ConsentDialogLayout> consentDialog() const;
     std::optional<OpenAdView> openFullScreenAd() const { return overlay_.view(); }
     // Closes the open advertisement once its countdown allows (false otherwise); a rewarded format closed
     // then has been watched to the end and earns.

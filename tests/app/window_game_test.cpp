@@ -38,7 +38,8 @@ protected:
         app().log().SetEcho(false);
         app().store().SetInt("Policy", 1);
         app().store().SetInt("ConsentSet", 1);
-        app().primaryAds().consentStandIn().SetStoredStatus(ConsentStatus::NotRequired);
+        // No consent form to answer: these tests are about the game's own screens.
+        ASSERT_TRUE(app().SetSetting("consentGeography", "other", &error)) << error;
         // Only the rewarded format fills: the pause and outcome interstitials would cover the panels.
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::RewardedInterstitial, AdFormat::AppOpen})
             app().primaryAds().SetFill(f, false);
@@ -253,6 +254,19 @@ TEST_F(WindowGameTest, SettingsSwitchesShowTheirStateAndTheSlidersTheirNames) {
     EXPECT_GT(y("MusicToggle"), y("MusicSlider"));
     EXPECT_GT(y("MusicSlider"), y("SoundToggle"));
     EXPECT_GT(y("SoundToggle"), y("SoundsSlider"));
+}
+
+// While the consent form is drawn over the main menu, keys do not reach the menu under it.
+TEST_F(WindowGameTest, KeysPressedUnderTheConsentFormDoNotReachTheGame) {
+    std::string error;
+    ASSERT_TRUE(app().SetSetting("consentGeography", "eea", &error)) << error;
+    app().Boot();
+    Wait(2.5);
+    ASSERT_TRUE(app().primaryAds().consentDialog()) << "no consent form to test under";
+    ASSERT_EQ(engine().activeSceneName(), "0_MainMenu");
+    TapKey(SDLK_ESCAPE);
+    Frames(2);
+    EXPECT_FALSE(Active("ExitDialog"));
 }
 
 // A mouse click and a touch, each down and up inside one frame, press a button once.

@@ -16,19 +16,23 @@ std::vector<unsigned char> Pattern(int width, int height, int channels) {
     return pixels;
 }
 
-}  // namespace
-
-std::string EncodePng(int width, int height) {
+std::string EncodePngPixels(int width, int height, int colorType, int bitDepth, const std::vector<unsigned char>& pixels,
+                            const Rgba* paletteEntry) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     if (!ctx) return "";
     spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
     spng_ihdr ihdr{};
     ihdr.width = static_cast<uint32_t>(width);
     ihdr.height = static_cast<uint32_t>(height);
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    ihdr.bit_depth = static_cast<uint8_t>(bitDepth);
+    ihdr.color_type = static_cast<uint8_t>(colorType);
     spng_set_ihdr(ctx, &ihdr);
-    auto pixels = Pattern(width, height, 4);
+    if (paletteEntry) {
+        spng_plte plte{};
+        plte.n_entries = 1;
+        plte.entries[0] = {paletteEntry->r, paletteEntry->g, paletteEntry->b, 0};
+        spng_set_plte(ctx, &plte);
+    }
     std::string out;
     if (spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
         size_t size = 0;
@@ -41,18 +45,53 @@ std::string EncodePng(int width, int height) {
     return out;
 }
 
-std::string EncodeJpeg(int width, int height) {
+std::string EncodeJpegPixels(int width, int height, const std::vector<unsigned char>& rgb, int quality) {
     tjhandle tj = tjInitCompress();
     if (!tj) return "";
-    auto pixels = Pattern(width, height, 3);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::string out;
-    if (tjCompress2(tj, pixels.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, 90, 0) == 0)
+    if (tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, quality, 0) == 0)
         out.assign(reinterpret_cast<const char*>(buffer), size);
     tjFree(buffer);
     tjDestroy(tj);
     return out;
+}
+
+}  // namespace
+
+std::string EncodePng(int width, int height) {
+    return EncodePngPixels(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, Pattern(width, height, 4), nullptr);
+}
+
+std::string EncodeJpeg(int width, int height) { return EncodeJpegPixels(width, height, Pattern(width, height, 3), 90); }
+
+
+std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, Rgba c) {
+    std::vector<unsigned char> sample;
+    switch (colorType) {
+        case SPNG_COLOR_TYPE_GRAYSCALE: sample = {c.r}; break;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: sample = {c.r, c.a}; break;
+        case SPNG_COLOR_TYPE_INDEXED: sample = {0}; break;
+        case SPNG_COLOR_TYPE_TRUECOLOR: sample = {c.r, c.g, c.b}; break;
+        default: sample = {c.r, c.g, c.b, c.a}; break;
+    }
+    // 16-bit samples are big-endian: the 8-bit value repeated reads as the same fraction.
+    std::vector<unsigned char> pixel;
+    for (unsigned char v : sample) {
+        pixel.push_back(v);
+        if (bitDepth == 16) pixel.push_back(v);
+    }
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), pixel.begin(), pixel.end());
+    return EncodePngPixels(width, height, colorType, bitDepth, pixels,
+                           colorType == SPNG_COLOR_TYPE_INDEXED ? &c : nullptr);
+}
+
+std::string EncodeSolidJpeg(int width, int height, Rgba c) {
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b});
+    return EncodeJpegPixels(width, height, pixels, 95);
 }
 
 }  // namespace kr::test

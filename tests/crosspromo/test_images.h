@@ -9,4 +9,13 @@ std::string EncodePng(int width, int height);
 // A JPEG of width × height; empty when encoding failed.
 std::string EncodeJpeg(int width, int height);
 
+// A PNG of one colour in every pixel, stored as `colorType` (SPNG_COLOR_TYPE_...) at `bitDepth` (8 or
+// 16); a palette image has one entry. Grey types store the red channel. Empty when encoding failed.
+struct Rgba {
+    unsigned char r, g, b, a;
+};
+std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, Rgba colour);
+// A JPEG of one colour.
+std::string EncodeSolidJpeg(int width, int height, Rgba colour);
+
 }  // namespace kr::test

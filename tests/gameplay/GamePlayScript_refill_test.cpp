@@ -147,7 +147,7 @@ TEST_F(RefillTest, AnEarnedRewardFillsTheHeartsAndTakesTheOfferAway) {
     EXPECT_FALSE(Shown(gps().youAreRewarded));
     EXPECT_EQ(van().HealthCounter, 3);
     EXPECT_EQ(HeartsOn(), kHearts);
-    EXPECT_TRUE(engine.listener().paused());
+    EXPECT_FALSE(engine.listener().paused()) << "the reward panel's OK leaves the game silent";
 }
 
 TEST_F(RefillTest, AnAdvertisementClosedEarlyLeavesTheQuestionOpen) {

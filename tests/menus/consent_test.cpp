@@ -29,7 +29,22 @@ TEST_F(ConsentTest, UnansweredShowsThePanelAndStartsNothing) {
     EXPECT_FALSE(Active("PrivacyPanel"));
     EXPECT_TRUE(Active("ConsentPanel"));
     Wait(3);
-    EXPECT_EQ(MainMenuLoads(), 1) << "only the start-up scene's own load";
+    EXPECT_EQ(MainMenuLoads(), 0) << "the way on to the main menu waits for the answer";
+    EXPECT_EQ(engine().activeSceneName(), "Startup");
+    EXPECT_TRUE(Active("ConsentPanel"));
+}
+
+// The start-up's own way on, held by the open question, goes on in the frame of the answer; the start
+// of the ads that the answer makes loads the menu once more 1.5 s later.
+TEST_F(ConsentTest, TheAnswerLetsTheHeldWayOnGoOnAtOnce) {
+    Boot();
+    Wait(3);
+    Press("BtnConsentDecline");
+    Frames(1);
+    EXPECT_EQ(MainMenuLoads(), 1);
+    EXPECT_EQ(engine().activeSceneName(), "0_MainMenu");
+    Wait(1.6);
+    EXPECT_EQ(MainMenuLoads(), 2);
 }
 
 TEST_F(ConsentTest, EitherAnswerIsStoredClosesThePanelAndStartsTheAds) {

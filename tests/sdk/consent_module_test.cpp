@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -17,6 +19,14 @@ protected:
     // Runs the timeline for a few frames, enough for every step of a gathering.
     void Settle() {
         for (int i = 0; i < 5; ++i) timeline.Pump(now += 1.0 / 60);
+    }
+    // The form shown by an update that finds consent required, waiting for the player's press.
+    void ShowFormToThePlayer(ConsentStandIn& module, ConsentCallback onDismissed = {}) {
+        module.SetPlayerAnswers();
+        module.Update({}, {});
+        Settle();
+        module.LoadAndShowConsentFormIfRequired(std::move(onDismissed));
+        Settle();
     }
     bool Traced(const std::string& text) const {
         for (auto& l : trace.lines())
@@ -86,6 +96,69 @@ TEST_F(ConsentModuleTest, TheFormsAnswerIsStoredForTheNextRun) {
         EXPECT_EQ(nextRun->status(), c.status);
         EXPECT_EQ(nextRun->personalizedAdsAllowed(), c.personalized);
     }
+}
+
+// The window's form: it stays up until the player presses one of its buttons, and the module stores
+// exactly that answer, in this run and for the next.
+TEST_F(ConsentModuleTest, TheDialogWaitsForThePlayersPressAndStoresThatAnswer) {
+    constexpr int kWidth = 1280, kHeight = 720;
+    const ConsentDialogLayout layout = LayOutConsentDialog(kWidth, kHeight);
+    struct Case {
+        const char* name;
+        Vec2 press;
+        ConsentStatus status;
+        bool personalised;
+    };
+    const Case cases[] = {
+        {"accept", layout.accept.center(), ConsentStatus::Obtained, true},
+        {"decline", layout.decline.center(), ConsentStatus::Obtained, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        auto module = Module();
+        std::vector<std::string> opened;
+        module->SetPrivacyPolicyURL("https://example.test/privacy");
+        module->SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+        int dismissals = 0;
+        ShowFormToThePlayer(*module, [&](std::optional<AdError> e) { dismissals += !e; });
+        ASSERT_TRUE(module->formShowing()) << "no scripted answer: the dialog waits";
+        EXPECT_EQ(module->status(), ConsentStatus::Required);
+
+        // A press beside the buttons is taken (the dialog covers the game) but answers nothing; the
+        // link opens the privacy details and leaves the question up.
+        EXPECT_TRUE(module->Press(layout.panel.center(), kWidth, kHeight));
+        EXPECT_TRUE(module->Press(layout.details.center(), kWidth, kHeight));
+        EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/privacy"});
+        EXPECT_TRUE(module->formShowing());
+
+        EXPECT_TRUE(module->Press(c.press, kWidth, kHeight));
+        EXPECT_FALSE(module->formShowing());
+        EXPECT_EQ(module->status(), c.status);
+        EXPECT_EQ(module->personalizedAdsAllowed(), c.personalised);
+        EXPECT_EQ(dismissals, 0) << "the caller hears of it during the next frame";
+        Settle();
+        EXPECT_EQ(dismissals, 1);
+        EXPECT_FALSE(module->Press(c.press, kWidth, kHeight)) << "no dialog, no press taken";
+
+        auto nextRun = Module();
+        EXPECT_EQ(nextRun->status(), c.status);
+        EXPECT_EQ(nextRun->personalizedAdsAllowed(), c.personalised);
+    }
+}
+
+// Closed without an answer (the app quit under it): still required, and the next start asks again.
+TEST_F(ConsentModuleTest, ADialogLeftUnansweredIsAskedAgainAtTheNextStart) {
+    {
+        auto module = Module();
+        ShowFormToThePlayer(*module);
+        ASSERT_TRUE(module->formShowing());
+    }
+    auto nextRun = Module();
+    EXPECT_FALSE(nextRun->canRequestAds());
+    ShowFormToThePlayer(*nextRun);
+    EXPECT_TRUE(nextRun->formShowing());
 }
 
 TEST_F(ConsentModuleTest, AnUpdateErrorIsReportedOnceAndChangesNothing) {

@@ -116,6 +116,7 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key) {
 
 void SdlInput::DeviceKeyEvent(DeviceKey key, Source source, bool down) {
     bool(&sources)[2] = held_[static_cast<int>(key)];
+    if (down && keyBlocked_ && keyBlocked_()) return;
     if (down && !sources[source]) device_.PressKey(key);
     sources[source] = down;
     if (!sources[kKeyboard] && !sources[kPad]) device_.ReleaseKey(key);

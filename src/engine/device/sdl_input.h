@@ -39,6 +39,9 @@ public:
     // Sees every press first (screen pixels from the bottom left); a press it takes (returns true for)
     // reaches neither the driving controls nor the UI, nor do its moves and release.
     void SetPressFilter(std::function<bool(Vec2)> filter) { pressFilter_ = std::move(filter); }
+    // True while something drawn over the game (an advertisement, a consent form) covers it: key and pad
+    // presses made then do not reach the game.
+    void SetKeyBlocker(std::function<bool()> blocked) { keyBlocked_ = std::move(blocked); }
 
     // Keyboard, pad and touch combined; the brake pedal reverses once the van stands.
     static DriveInput Combine(DriveInput keys, DriveInput pad, const TouchDrive& touch, float speedKmh);
@@ -64,6 +67,7 @@ private:
     TouchDrive touch_;
     std::unique_ptr<PointerInput> pointer_;
     std::function<bool(Vec2)> pressFilter_;
+    std::function<bool()> keyBlocked_;
     std::optional<int64_t> uiPointer_;  // the pointer the UI follows; others may drive
     bool held_[2][2] = {};  // [DeviceKey][Source]
     bool quit_ = false, screenshot_ = false;

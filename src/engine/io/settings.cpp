@@ -27,6 +27,7 @@ const std::map<std::string, json>& ServiceDefaults() {
         {"analyticsCollectorURL", ""},
         {"fontPath", ""},
         {"trafficCars", 30},
+        {"consentGeography", "eea"},
     };
     return defaults;
 }
@@ -93,6 +94,8 @@ std::string Settings::Check(const std::string& key, const json& value) {
         known = true;
         if (key == "trafficCars") {
             if (!IsInt(value) || value.get<int64_t>() < 0) return "expected a non-negative integer";
+        } else if (key == "consentGeography") {
+            if (value != "eea" && value != "other") return "expected \"eea\" or \"other\"";
         } else if (!value.is_string()) {
             return "expected a string";
         }

@@ -25,9 +25,20 @@ struct AdFullScreenCard {
     bool closable() const { return secondsLeft <= 0; }
 };
 
+// The consent module's form: a modal dialog over everything, its parts placed by the module.
+struct AdConsentDialog {
+    struct Part {
+        Rect rect;
+        std::string text;
+    };
+    Rect panel;
+    Part title, text, details, decline, accept;
+};
+
 struct AdOverlayView {
     std::vector<AdBannerBox> banners;
     std::optional<AdFullScreenCard> card;
+    std::optional<AdConsentDialog> consent;
 };
 
 // The card's close button on a screen of `width` x `height` pixels: a square in the top-right corner,

@@ -17,6 +17,14 @@ const Color kCardFill{0.06f, 0.07f, 0.09f, 1};
 const Color kCardPanel{0.13f, 0.14f, 0.18f, 1};
 const Color kCardText{0.95f, 0.95f, 0.97f, 1};
 const Color kCardMuted{0.7f, 0.72f, 0.78f, 1};
+// The consent form: a light panel of the network's own look, apart from the game's dark panels.
+const Color kConsentDim{0, 0, 0, 0.55f};
+const Color kConsentPanel{0.97f, 0.97f, 0.98f, 1};
+const Color kConsentTitle{0.1f, 0.12f, 0.16f, 1};
+const Color kConsentText{0.25f, 0.27f, 0.32f, 1};
+const Color kConsentLink{0.1f, 0.4f, 0.85f, 1};
+const Color kConsentAccept{0.1f, 0.45f, 0.9f, 1};
+const Color kConsentDecline{0.86f, 0.88f, 0.92f, 1};
 
 Rect Inset(Rect r, float by) {
     return {r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by), std::max(0.0f, r.height - 2 * by)};
@@ -32,6 +40,24 @@ void GlAdOverlay::Draw(Engine& engine, GlUiBatch& batch, const GlUiAtlas& atlas)
     for (const AdBannerBox& banner : view.banners) DrawBanner(batch, atlas, banner, scale);
     // The card comes last: a full-screen advertisement covers the banners as well.
     if (view.card) DrawCard(batch, atlas, *view.card, width, height);
+    if (view.consent) DrawConsent(batch, atlas, *view.consent, width, height);
+}
+
+void GlAdOverlay::DrawConsent(GlUiBatch& batch, const GlUiAtlas& atlas, const AdConsentDialog& dialog, int width,
+                              int height) {
+    const float scale = std::max(height, 1) / 720.0f;
+    batch.RoundedRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, kConsentDim, 0);
+    const Rect p = dialog.panel;
+    batch.RoundedRect({p.x + 2 * scale, p.y - 6 * scale, p.width, p.height}, {0, 0, 0, 0.3f}, 24 * scale, 16 * scale);
+    batch.RoundedRect(p, kConsentPanel, 20 * scale);
+    Label(batch, atlas, dialog.title.text, dialog.title.rect, 40 * scale, kConsentTitle);
+    Label(batch, atlas, dialog.text.text, dialog.text.rect, 27 * scale, kConsentText);
+    Label(batch, atlas, dialog.details.text, dialog.details.rect, 28 * scale, kConsentLink);
+    const Rect d = dialog.decline.rect, a = dialog.accept.rect;
+    batch.RoundedRect(d, kConsentDecline, d.height / 2);
+    Label(batch, atlas, dialog.decline.text, Inset(d, 8 * scale), 34 * scale, kConsentTitle);
+    batch.RoundedRect(a, kConsentAccept, a.height / 2);
+    Label(batch, atlas, dialog.accept.text, Inset(a, 8 * scale), 34 * scale, kCardText);
 }
 
 void GlAdOverlay::Label(GlUiBatch& batch, const GlUiAtlas& atlas, const std::string& text, Rect box,

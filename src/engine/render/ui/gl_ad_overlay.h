@@ -2,7 +2,9 @@
 // Draws the advertisements on screen over the game and its UI, so a player sees where they go: each
 // banner as a light panel with a thin border naming "Test Ad" and its size, and an open full-screen
 // advertisement as a dark card over everything with its label, its format, a "Close in N" countdown and,
-// once it may be closed, an X button in the top-right corner (AdCloseButtonRect).
+// once it may be closed, an X button in the top-right corner (AdCloseButtonRect). The consent module's
+// form comes over all of it: a dim over the whole screen and a panel with its title, text, link and
+// ACCEPT and DECLINE buttons where the module placed them.
 #include <functional>
 
 #include "engine/ui/ad_overlay.h"
@@ -23,6 +25,8 @@ private:
     void DrawCard(GlUiBatch& batch, const GlUiAtlas& atlas, const AdFullScreenCard& card, int width,
                   int height);
     void DrawCloseButton(GlUiBatch& batch, const GlUiAtlas& atlas, Rect r);
+    void DrawConsent(GlUiBatch& batch, const GlUiAtlas& atlas, const AdConsentDialog& dialog, int width,
+                     int height);
     void Label(GlUiBatch& batch, const GlUiAtlas& atlas, const std::string& text, Rect box, float pixelSize,
                Color color);
 

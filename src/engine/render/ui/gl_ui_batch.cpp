@@ -35,16 +35,24 @@ precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
-in vec4 vShape;  // half width, half height, corner radius, mode (0 rectangle, 1 distance field, 2 image)
+// half width, half height, corner radius, mode (0 rectangle, 1 distance field, 2 image mask, 3 picture:
+// a full-colour texture in a rounded rectangle)
+in vec4 vShape;
 in vec2 vEdge;   // softness in pixels, distance-field edge
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
   float a;
-  if (vShape.w < 0.5) {
+  vec3 rgb = vColor.rgb;
+  if (vShape.w < 0.5 || vShape.w > 2.5) {
     vec2 q = abs(vLocal) - vShape.xy + vShape.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
     a = clamp(0.5 - d / max(vEdge.x, 1.0), 0.0, 1.0);
+    if (vShape.w > 2.5) {
+      vec4 picture = texture(uAtlas, vUv);
+      rgb *= picture.rgb;
+      a *= picture.a;
+    }
   } else if (vShape.w < 1.5) {
     float d = texture(uAtlas, vUv).a;
     float w = max(fwidth(d) * 0.75, 0.004);
@@ -52,7 +60,7 @@ void main() {
   } else {
     a = texture(uAtlas, vUv).a;
   }
-  fragColor = vec4(vColor.rgb, vColor.a * a);
+  fragColor = vec4(rgb, vColor.a * a);
 }
 )";
 
@@ -120,6 +128,17 @@ void GlUiBatch::RoundedRect(Rect r, Color color, float radius, float softness, f
     s.halfW = r.width / 2, s.halfH = r.height / 2, s.radius = radius, s.mode = 0;
     s.softness = softness;
     Quad(r, softness, degrees, s, nullptr);
+}
+
+void GlUiBatch::Picture(Rect r, const AtlasRect& uv, Color tint, float radius, float degrees) {
+    if (r.width <= 0 || r.height <= 0 || tint.a <= 0) return;
+    Vertex s{};
+    s.r = tint.r, s.g = tint.g, s.b = tint.b, s.a = tint.a;
+    s.halfW = r.width / 2, s.halfH = r.height / 2;
+    s.radius = std::fmin(std::fmax(radius, 0.0f), std::fmin(r.width, r.height) / 2);
+    s.mode = 3;
+    s.softness = 1;
+    Quad(r, 0, degrees, s, &uv);
 }
 
 void GlUiBatch::Image(Rect r, const AtlasRect& image, Color color, float degrees, float edge) {

@@ -29,6 +29,9 @@ public:
     // An atlas image stretched over `r`. A distance-field image is cut at `edge` (0.5: its outline;
     // lower: bolder).
     void Image(Rect r, const AtlasRect& image, Color color, float degrees = 0, float edge = 0.5f);
+    // A full-colour picture (a downloaded icon) over `r`, in its own colours times `tint`, its corners
+    // rounded by `radius` pixels. The atlas images above are masks that take their colour from `color`.
+    void Picture(Rect r, const AtlasRect& uv, Color tint, float radius = 0, float degrees = 0);
     // The texture the next shapes sample (the UI atlas, or a downloaded image); what was added with
     // another one is drawn first.
     void UseTexture(GLuint texture);

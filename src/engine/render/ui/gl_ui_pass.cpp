@@ -58,7 +58,7 @@ void GlUiPass::ForgetExpiredTextures() {
     }
 }
 
-bool GlUiPass::DrawRuntimeSprite(const std::string& name, Rect r, Color c, float degrees) {
+bool GlUiPass::DrawRuntimeSprite(const std::string& name, Rect r, Color c, float radius, float degrees) {
     std::shared_ptr<const Sprite> sprite = SpriteLibrary::Find(name);
     if (!sprite || !sprite->texture || sprite->texture->width <= 0 || sprite->texture->height <= 0) return false;
     const Texture& t = *sprite->texture;
@@ -77,7 +77,7 @@ bool GlUiPass::DrawRuntimeSprite(const std::string& name, Rect r, Color c, float
     if (fh > r.height) fh = r.height, fw = r.height * aspect;
     const Vec2 m = r.center();
     batch_.UseTexture(it->second.id);
-    batch_.Image({m.x - fw / 2, m.y - fh / 2, fw, fh}, uv, c, degrees);
+    batch_.Picture({m.x - fw / 2, m.y - fh / 2, fw, fh}, uv, c, radius, degrees);
     batch_.UseTexture(atlas_.texture());
     return true;
 }
@@ -164,7 +164,7 @@ void GlUiPass::DrawImage(const GameObject& object, const Image& image, Color col
         return;
     }
     const AtlasRect* art = atlas_.Sprite(sprite);
-    if (!art && DrawRuntimeSprite(sprite, r, c, degrees)) return;
+    if (!art && DrawRuntimeSprite(sprite, r, c, image.cornerRadius * scale, degrees)) return;
     if (!art) {
         if (unknownSprites_.insert(sprite).second)
             engine_->log().Error("Renderer: no sprite named \"" + sprite + "\"; drawn as a plain box");

@@ -41,8 +41,9 @@ private:
     void DrawLabel(const Text& text, Rect r, float degrees, const Inherited& in, float scale);
     Color Apply(Color c, const Inherited& in) const;
     void SoftShadow(Rect r, float radius, float alpha, float scale);
-    // A sprite made at run time (a downloaded icon); false when the library has none of that name.
-    bool DrawRuntimeSprite(const std::string& name, Rect r, Color c, float degrees);
+    // A sprite made at run time (a downloaded icon), in its own colours times `c`, corners rounded by
+    // `radius` pixels; false when the library has none of that name.
+    bool DrawRuntimeSprite(const std::string& name, Rect r, Color c, float radius, float degrees);
     void ForgetExpiredTextures();
 
     GlUiBatch& batch_;
