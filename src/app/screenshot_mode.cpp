@@ -14,6 +14,7 @@
 #include "engine/render/gl_screenshot.h"
 #include "engine/device/quit_signal.h"
 #include "engine/device/sdl_video.h"
+#include "engine/io/scratch_directory.h"
 #include "platform/store.h"
 
 namespace kr {
@@ -25,24 +26,6 @@ int Refuse(const std::string& why) {
     return 2;
 }
 
-// A fresh data directory for the run, so a screenshot never touches the player's saved progress.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/kennelrun-shot-XXXXXX";
-        if (mkdtemp(pattern)) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // Asks before the long part of the run whether the path can be written at all. Opens it only to append,
 // so an existing file is left as it is; a file made by the check is removed again.
@@ -74,7 +57,7 @@ int RunScreenshot(const CommandLine& c) {
     if (std::string why = CheckWritable(c.screenshotFile); !why.empty()) return Refuse(why);
     // The run is silent: the sound device is not opened.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("kennelrun-shot");
     GameApp app(c.dataDir.empty() ? scratch.path() : c.dataDir);
     std::string error;
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, &error)) return Refuse(error);

@@ -9,37 +9,10 @@
 #include "app/game_app.h"
 #include "engine/device/quit_signal.h"
 #include "scenario/scenario_commands.h"
+#include "scenario/scenario_data_dir.h"
 #include "scenario/scenario_session.h"
 
 namespace kr {
-
-namespace {
-
-// A fresh empty directory under /tmp for one run, removed with everything in it at the end. Empty when
-// none could be made (the game then keeps its store in memory).
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        char pattern[] = "/tmp/kennelrun-scenario-XXXXXX";
-        if (mkdtemp(pattern))
-            path_ = pattern;
-        else
-            std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n",
-                         std::strerror(errno));
-    }
-    ~TemporaryDirectory() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-}  // namespace
 
 int ScenarioRunner::Run(const Script& script, bool printTail) {
     for (const ScriptLine& line : script.lines) {
@@ -101,7 +74,7 @@ int RunScenario(const ScenarioOptions& options) {
         std::fprintf(stderr, "%s\n", e.what());
         return kScenarioScriptError;
     }
-    std::optional<TemporaryDirectory> temporary;
+    std::optional<ScenarioDataDir> temporary;
     if (options.dataDir.empty()) temporary.emplace();
     GameApp app(options.dataDir.empty() ? temporary->path() : options.dataDir);
     std::string error;

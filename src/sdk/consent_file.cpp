@@ -42,19 +42,21 @@ bool ConsentFile::Write(const StoredConsent& consent) const {
         out << "status " << static_cast<int>(consent.status) << " personalized " << (consent.personalized ? 1 : 0)
             << "\n";
         out.flush();
-        if (!out) {
-            log_.Error("Consent module: cannot write " + temporary + "; the consent lasts for this run only");
-            return false;
-        }
+        if (!out) return Failed("cannot write " + temporary);
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path_, ec);
-    if (ec) {
-        log_.Error("Consent module: cannot replace " + path_ + " (" + ec.message() +
-                   "); the consent lasts for this run only");
-        return false;
-    }
+    if (ec) return Failed("cannot replace " + path_ + " (" + ec.message() + ")");
+    writeFailureLogged_ = false;
     return true;
+}
+
+bool ConsentFile::Failed(const std::string& what) const {
+    // Every answer and every change writes the file again: one line says it, not one per write.
+    if (!writeFailureLogged_)
+        log_.StorageError("Consent module: " + what + "; the consent lasts for this run only");
+    writeFailureLogged_ = true;
+    return false;
 }
 
 }  // namespace kr

@@ -23,14 +23,17 @@ public:
 
     // The stored answer; a missing file gives the defaults, a damaged one too (with one error line).
     StoredConsent Read() const;
-    // False (with one error line) when it cannot be written; the answer then lasts for the run only.
+    // False when it cannot be written; the answer then lasts for the run only. The first failure is logged
+    // (one storage error line), later ones only after a write has succeeded again.
     bool Write(const StoredConsent& consent) const;
 
     static std::string PathIn(const std::string& dataDir);
 
 private:
+    bool Failed(const std::string& what) const;
     std::string path_;
     Log& log_;
+    mutable bool writeFailureLogged_ = false;
 };
 
 }  // namespace kr

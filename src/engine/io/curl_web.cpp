@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/device.h"
@@ -57,7 +58,7 @@ std::string ConnectFailure(CURL* easy) {
 }
 
 // The short reason of an `http fail` line for a transfer curl ended with `code`.
-std::string FailureReason(CURLcode code, bool tooLarge, CURL* easy) {
+std::string FailureReason(CURLcode code, bool tooLarge, CURL* easy, const char* detail) {
     switch (code) {
         case CURLE_WRITE_ERROR:
             return tooLarge ? "too large" : curl_easy_strerror(code);
@@ -67,7 +68,10 @@ std::string FailureReason(CURLcode code, bool tooLarge, CURL* easy) {
             return "too many redirects";
         case CURLE_OPERATION_TIMEDOUT:
             return "timed out";
-        case CURLE_UNSUPPORTED_PROTOCOL:  // a redirect to another scheme
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // curl says the same for a redirect to another scheme and for a peer that answers without an
+            // HTTP status line (which it takes for HTTP/0.9 and refuses).
+            if (std::strstr(detail, "HTTP/0.9")) return "the reply is not HTTP";
             return "unsupported scheme";
         case CURLE_URL_MALFORMAT:
             return "malformed address";
@@ -231,7 +235,7 @@ void CurlWeb::Poll() {
             if (code == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
 
             std::string error =
-                code == CURLE_OK ? (status > 0 ? "" : "empty reply") : FailureReason(code, t->tooLarge, easy);
+                code == CURLE_OK ? (status > 0 ? "" : "empty reply") : FailureReason(code, t->tooLarge, easy, t->errorText);
             Release(*t);
             Finish(*t, error.empty() ? status : 0, std::move(error));
         }

@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -31,7 +32,10 @@ Log::~Log() {
 
 bool Log::OpenFile(const std::string& path, size_t maxBytes) {
     std::FILE* f = std::fopen(path.c_str(), "a");
-    if (!f) return false;
+    if (!f) {
+        StorageError("Log: cannot write " + path + " (" + std::strerror(errno) + "); log lines are not kept on disk");
+        return false;
+    }
     if (file_) std::fclose(file_);
     file_ = f;
     // A line written every frame must stay cheap: a large buffer, flushed when full, on errors and at the end.
@@ -44,11 +48,13 @@ bool Log::OpenFile(const std::string& path, size_t maxBytes) {
     return true;
 }
 
-void Log::Info(std::string_view text) { Write("info", text); }
+void Log::Info(std::string_view text) { Write("info", text, false); }
 
-void Log::Error(std::string_view text) { Write("error", text); }
+void Log::Error(std::string_view text) { Write("error", text, false); }
 
-void Log::Write(const char* level, std::string_view text) {
+void Log::StorageError(std::string_view text) { Write("error", text, true); }
+
+void Log::Write(const char* level, std::string_view text, bool toTerminal) {
     std::string line = "log ";
     line += level;
     line += ' ';
@@ -58,9 +64,12 @@ void Log::Write(const char* level, std::string_view text) {
     const bool error = level[0] == 'e';
     const char* upper = error ? "ERROR" : "INFO";
     // Only errors reach the terminal: some informational lines are written every frame.
-    if (echo_ && error) std::fprintf(stderr, "%s %.*s\n", upper, static_cast<int>(text.size()), text.data());
-    if (!file_) return;
+    if ((echo_ && error) || toTerminal)
+        std::fprintf(stderr, "%s %.*s\n", upper, static_cast<int>(text.size()), text.data());
+    if (file_) WriteFile(upper, text, error);
+}
 
+void Log::WriteFile(const char* upper, std::string_view text, bool error) {
     const char* stamp = Timestamp();
     size_t lineBytes = std::strlen(stamp) + 1 + std::strlen(upper) + 1 + text.size() + 1;
     if (maxBytes_ > 0 && written_ > 0 && written_ + lineBytes > maxBytes_) {
@@ -69,12 +78,20 @@ void Log::Write(const char* level, std::string_view text) {
         std::rename(path_.c_str(), (path_ + ".1").c_str());
         file_ = std::fopen(path_.c_str(), "w");
         written_ = 0;
-        if (!file_) return;
+        if (!file_) return FileFailed("cannot begin", errno);
         std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     }
     std::fprintf(file_, "%s %s %.*s\n", stamp, upper, static_cast<int>(text.size()), text.data());
     written_ += lineBytes;
     if (error) std::fflush(file_);
+    if (std::ferror(file_)) FileFailed("cannot write", errno);
+}
+
+void Log::FileFailed(const char* doing, int err) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    StorageError(std::string("Log: ") + doing + " " + path_ + " (" + std::strerror(err) +
+                 "); log lines are no longer kept on disk");
 }
 
 }  // namespace kr

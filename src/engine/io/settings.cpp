@@ -80,7 +80,21 @@ Value ToValue(const json& v) {
     return Value{};
 }
 
-std::string KeyText(const std::string& key) { return "key " + json(key).dump(); }
+// JSON text of a value for a message; bytes that are not UTF-8 (a scenario's `setting` line can hold them)
+// show as U+FFFD instead of throwing.
+std::string Shown(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string KeyText(const std::string& key) { return "key " + Shown(key); }
+
+// Whether every string in `v` (keys included) is UTF-8, as a file's JSON always is.
+bool IsUtf8(const json& v) {
+    try {
+        (void)v.dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -89,6 +103,7 @@ Settings::Settings() : values_(ServiceDefaults()) {}
 bool Settings::IsServiceKey(const std::string& key) { return ServiceDefaults().count(key) != 0; }
 
 std::string Settings::Check(const std::string& key, const json& value) {
+    if (!IsUtf8(key) || !IsUtf8(value)) return "not UTF-8 text";
     bool known = false;
     if (IsServiceKey(key)) {
         known = true;
@@ -160,7 +175,9 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
     json doc;
     try {
         doc = json::parse(text, callback);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Malformed text, and also well-formed numbers no double holds (1e999): the library's own words,
+        // without its "[json.exception.…]" prefix.
         std::string what = e.what();
         size_t bracket = what.find("] ");
         return refuse("malformed JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
@@ -207,7 +224,7 @@ void Settings::ApplyTo(Component& c) const {
         if (f.set(self, ToValue(value))) continue;
         std::string where = type.name + "." + f.name;
         if (log_ && reported_.insert(where).second)
-            log_->Error("Settings: " + KeyText(f.name) + ": " + value.dump() + " does not fit " + where);
+            log_->Error("Settings: " + KeyText(f.name) + ": " + Shown(value) + " does not fit " + where);
     }
 }
 

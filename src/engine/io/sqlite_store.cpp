@@ -1,7 +1,9 @@
 #include "engine/io/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -9,8 +11,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <vector>
 
+#include "engine/io/scratch_directory.h"
+#include "engine/io/wal_owner.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 
@@ -34,14 +39,16 @@ bool IsCorruptCode(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Renames a bad store file, and its -wal and -shm companions, to store.db.corrupt-<unix time>[-N]. The
-// companions go too: a stale -wal beside a fresh database would be replayed into it.
-bool MoveAside(const std::string& path, std::string* aside, std::string* error) {
+// Renames the given companions of a store file (suffix "" is the file itself) that exist to
+// store.db.corrupt-<unix time>[-N] plus the same suffix. A bad file takes its -wal and -shm along: a stale
+// -wal beside a fresh database would be replayed into it. False when nothing of them could be moved.
+bool MoveAside(const std::string& path, std::initializer_list<const char*> suffixes, std::string* aside,
+               std::string* error) {
     const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = stem;
     for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
         target = stem + "-" + std::to_string(n);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : suffixes) {
         std::string from = path + suffix;
         if (*suffix && !Exists(from)) continue;
         if (std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
@@ -49,8 +56,41 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* error) 
             return false;
         }
     }
-    *aside = target;
+    *aside = target + *suffixes.begin();
     return true;
+}
+
+// A reason fit for one log line: SQLite's messages can quote names out of the file, newlines included.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return text;
+}
+
+// Why the file (or the -wal SQLite must write beside it) cannot be written although it exists; empty when
+// it can. A read-only mount, an immutable file and missing write rights all land here.
+std::string WhyUnwritable(const std::string& path) {
+    for (const std::string& file : {path, path + "-wal"}) {
+        if (file != path && !Exists(file)) continue;
+        int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return BaseName(file) + ": " + std::strerror(errno);
+    }
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0)
+        return "its directory: " + std::string(std::strerror(errno));
+    return {};
+}
+
+// A nonzero number that tells this store's database from any other, kept in its header.
+uint32_t NewIdentity() {
+    std::random_device random;
+    uint32_t id = 0;
+    while (id == 0 || id > INT32_MAX) id = random() & 0x7fffffffu;
+    return id;
 }
 
 }  // namespace
@@ -98,7 +138,7 @@ std::unique_ptr<SqliteStore> SqliteStore::InMemory(Log& log, Trace& trace) {
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& log, Trace& trace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(log, trace));
     if (dataDir.empty()) {
-        log.Error("Store: no data directory given; progress is kept in memory only");
+        log.StorageError("Store: no data directory given; progress is kept in memory only");
         return store;
     }
     store->path_ = dataDir + "/store.db";
@@ -107,38 +147,88 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec && !std::filesystem::is_directory(dataDir)) {
-        log.Error("Store: cannot write " + path + " (" + ec.message() + "); progress is kept in memory only");
+        log.StorageError("Store: cannot write " + path + " (" + OneLine(ec.message()) +
+                         "); progress is kept in memory only");
         return store;
     }
 
+    // A -wal that stays beside the file although it is not its own must not be replayed: read a copy.
+    const bool withWal = store->SetAsideForeignWal();
     std::string reason;
     bool corrupt = false;
-    if (store->Attach(&reason, &corrupt)) return store;
+    if (withWal && store->Attach(path, &reason, &corrupt)) return store;
     if (!corrupt) {
-        log.Error("Store: cannot write " + path + " (" + reason + "); progress is kept in memory only");
+        std::string unwritable = Exists(path) ? WhyUnwritable(path) : std::string();
+        if (!withWal) unwritable = "a -wal that is not its own stays beside it";
+        if (!unwritable.empty() && store->ReadCopy(withWal, &reason, &corrupt)) {
+            log.StorageError("Store: " + path + " can be read but not written (" + OneLine(unwritable) +
+                             "); playing on, but progress will not be saved");
+            return store;
+        }
+    }
+    if (!corrupt) {
+        log.StorageError("Store: cannot write " + path + " (" + OneLine(reason) + "); progress is kept in memory only");
         return store;
     }
 
     // The file is not a usable store: keep it for whoever wants to look at it, and begin a new one.
+    reason = OneLine(reason);
     std::string aside, moveError;
-    if (!MoveAside(path, &aside, &moveError)) {
-        log.Error("Store: " + BaseName(path) + " was unreadable (" + reason + ") and could not be moved aside (" +
-                  moveError + "); progress is kept in memory only");
+    if (!MoveAside(path, {"", "-wal", "-shm"}, &aside, &moveError)) {
+        log.StorageError("Store: " + BaseName(path) + " was unreadable (" + reason + ") and could not be moved aside (" +
+                         OneLine(moveError) + "); progress is kept in memory only");
         return store;
     }
     store->values_.clear();
     std::string freshReason;
-    if (!store->Attach(&freshReason, &corrupt)) {
-        log.Error("Store: " + BaseName(path) + " was unreadable (" + reason + "); moved aside to " +
-                  BaseName(aside) + "; cannot write a new one (" + freshReason + "); progress is kept in memory only");
+    if (!store->Attach(path, &freshReason, &corrupt)) {
+        log.StorageError("Store: " + BaseName(path) + " was unreadable (" + reason + "); moved aside to " +
+                         BaseName(aside) + "; cannot write a new one (" + OneLine(freshReason) +
+                         "); progress is kept in memory only");
         return store;
     }
-    log.Error("Store: " + BaseName(path) + " was unreadable (" + reason + "); moved aside to " + BaseName(aside) +
-              "; starting with an empty store");
+    log.StorageError("Store: " + BaseName(path) + " was unreadable (" + reason + "); moved aside to " +
+                     BaseName(aside) + "; starting with an empty store");
     return store;
 }
 
-bool SqliteStore::Attach(std::string* reason, bool* corrupt) {
+bool SqliteStore::SetAsideForeignWal() {
+    std::string why;
+    if (CheckWalOwner(path_, &why) != WalOwner::Foreign) return true;
+    std::string aside, moveError;
+    if (MoveAside(path_, {"-wal", "-shm"}, &aside, &moveError)) {
+        log_.StorageError("Store: " + BaseName(path_) + "-wal does not belong to " + BaseName(path_) + " (" + why +
+                          "); moved aside to " + BaseName(aside));
+        return true;
+    }
+    log_.StorageError("Store: " + BaseName(path_) + "-wal does not belong to " + BaseName(path_) + " (" + why +
+                      ") and could not be moved aside (" + OneLine(moveError) + "); it is not read");
+    return false;
+}
+
+bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
+    ScratchDirectory scratch("kennelrun-store");
+    if (scratch.path().empty()) return false;
+    const std::string copy = scratch.path() + "/store.db";
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal"}) {
+        if (ec || (*suffix && (!withWal || !Exists(path_ + suffix)))) continue;
+        // The copies take the originals' modes: make them the reader's own to write.
+        std::filesystem::copy_file(path_ + suffix, copy + suffix, ec);
+        if (!ec) std::filesystem::permissions(copy + suffix, std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write, ec);
+    }
+    if (ec) {
+        *reason = "cannot copy it to read it: " + ec.message();
+        return false;
+    }
+    if (!Attach(copy, reason, corrupt)) return false;
+    // The values stay; the copy goes with the scratch directory, and writes from now on stay in memory.
+    Detach();
+    return true;
+}
+
+bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* corrupt) {
     *corrupt = false;
     auto fail = [&](int rc, std::string why) {
         *corrupt = IsCorruptCode(rc);
@@ -148,7 +238,7 @@ bool SqliteStore::Attach(std::string* reason, bool* corrupt) {
     };
     auto sqlFail = [&](int rc) { return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return sqlFail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -208,6 +298,20 @@ bool SqliteStore::Attach(std::string* reason, bool* corrupt) {
         if (rc != SQLITE_OK) return sqlFail(rc);
     }
 
+    // The database's identity in its header, and a copy of the header page in every -wal begun: the open
+    // checks of a later run tell a -wal of this database from a foreign one by it (wal_owner.h). SQLite's
+    // own checkpoints are off: ours (in Commit) begin each new -wal with that page.
+    std::string identity;
+    if ((rc = RunSql(db_, "PRAGMA application_id", &identity)) != SQLITE_OK) return sqlFail(rc);
+    identity_ = std::strtoll(identity.c_str(), nullptr, 10);
+    if (identity_ == 0) identity_ = NewIdentity();
+    if ((rc = RunSql(db_, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return sqlFail(rc);
+    sqlite3_wal_hook(db_, &SqliteStore::CountWalFrames, this);
+    if ((rc = MarkWal()) != SQLITE_OK) return sqlFail(rc);
+    // A new file gets its header, identity included, on disk at once: until then its -wal would sit beside
+    // an empty file and read as foreign.
+    if (kind.empty() && (rc = Checkpoint()) != SQLITE_OK) return sqlFail(rc);
+
     // Everything into memory: reads never touch the disk afterwards.
     sqlite3_stmt* load = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &load, nullptr)) != SQLITE_OK)
@@ -262,6 +366,27 @@ bool SqliteStore::Attach(std::string* reason, bool* corrupt) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
     return true;
+}
+
+int SqliteStore::CountWalFrames(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(self)->walFrames_ = frames;
+    return SQLITE_OK;
+}
+
+int SqliteStore::MarkWal() {
+    const std::string sql = "PRAGMA application_id = " + std::to_string(identity_);
+    return RunSql(db_, sql.c_str());
+}
+
+// With no other connection a passive checkpoint copies every frame, so the next write (the header page,
+// here) begins the -wal again from its start, as SQLite's own checkpoint would.
+int SqliteStore::Checkpoint() {
+    int rc = RunSql(db_, "PRAGMA wal_checkpoint(PASSIVE)");
+    if (rc != SQLITE_OK) return rc;
+    walFrames_ = 0;
+    rc = MarkWal();
+    markPending_ = rc != SQLITE_OK;
+    return rc;
 }
 
 void SqliteStore::Detach() {
@@ -348,6 +473,8 @@ void SqliteStore::DeleteKey(std::string_view key) {
 
 void SqliteStore::Commit() {
     if (!db_ || pending_.empty()) return;
+    // A -wal begun without its header page would read as foreign after a kill: the page goes first.
+    if (markPending_ && MarkWal() == SQLITE_OK) markPending_ = false;
     Statements& s = *statements_;
     auto run = [&](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
@@ -379,16 +506,18 @@ void SqliteStore::Commit() {
     if (ok) ok = run(s.commit);
     if (ok) {
         pending_.clear();
+        // As SQLite's automatic checkpoint would at this size; a failure leaves the -wal to grow until the next.
+        if (walFrames_ >= kCheckpointFrames) Checkpoint();
         return;
     }
 
     // Disk full, read-only, locked by another process: keep the values and try again at the next commit.
-    std::string why = sqlite3_errmsg(db_);
+    std::string why = OneLine(sqlite3_errmsg(db_));
     if (!sqlite3_get_autocommit(db_)) run(s.rollback);
     if (!commitFailureLogged_) {
         commitFailureLogged_ = true;
-        log_.Error("Store: cannot save to " + path_ + " (" + why +
-                   "); values are kept in memory and saved at the next commit that succeeds");
+        log_.StorageError("Store: cannot save to " + path_ + " (" + why +
+                          "); values are kept in memory and saved at the next commit that succeeds");
     }
 }
 

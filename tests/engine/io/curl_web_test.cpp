@@ -98,6 +98,21 @@ protected:
 
     std::string Url(const std::string& path) const { return server.address() + path; }
 
+    // A TCP socket bound to a free loopback port (not listening yet), and the feed's address on it; -1 when
+    // none could be had.
+    static int BindLoopback(std::string* url) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return -1;
+        *url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/feed.json";
+        return fd;
+    }
+
     // Polls as a frame loop would, until the request is done or 5 s of wall time have passed.
     bool PollUntilDone(const WebRequest& request) {
         auto end = std::chrono::steady_clock::now() + 5s;
@@ -327,14 +342,9 @@ TEST_F(CurlWebTest, ARedirectToAnotherSchemeIsRefused) {
 
 TEST_F(CurlWebTest, ADeadPortIsConnectionRefused) {
     // A port bound but not listening refuses connections, and stays ours for the length of the test.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/feed.json";
+    std::string url;
+    int fd = BindLoopback(&url);
+    ASSERT_GE(fd, 0);
 
     auto request = web.Get(url);
     bool done = PollUntilDone(*request);
@@ -343,6 +353,32 @@ TEST_F(CurlWebTest, ADeadPortIsConnectionRefused) {
     EXPECT_EQ(request->error, "connection refused");
     EXPECT_EQ(request->status, 0);
     EXPECT_TRUE(Traced("http fail " + url + " connection refused")) << TraceText();
+}
+
+TEST_F(CurlWebTest, APeerThatDoesNotSpeakHttpIsSaidSo) {
+    // A listener that answers every connection with a line of another protocol and hangs up.
+    std::string url;
+    int fd = BindLoopback(&url);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    std::thread peer([fd] {
+        int client = accept(fd, nullptr, nullptr);
+        if (client < 0) return;
+        char request[1024];
+        (void)!read(client, request, sizeof request);
+        const char reply[] = "SSH-2.0-OpenSSH_9.2\r\n";
+        (void)!write(client, reply, sizeof reply - 1);
+        close(client);
+    });
+
+    auto request = web.Get(url);
+    bool done = PollUntilDone(*request);
+    shutdown(fd, SHUT_RDWR);  // wakes the listener if no connection came
+    peer.join();
+    close(fd);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(request->error, "the reply is not HTTP");
+    EXPECT_TRUE(Traced("http fail " + url + " the reply is not HTTP")) << TraceText();
 }
 
 TEST_F(CurlWebTest, AnAnswerSlowerThanTheTotalTimeoutTimesOut) {

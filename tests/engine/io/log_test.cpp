@@ -83,15 +83,38 @@ TEST(Log, RotatesAtTheSizeCap) {
     EXPECT_EQ(test::ReadFile(path + ".1").find("line number 39\n"), std::string::npos);
 }
 
-TEST(Log, AFileThatCannotBeOpenedLeavesTheTrace) {
+// Each way a log file can be out of reach: one storage error in the trace and on the terminal, then
+// the lines go on to the trace alone (an error each frame must not become a line each frame).
+TEST(Log, AFileThatCannotBeWrittenIsSaidOnceOnTheTerminal) {
     test::TempDir dir;
     test::WriteFile(dir / "plain", "x");
-    Trace trace;
-    Log log(trace);
-    EXPECT_FALSE(log.OpenFile(dir / "plain/engine.log"));
-    log.Info("still traced");
-    ASSERT_EQ(trace.lines().size(), 1u);
-    EXPECT_EQ(trace.lines()[0].text, "log info still traced");
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::string path;
+        bool opens;         // fopen succeeds; the writes fail
+        const char* reason;
+    } cases[] = {
+        {dir / "plain/engine.log", false, "Not a directory"},
+        {dir / "folder", false, "Is a directory"},
+        {"/dev/full", true, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        Trace trace;
+        Log log(trace);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(log.OpenFile(c.path), c.opens) << c.path;
+        log.Info("still traced");
+        log.Error("first error");
+        log.Error("second error");
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        std::vector<std::string> reports;
+        for (const auto& l : trace.lines())
+            if (l.text.rfind("log error Log: ", 0) == 0) reports.push_back(l.text);
+        ASSERT_EQ(reports.size(), 1u) << c.path;
+        EXPECT_NE(reports[0].find(c.path + " (" + c.reason + ")"), std::string::npos) << reports[0];
+        EXPECT_EQ(terminal, "ERROR " + reports[0].substr(std::string("log error ").size()) + "\n") << c.path;
+        EXPECT_EQ(trace.lines().back().text, "log error second error");
+    }
 }
 
 }  // namespace

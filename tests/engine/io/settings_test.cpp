@@ -123,6 +123,9 @@ TEST(Settings, BadFilesAreRefusedWholeWithOneLine) {
         {R"({"probeOffset": [1, 2, 3]})", "\"probeOffset\"", "unknown key"},
         {R"({"trafficCars": 5, "trafficCars": 6})", "\"trafficCars\"", "given twice"},
         {R"({"trafficCars": 5, )", nullptr, "malformed JSON"},
+        {R"({"trafficCars": 1e999})", nullptr, "number overflow"},
+        {R"({"probeSpeed": -1e400})", nullptr, "number overflow"},
+        {"{\"probeName\": \"\xff\"}", nullptr, "malformed JSON"},
         {"", nullptr, "malformed JSON"},
         {R"([1, 2])", nullptr, "expected one JSON object, found an array"},
         {R"("just text")", nullptr, "expected one JSON object"},
@@ -165,6 +168,11 @@ TEST(Settings, SetChecksOneKeyAsTheFileDoes) {
     EXPECT_EQ(s.GetInt("trafficCars"), 0);
     EXPECT_FALSE(s.Set("noSuchThing", 1, &error));
     EXPECT_EQ(error.rfind("key \"noSuchThing\": unknown key", 0), 0u) << error;
+    // A scenario's `setting` line can carry bytes that are not UTF-8, in the key or the value.
+    EXPECT_FALSE(s.Set("probe\xffName", 1, &error));
+    EXPECT_EQ(error, "key \"probe\xef\xbf\xbdName\": not UTF-8 text");
+    EXPECT_FALSE(s.Set("probeName", "M\xc3", &error));
+    EXPECT_EQ(error, "key \"probeName\": not UTF-8 text");
 
     SettingsProbe probe;
     s.ApplyTo(probe);

@@ -12,36 +12,16 @@
 
 #include "platform/log.h"
 #include "platform/trace.h"
+#include "engine/io/store_harness.h"
 #include "support/temp_dir.h"
 
 namespace kr {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A trace and log for one store; counts the error lines the store wrote.
-struct Harness {
-    Trace trace;
-    Log log{trace};
-
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const auto& l : trace.lines())
-            if (l.text.rfind("log error ", 0) == 0) out.push_back(l.text);
-        return out;
-    }
-    std::unique_ptr<SqliteStore> Open(const std::string& dir) { return SqliteStore::Open(dir, log, trace); }
-};
-
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using test::FilesStartingWith;
+using test::Harness;
+using test::RunInChild;
 
 TEST(Store, AKeyNeverWrittenReadsZero) {
     test::TempDir dir;
@@ -327,22 +307,6 @@ TEST(Store, ADataDirectoryIsCreatedWhenMissing) {
     EXPECT_TRUE(store->persistent());
     EXPECT_TRUE(fs::exists(dir / "a/b/c/store.db"));
 }
-
-// Runs `body` in a child process; returns its exit status (0: every CHILD_CHECK held), or -1 when it died.
-int RunInChild(const std::function<void()>& body) {
-    pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-// In a child: a failed check exits with (the low byte of) its line number.
-#define CHILD_CHECK(cond) \
-    if (!(cond)) ::_exit(__LINE__ % 256 ? __LINE__ % 256 : 1)
 
 TEST(Store, AFailedCommitIsLoggedOnceKeptAndRetried) {
     test::TempDir dir;
