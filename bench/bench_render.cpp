@@ -1,16 +1,21 @@
 // The cost of drawing a frame on the machine's GL (Mesa's llvmpipe without a GPU), offscreen: the gameplay
 // city with its HUD and the level selection, at 1280x720 and at a quarter of the pixels. The ratio of the
-// two sizes says how much of a frame is pixels (fill) and how much is per-object work.
+// two sizes says how much of a frame is pixels (fill) and how much is per-object work. Each line prints
+// the frames a second, the meshes drawn and the draw calls they took. Beside the baseline's own bench_render
+// (which counts one draw call per mesh), run one after the other.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <memory>
 
 #include "app/game_app.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
 #include "engine/render/gl_sky.h"
 #include "engine/device/sdl_video.h"
 #include "platform/render.h"
@@ -19,9 +24,19 @@
 namespace kr {
 namespace {
 
-enum class Part { Everything, WorldOnly, UiOnly };
+// Overview: the world only, seen from high above the van across the city (the most meshes in view).
+enum class Part { Everything, WorldOnly, UiOnly, Overview };
 
-void BM_RenderScene(benchmark::State& state, const char* scene, Part part) {
+// With KR_BENCH_PICTURES set to a folder, each case's last frame is written there to look at.
+void KeepPicture(const std::string& name, int width, int height) {
+    const char* dir = std::getenv("KR_BENCH_PICTURES");
+    if (!dir || !*dir) return;
+    std::string error;
+    WritePng(std::string(dir) + "/" + name + "_" + std::to_string(width) + ".png", width, height,
+             ReadFramebuffer(width, height), &error);
+}
+
+void BM_RenderScene(benchmark::State& state, const char* name, const char* scene, Part part) {
     const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlVideo video;
@@ -44,15 +59,23 @@ void BM_RenderScene(benchmark::State& state, const char* scene, Part part) {
         if (engine.sceneName(i) == scene) engine.Boot(i);
     for (int i = 0; i < 60; ++i) app.Frame(Engine::kFixedStep);
     // The breakdown: canvases off leaves the world; meshes hidden leave the sky and the UI.
-    if (part == Part::WorldOnly)
+    if (part == Part::WorldOnly || part == Part::Overview)
         for (Canvas* c : Canvas::All(engine)) c->SetEnabled(false);
+    if (Camera* cam = Camera::Main(engine); cam && part == Part::Overview) {
+        Transform& t = cam->transform();
+        t.SetPosition(t.position() + t.rotation().Rotate({0, 0, -60}) + Vec3{0, 45, 0});
+        t.SetRotation(t.rotation() * Quat::FromEuler({28, 0, 0}));
+    }
     if (part == Part::UiOnly)
         for (MeshRenderer* m : engine.FindComponents<MeshRenderer>()) m->visible = false;
     for (auto _ : state) {
         renderer.Render(engine);
         glFinish();
     }
+    KeepPicture(name, width, height);
     state.counters["meshes"] = static_cast<double>(renderer.meshesDrawn());
+    state.counters["mesh_draws"] = static_cast<double>(renderer.meshDrawCalls());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
@@ -97,10 +120,11 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #define KR_RENDER_BENCH(name, scene, part) \
-    BENCHMARK_CAPTURE(BM_RenderScene, name, scene, part)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()
+    BENCHMARK_CAPTURE(BM_RenderScene, name, #name, scene, part)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()
 KR_RENDER_BENCH(gameplay, "2_GamePlay", Part::Everything);
 KR_RENDER_BENCH(gameplay_world, "2_GamePlay", Part::WorldOnly);
 KR_RENDER_BENCH(gameplay_ui, "2_GamePlay", Part::UiOnly);
+KR_RENDER_BENCH(city_overview, "2_GamePlay", Part::Overview);
 KR_RENDER_BENCH(level_selection, "1_LevelSelection", Part::Everything);
 KR_RENDER_BENCH(level_selection_ui, "1_LevelSelection", Part::UiOnly);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio/audio_sdl.h"
+#include "engine/audio/synth_clips.h"
 #include "engine/io/curl_web.h"
 #include "engine/device/headless_device.h"
 #include "engine/device/sdl_device.h"
@@ -97,6 +98,12 @@ private:
     void ApplyServiceSettings();
     void SyncWeb();
 
+    // The game's sounds are synthesised on worker threads while everything else starts up: the start-up
+    // scene needs none, and the first scene with a sound manager waits only for what is not made yet.
+    struct ClipsStarted {
+        ClipsStarted() { synth::StartClips(); }
+    };
+    ClipsStarted clipsStarted_;
     std::string dataDir_;
     Trace trace_;
     Log log_{trace_};

@@ -72,7 +72,7 @@ int RunScreenshot(const CommandLine& c) {
     SdlVideo video;
     if (!video.Open({c.width, c.height, false, true, "Kennel Run"}, &error)) return Refuse(error);
     GlRenderer renderer(app.log());
-    if (!renderer.Init(app.settings().GetString("fontPath"), &error)) return Refuse("renderer: " + error);
+    if (!renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir())) return Refuse("renderer: " + error);
     engine.screen().width = c.width;
     engine.screen().height = c.height;
 

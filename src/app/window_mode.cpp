@@ -91,7 +91,7 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
     app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
     app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
     p.renderer = std::make_unique<GlRenderer>(app.log());
-    if (!p.renderer->Init(app.settings().GetString("fontPath"), error)) {
+    if (!p.renderer->Init(app.settings().GetString("fontPath"), error, app.dataDir())) {
         *error = "renderer: " + *error;
         return false;
     }

@@ -34,7 +34,7 @@ constexpr float kCarReach = 4.4f;
 void TrafficAwareness::Reset() {
     waiting_ = crawling_ = false;
     waitedSeconds_ = 0;
-    mappedManager_ = {};
+    manager_ = {};
     junctionOfNode_.clear();
 }
 
@@ -78,9 +78,8 @@ float TrafficAwareness::CapBehind(const GameObject& car, const RoutePath& path, 
     return std::sqrt(carSpeed * carSpeed + 2 * kBraking * gap);
 }
 
-void TrafficAwareness::MapLights(const Engine& engine, const TrafficManager& manager) {
+void TrafficAwareness::MapLights(const Engine& engine) {
     const RoadNetwork& roads = roads_;
-    mappedManager_ = manager.gameObject().id();
     junctionOfNode_.clear();
     for (TrafficLight* light : engine.FindComponents<TrafficLight>()) {
         Vec3 at = light->transform().position();
@@ -90,10 +89,16 @@ void TrafficAwareness::MapLights(const Engine& engine, const TrafficManager& man
     }
 }
 
+const TrafficManager* TrafficAwareness::Manager(const Engine& engine) {
+    if (const TrafficManager* kept = manager_.get()) return kept;
+    manager_ = engine.FindComponent<TrafficManager>();
+    if (manager_) MapLights(engine);
+    return manager_.get();
+}
+
 float TrafficAwareness::LightsCap(const Engine& engine, const RoutePath& path, const VanState& van) {
-    const TrafficManager* manager = engine.FindComponent<TrafficManager>();
+    const TrafficManager* manager = Manager(engine);
     if (!manager) return kNoLimit;
-    if (!(manager->gameObject().id() == mappedManager_)) MapLights(engine, *manager);
     for (const JunctionPass& pass : path.line().junctions) {
         float stopAt = path.DistanceOf(pass.point) - kStopBeforeCorner;
         float toStop = stopAt - path.progress();

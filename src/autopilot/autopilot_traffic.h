@@ -9,10 +9,9 @@
 #include "autopilot/autopilot_path.h"
 #include "autopilot/autopilot_steering.h"
 #include "platform/engine.h"
+#include "platform/traffic.h"
 
 namespace kr {
-
-class TrafficManager;
 
 class TrafficAwareness {
 public:
@@ -40,13 +39,16 @@ private:
     float CarsCap(const Engine& engine, const RoutePath& path, const VanState& van) const;
     float CapBehind(const GameObject& car, const RoutePath& path, const VanState& van) const;
     float LightsCap(const Engine& engine, const RoutePath& path, const VanState& van);
-    void MapLights(const Engine& engine, const TrafficManager& manager);
+    // The scene's traffic manager, kept by handle: a search through every component is made only when
+    // the kept one is gone (a new scene), and then its lights are mapped anew. Null when there is none.
+    const TrafficManager* Manager(const Engine& engine);
+    void MapLights(const Engine& engine);
 
     const RoadNetwork& roads_;
     bool waiting_ = false;
     bool crawling_ = false;  // patience ran out: only a car at the van's nose holds it
     float waitedSeconds_ = 0;
-    ObjectId mappedManager_;
+    Ref<TrafficManager> manager_;  // the manager whose lights are mapped
     std::map<int, int> junctionOfNode_;  // road node → the traffic's junction with lights there
 };
 

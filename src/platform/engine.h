@@ -5,6 +5,7 @@
 // Lifecycle of a component: created → enabled (each time its object becomes active and it is enabled) →
 // first frame (once, before its first every-frame call) → every frame → late every frame → disabled →
 // destroyed. Trigger, collision and app pause/resume notices arrive between those.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,13 +44,17 @@ public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p, Touch(); }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(), Touch(); }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::FromEuler(e); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::FromEuler(e), Touch(); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { localScale_ = s, Touch(); }
+    // Changes whenever the world pose or scale may have changed: a set on this transform or on any
+    // ancestor, or a new parent. Whoever keeps a copy of the world pose compares versions instead of
+    // walking the parent chain again.
+    uint64_t version() const { return version_; }
 
     // World space, through the parent chain.
     Vec3 position() const;
@@ -75,7 +80,12 @@ public:
     GameObject& gameObject() const { return owner_; }
 
 private:
+    friend class GameObject;
+    // Bumps the version of this transform and of every transform below it.
+    void Touch();
+
     GameObject& owner_;
+    uint64_t version_ = 0;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
@@ -209,6 +219,8 @@ private:
     GameObject* object_ = nullptr;
     uint64_t serial_ = 0;  // creation order, unique for the process
     size_t order_ = 0;     // place in the engine's creation-order list
+    size_t updateOrder_ = 0;      // place in the engine's list of every-frame calls, when it has one
+    size_t lateUpdateOrder_ = 0;  // the same for late calls
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -445,6 +457,10 @@ private:
     size_t objectsAlive_ = 0;
 
     std::vector<Component*> components_;  // creation order; null where a component went
+    // The components whose type overrides the every-frame (late) call, in creation order; null where
+    // one went. Most components have neither, and calling their empty ones costs a frame dearly.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;
     uint64_t nextSerial_ = 1;
 

@@ -150,6 +150,10 @@ struct TypeInfo {
     // For a static type (no scene component): the object its fields live in, or null for static-only.
     std::function<void*()> staticInstance;
     bool isComponent = true;
+    // The component type overrides the every-frame or the late every-frame call; the engine calls only
+    // those that do.
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
 
     const MethodInfo* FindMethod(const std::string& method, size_t arity) const;
     bool HasMethod(const std::string& method) const;
@@ -254,6 +258,11 @@ const TypeInfo& TypeOf() {
         auto* t = new TypeInfo;
         t->name = T::kTypeName;
         t->isComponent = std::is_base_of_v<Component, T>;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            // Without an override of its own or a base's, &T::OnUpdate is Component's own empty one.
+            t->hasUpdate = !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+            t->hasLateUpdate = !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+        }
         TypeBuilder<T> builder(*t);
         T::Describe(builder);
         AddType(t);

@@ -54,6 +54,30 @@ TEST_F(PropsTest, PointerAimsAtTheParkingPointWhileArrowFollowIsSetElseAtTheDeli
     EXPECT_NEAR(Angle(arrow.transform().forward()), -90, 0.01);
 }
 
+// The pointer keeps the marker it found; a kept marker that goes or hides gives way to another of the name.
+TEST_F(PropsTest, PointerFindsAnotherMarkerWhenTheOneItFollowsIsDestroyedOrHidden) {
+    GameObject& arrow = Object("Arrow");
+    arrow.AddComponent<ArrowLookAt>();
+    GameManager::Instance().arrowFollow = false;
+    GameObject& first = Object("DeliveryPoint");
+    first.transform().SetLocalPosition({10, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(Angle(arrow.transform().forward()), 90, 0.01);
+
+    engine.Destroy(first);
+    Object("DeliveryPoint").transform().SetLocalPosition({0, 0, -10});
+    Frames(2);  // the destroyed one goes at the end of the first
+    EXPECT_NEAR(std::fabs(Angle(arrow.transform().forward())), 180, 0.01);
+
+    GameObject* second = engine.FindByName("DeliveryPoint");
+    Object("DeliveryPoint").transform().SetLocalPosition({-10, 0, 0});
+    Frames(1);  // the kept one is still there: it is followed
+    EXPECT_NEAR(std::fabs(Angle(arrow.transform().forward())), 180, 0.01);
+    second->SetActive(false);
+    Frames(1);
+    EXPECT_NEAR(Angle(arrow.transform().forward()), -90, 0.01);
+}
+
 TEST_F(PropsTest, ResetClearsThePerLevelFlagsOnlyAndBeforeAnyFirstFrame) {
     GameManager& run = GameManager::Instance();
     run.gameover = run.win = run.timeover = run.arrowFollow = run.tag = true;

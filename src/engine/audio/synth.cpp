@@ -115,23 +115,22 @@ void Mix::Echo(double delaySeconds, float feedback, float wet) {
     const size_t d = std::max<size_t>(1, FrameOf(delaySeconds));
     if (n == 0) return;
     std::vector<float> lineL(d), lineR(d);
-    std::vector<float> outL(n), outR(n);
     // A loop runs round twice: the first lap fills the echo with the end of the loop, so the echoes heard
-    // at the start are those of the end, as they would be when the loop plays on.
+    // at the start are those of the end, as they would be when the loop plays on. Only the last lap
+    // writes, in place: each sample is read before it is replaced and not read again.
     const int laps = wrap_ ? 2 : 1;
     size_t pos = 0;
     for (int lap = 0; lap < laps; ++lap) {
+        const bool last = lap == laps - 1;
         for (size_t i = 0; i < n; ++i, pos = (pos + 1) % d) {
+            const float l = left_[i], r = right_[i];
             float dl = lineL[pos], dr = lineR[pos];
             // Ping-pong: each channel's echo feeds the other.
-            lineL[pos] = left_[i] * 0.5f + dr * feedback;
-            lineR[pos] = right_[i] * 0.5f + dl * feedback;
-            outL[i] = left_[i] + dl * wet;
-            outR[i] = right_[i] + dr * wet;
+            lineL[pos] = l * 0.5f + dr * feedback;
+            lineR[pos] = r * 0.5f + dl * feedback;
+            if (last) left_[i] = l + dl * wet, right_[i] = r + dr * wet;
         }
     }
-    left_.swap(outL);
-    right_.swap(outR);
 }
 
 void Mix::FadeEdges(double seconds) {

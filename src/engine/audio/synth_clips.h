@@ -1,6 +1,6 @@
 #pragma once
-// The game's sounds, synthesised in code: two music loops and six effects. Built once per process, on
-// first use, and shared by every sound manager copy.
+// The game's sounds, synthesised in code: two music loops and six effects. Built once per process on
+// worker threads, from StartClips() or the first use, and shared by every sound manager copy.
 #include "platform/audio.h"
 
 namespace kr::synth {
@@ -16,6 +16,10 @@ struct GameClips {
     ClipPtr pickup;          // pick-up
 };
 
+// Starts making every clip on worker threads and returns at once; later calls do nothing. The app calls
+// it first thing, so the clips are made while the rest starts up.
+void StartClips();
+// Every clip, waiting for those still being made (starting them if nobody did).
 const GameClips& Clips();
 
 ClipPtr MakeMainMenuMusic();

@@ -1,7 +1,12 @@
 // The game's short sounds. Each is a one-shot, faded at its edges.
 #include <cmath>
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/synth.h"
 #include "engine/audio/synth_clips.h"
@@ -120,22 +125,40 @@ ClipPtr MakePickup() {
     return mix.Master("PickupSound", 0.7f);
 }
 
-// The clips do not depend on each other, so they are made side by side: the start waits only for the
-// longest, the main-menu loop.
+namespace {
+
+// Every clip of GameClips and what makes it.
+const std::pair<ClipPtr GameClips::*, ClipPtr (*)()> kMakers[] = {
+    {&GameClips::mainMenuMusic, MakeMainMenuMusic}, {&GameClips::gamePlayMusic, MakeGamePlayMusic},
+    {&GameClips::levelComplete, MakeLevelComplete}, {&GameClips::levelFail, MakeLevelFail},
+    {&GameClips::click, MakeClick},                 {&GameClips::playButton, MakePlayButton},
+    {&GameClips::nextPrevious, MakeNextPrevious},   {&GameClips::pickup, MakePickup},
+};
+
+// The clips do not depend on each other, so each is made on a worker of its own, all started at once
+// (the first call; a static's initialisation is thread-safe). The futures hand the finished clips over.
+using Pending = std::vector<std::shared_future<ClipPtr>>;
+const Pending& Started() {
+    static const Pending pending = [] {
+        Pending p;
+        for (const auto& [field, maker] : kMakers) p.push_back(std::async(std::launch::async, maker).share());
+        return p;
+    }();
+    return pending;
+}
+
+}  // namespace
+
+void StartClips() { Started(); }
+
 const GameClips& Clips() {
     static const GameClips clips = [] {
-        auto make = [](ClipPtr (*maker)()) { return std::async(std::launch::async, maker); };
-        auto menu = make(MakeMainMenuMusic), drive = make(MakeGamePlayMusic), win = make(MakeLevelComplete),
-             fail = make(MakeLevelFail);
+        const Pending& pending = Started();
         GameClips c;
-        c.click = MakeClick();
-        c.playButton = MakePlayButton();
-        c.nextPrevious = MakeNextPrevious();
-        c.pickup = MakePickup();
-        c.mainMenuMusic = menu.get();
-        c.gamePlayMusic = drive.get();
-        c.levelComplete = win.get();
-        c.levelFail = fail.get();
+        for (size_t i = 0; i < pending.size(); ++i) c.*kMakers[i].first = pending[i].get();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
         return c;
     }();
     return clips;

@@ -110,18 +110,19 @@ void Engine::RunFirstFrames() {
     pendingStart_.swap(waiting);
 }
 
+// Components created during the calls are appended past `n`: they start next frame.
 void Engine::RunUpdates() {
-    const size_t n = components_.size();
+    const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c && c->started_ && c->enabledNotified_ && !c->object_->destroyPending_) c->OnUpdate();
     }
 }
 
 void Engine::RunLateUpdates() {
-    const size_t n = components_.size();
+    const size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = lateUpdaters_[i];
         if (c && c->started_ && c->enabledNotified_ && !c->object_->destroyPending_) c->OnLateUpdate();
     }
 }
@@ -319,6 +320,14 @@ void Engine::Register(Component& c) {
     c.serial_ = nextSerial_++;
     c.order_ = components_.size();
     components_.push_back(&c);
+    if (c.type().hasUpdate) {
+        c.updateOrder_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (c.type().hasLateUpdate) {
+        c.lateUpdateOrder_ = lateUpdaters_.size();
+        lateUpdaters_.push_back(&c);
+    }
     if (building_) {
         createdWhileBuilding_.push_back(&c);
         return;
@@ -351,6 +360,8 @@ void Engine::ForgetComponent(Component& c) {
     for (auto& call : scheduled_)
         if (call.owner == &c) call.owner = nullptr;
     components_[c.order_] = nullptr;
+    if (c.type().hasUpdate) updaters_[c.updateOrder_] = nullptr;
+    if (c.type().hasLateUpdate) lateUpdaters_[c.lateUpdateOrder_] = nullptr;
     for (auto& p : pendingStart_)
         if (p == &c) p = nullptr;
     listsDirty_ = true;
@@ -363,6 +374,10 @@ void Engine::CompactLists() {
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->order_ = i;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->order_ = i;
+    updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+    for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateOrder_ = i;
+    lateUpdaters_.erase(std::remove(lateUpdaters_.begin(), lateUpdaters_.end(), nullptr), lateUpdaters_.end());
+    for (size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateOrder_ = i;
     pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.handle; }),
                     routines_.end());

@@ -47,6 +47,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.Touch();
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -26,11 +26,19 @@ Vec3 Transform::lossyScale() const {
 void Transform::SetPosition(Vec3 world) {
     GameObject* p = owner_.parent();
     localPosition_ = p ? p->transform().InverseTransformPoint(world) : world;
+    Touch();
 }
 
 void Transform::SetRotation(Quat world) {
     GameObject* p = owner_.parent();
     localRotation_ = (p ? p->transform().rotation().Inverse() * world : world).Normalized();
+    Touch();
+}
+
+// The world pose of everything below follows this one, so their versions move with it.
+void Transform::Touch() {
+    ++version_;
+    for (GameObject* child : owner_.children()) child->transform().Touch();
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {

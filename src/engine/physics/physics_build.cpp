@@ -55,6 +55,7 @@ void AddStatic(PhysicsState& s, Collider& c) {
     e->body->setUserPointer(&e->owner);
     e->position = c.transform().position();
     e->rotation = c.transform().rotation();
+    e->version = c.transform().version();
     s.world.addRigidBody(e->body.get(), kStaticGroup, kBodyGroup);
     s.statics[&c] = std::move(e);
 }
@@ -67,6 +68,7 @@ void AddTrigger(PhysicsState& s, Collider& c) {
     e->volume->setCollisionShape(e->shape.get());
     e->volume->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
     e->volume->setWorldTransform(ColliderPose(c));
+    e->version = c.transform().version();
     s.triggers.push_back(std::move(e));
 }
 
@@ -212,11 +214,15 @@ void SyncDirty(PhysicsState& s) {
 }
 
 // Before a step: static colliders and kinematic bodies go where the scene has them; a dynamic body that
-// game code moved is moved there too, keeping its velocity.
+// game code moved is moved there too, keeping its velocity. A transform whose version is the one seen
+// last has not moved, so the still city costs one comparison per collider.
 void PushScenePoses(PhysicsState& s) {
     for (auto& [collider, e] : s.statics) {
-        Vec3 p = collider->transform().position();
-        Quat q = collider->transform().rotation();
+        const Transform& t = collider->transform();
+        if (t.version() == e->version) continue;
+        e->version = t.version();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
         if (!Moved(p, q, e->position, e->rotation)) continue;
         e->position = p;
         e->rotation = q;
@@ -224,8 +230,11 @@ void PushScenePoses(PhysicsState& s) {
         s.world.updateSingleAabb(e->body.get());
     }
     for (auto& e : s.bodyEntries) {
-        Vec3 p = e->object->transform().position();
-        Quat q = e->object->transform().rotation();
+        const Transform& t = e->object->transform();
+        if (t.version() == e->writtenVersion) continue;
+        e->writtenVersion = t.version();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
         if (!e->component->isKinematic() && !Moved(p, q, e->writtenPosition, e->writtenRotation)) continue;
         btTransform pose = ObjectPose(*e->object) * btTransform(btQuaternion::getIdentity(), ToBt(e->component->centerOfMass));
         e->body->setWorldTransform(pose);
@@ -235,7 +244,7 @@ void PushScenePoses(PhysicsState& s) {
     }
 }
 
-// After a step: every dynamic body's object takes the body's pose.
+// After a step: every dynamic body's object takes the body's pose; trigger volumes follow their objects.
 void PullBodyPoses(PhysicsState& s) {
     for (auto& e : s.bodyEntries) {
         if (e->component->isKinematic()) continue;
@@ -247,8 +256,14 @@ void PullBodyPoses(PhysicsState& s) {
         tr.SetPosition(p);
         e->writtenPosition = tr.position();
         e->writtenRotation = tr.rotation();
+        e->writtenVersion = tr.version();
     }
-    for (auto& e : s.triggers) e->volume->setWorldTransform(ColliderPose(*e->collider));
+    for (auto& e : s.triggers) {
+        const Transform& t = e->collider->transform();
+        if (t.version() == e->version) continue;
+        e->version = t.version();
+        e->volume->setWorldTransform(ColliderPose(*e->collider));
+    }
 }
 
 }  // namespace kr

@@ -40,6 +40,7 @@ struct StaticEntry {
     ColliderOwner owner;
     Vec3 position;  // the object's world pose when last placed
     Quat rotation;
+    uint64_t version = 0;  // the transform's version when last compared: unchanged, it has not moved
 };
 
 // A trigger volume: tested against the world after every step, with the solid colliders it overlapped
@@ -49,6 +50,7 @@ struct TriggerEntry {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> volume;
     std::vector<Collider*> inside;  // in the order they entered
+    uint64_t version = 0;           // the transform's version when the volume was last placed
 };
 
 struct BodyEntry {
@@ -60,6 +62,10 @@ struct BodyEntry {
     ColliderOwner owner;
     Vec3 writtenPosition;  // the object's pose as the world last wrote it; any other pose was set by game code
     Quat writtenRotation;
+    // The transform's version after the world last wrote or read it; kUnplaced makes the next step place
+    // the body from its transform again.
+    static constexpr uint64_t kUnplaced = ~uint64_t{0};
+    uint64_t writtenVersion = kUnplaced;
     std::unique_ptr<VehicleRig> rig;
 };
 

@@ -29,7 +29,12 @@ void AddOnce(std::vector<T*>& v, T* item) {
 
 }  // namespace
 
-PhysicsState::PhysicsState(Engine& e) : engine(e) { world.setGravity(btVector3(0, -kGravity, 0)); }
+PhysicsState::PhysicsState(Engine& e) : engine(e) {
+    world.setGravity(btVector3(0, -kGravity, 0));
+    // Bullet would recompute the bounds of every object each step; the static city never moves by
+    // itself, and PushScenePoses updates the bounds of a static collider that game code moved.
+    world.setForceUpdateAllAabbs(false);
+}
 
 PhysicsState::~PhysicsState() {
     for (auto& b : bodyEntries) {
@@ -167,6 +172,8 @@ void PhysicsWorld::SetKinematic(Rigidbody& b, bool kinematic) {
     body.clearForces();
     body.setActivationState(DISABLE_DEACTIVATION);
     state_->world.addRigidBody(&body, kBodyGroup, kStaticGroup | kBodyGroup);
+    // A held body stands where its transform says from the next step on, as if game code had moved it.
+    e->writtenVersion = BodyEntry::kUnplaced;
 }
 
 void PhysicsWorld::AddForce(Rigidbody& b, Vec3 force) {

@@ -54,4 +54,26 @@ void GlMeshes::Draw(MeshShape shape) {
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
+void GlMeshes::DrawInstances(const GlMeshRun& run) {
+    Get(run.shape);
+    GlMesh& m = meshes_[static_cast<size_t>(run.shape)];
+    glBindVertexArray(m.vao);
+    if (!m.instanced) {
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        m.instanced = true;
+    }
+    // ES 3.0 has no base instance: the run's first instance is where the attributes start reading.
+    glBindBuffer(GL_ARRAY_BUFFER, run.buffer);
+    const GLsizei stride = sizeof(GlInstance);
+    const size_t base = static_cast<size_t>(run.first) * sizeof(GlInstance);
+    const size_t fields[6] = {offsetof(GlInstance, rows[0]), offsetof(GlInstance, rows[1]), offsetof(GlInstance, rows[2]),
+                              offsetof(GlInstance, color),   offsetof(GlInstance, glow),    offsetof(GlInstance, texOffset)};
+    for (GLuint a = 0; a < 6; ++a)
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + fields[a]));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
+}
+
 }  // namespace kr

@@ -18,10 +18,11 @@ GlRenderer::GlRenderer(Log& log)
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(const std::string& fontPath, std::string* error) {
-    std::string fontError;
-    if (!font_.LoadFirst(FontCandidates(fontPath), &fontError))
+bool GlRenderer::Init(const std::string& fontPath, std::string* error, const std::string& cacheDir) {
+    std::string fontError, cacheNote;
+    if (!font_.LoadFirst(FontCandidates(fontPath), &fontError, cacheDir, &cacheNote))
         log_.Error("Renderer: " + fontError + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
+    if (!cacheNote.empty()) log_.Info("Renderer: " + cacheNote);
     atlas_.Build(font_);
     return batch_.Init(error) && sky_.Init(error) && scene_->Init(error);
 }
@@ -74,14 +75,19 @@ void GlRenderer::Render(Engine& engine) {
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const GlView view = ViewOf(engine, screen.width, screen.height);
-    const GlLighting lighting = LightingOf(engine);
-    scene_->DrawOpaque(engine, view, lighting);
-    sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
-    scene_->DrawBlended(engine, view, lighting);
+    // The canvases are gathered first: under an opaque full-screen layer (the loading screen) the world
+    // is not drawn.
     batch_.Begin(screen.width, screen.height);
     ui_->Draw(engine);
     for (GlOverlay* o : overlays_) o->Draw(engine, batch_, atlas_);
+    worldDrawn_ = !batch_.coversScreen();
+    if (worldDrawn_) {
+        const GlView view = ViewOf(engine, screen.width, screen.height);
+        const GlLighting lighting = LightingOf(engine);
+        scene_->DrawOpaque(engine, view, lighting);
+        sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
+        scene_->DrawBlended(engine, view, lighting);
+    }
     batch_.Flush();
     ++frames_;
 }

@@ -35,18 +35,21 @@ public:
     explicit GlRenderer(Log& log);
     ~GlRenderer() override;
     // Compiles the shaders and builds the atlas; false with a one-line `error`. A font that cannot be
-    // loaded is not an error: one log line, and text is not drawn.
-    bool Init(const std::string& fontPath, std::string* error);
+    // loaded is not an error: one log line, and text is not drawn. With a `cacheDir` (the data directory)
+    // the font's baked glyphs are kept there for the next start.
+    bool Init(const std::string& fontPath, std::string* error, const std::string& cacheDir = "");
 
     void OnRender(Engine& engine) override { Render(engine); }
-    void OnSceneLoaded(Engine&, const std::string&) override { scene_->Invalidate(); }
+    void OnSceneLoaded(Engine&, const std::string&) override { scene_->Reset(); }
     void OnObjectDestroyed(GameObject&) override { scene_->Invalidate(); }
 
     // Draws a frame now, into a viewport of engine.screen() pixels.
     void Render(Engine& engine);
     void AddOverlay(GlOverlay* overlay) { overlays_.push_back(overlay); }
     uint64_t framesDrawn() const { return frames_; }
-    size_t meshesDrawn() const { return scene_->drawnMeshes(); }
+    // The world's meshes in the last frame and the draw calls they took (none under a full-screen layer).
+    size_t meshesDrawn() const { return worldDrawn_ ? scene_->drawnMeshes() : 0; }
+    size_t meshDrawCalls() const { return worldDrawn_ ? scene_->meshDrawCalls() : 0; }
     const Font& font() const { return font_; }
 
     // The camera's view for a screen of this size: the main camera, or a default one looking at the
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<GlUiPass> ui_;
     std::vector<GlOverlay*> overlays_;
     uint64_t frames_ = 0;
+    bool worldDrawn_ = false;
 };
 
 }  // namespace kr

@@ -25,24 +25,44 @@ void CollectRenderers(const GameObject& o, std::vector<const MeshRenderer*>& out
     for (const GameObject* c : o.children()) CollectRenderers(*c, out);
 }
 
-// 1 when the material glows ("_EMISSION"): its "_EmissionColor", or its own colour when none was set.
-Color Glow(const Material& m) {
-    if (!m.IsKeywordEnabled("_EMISSION")) return {0, 0, 0, 0};
-    Color g = m.GetColor("_EmissionColor");
-    return g == Color::White() ? m.color : g;
+// Whether the object or one above it carries a body or casts a blob shadow: it is there to move.
+bool MovesWithBody(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (CastsShadow(*p)) return true;
+    return false;
 }
 
 }  // namespace
 
 bool GlScenePass::Init(std::string* error) {
-    if (!mesh_.Build(shaders::kMeshVertex, shaders::kMeshFragment, {"aPos", "aNormal", "aUv"}, error)) return false;
-    u_ = {mesh_.Uniform("uModel"), mesh_.Uniform("uNormalMat"), mesh_.Uniform("uColor"), mesh_.Uniform("uEmission"),
-          mesh_.Uniform("uLit"),   mesh_.Uniform("uScale"),     mesh_.Uniform("uTexMap"), mesh_.Uniform("uTexOffset")};
+    if (!mesh_.Build(shaders::kMeshVertex, shaders::kMeshFragment,
+                     {"aPos", "aNormal", "aUv", "aRow0", "aRow1", "aRow2", "aColor", "aGlow", "aTexOffset"}, error))
+        return false;
+    texMap_ = mesh_.Uniform("uTexMap");
     return quads_.Init(error);
 }
 
 void GlScenePass::Gather(Engine& engine) {
-    renderers_ = engine.FindComponents<MeshRenderer>();
+    std::vector<MeshRenderer*> found = engine.FindComponents<MeshRenderer>();
+    const bool unchanged = !dirty_ && found == renderers_;
+    renderers_ = std::move(found);
+    GatherCasters();
+    if (!unchanged) SortOutStatic();
+    componentCount_ = engine.objectCount();
+    dirty_ = false;
+}
+
+void GlScenePass::SortOutStatic() {
+    std::vector<MeshRenderer*> still;
+    moving_.clear();
+    for (MeshRenderer* r : renderers_) {
+        const bool stays = !moved_.count(r) && Drawable(*r) && !r->transparent && !MovesWithBody(r->gameObject());
+        (stays ? still : moving_).push_back(r);
+    }
+    static_.Build(still);
+}
+
+void GlScenePass::GatherCasters() {
     casters_.clear();
     std::vector<const MeshRenderer*> parts;
     std::vector<GameObject*> candidates;
@@ -70,23 +90,15 @@ void GlScenePass::Gather(Engine& engine) {
             }
         if (!parts.empty()) casters_.push_back({o, hx, hz, bottom});
     }
-    componentCount_ = engine.objectCount();
-    dirty_ = false;
+}
+
+bool GlScenePass::Drawable(const MeshRenderer& r) {
+    return r.visible && r.isActiveAndEnabled() && r.sharedMaterial();
 }
 
 bool GlScenePass::Visible(const MeshRenderer& r, const GlView& view, float* distance) const {
-    const Vec3 p = r.transform().position();
-    const Vec3 s = r.transform().lossyScale();
-    const float radius = 0.5f * s.Length();
-    const Vec3 v = view.view.TransformPoint(p);
-    const float d = -v.z;
-    *distance = (p - view.cameraPosition).Length();
-    if (d + radius < 0 || d - radius > cullDistance_) return false;
-    // Side planes through the eye: |x| against the half-widths of the frustum at that depth.
-    const float ty = 1.0f / view.projection.at(1, 1), tx = 1.0f / view.projection.at(0, 0);
-    if (std::fabs(v.x) - d * tx > radius * std::sqrt(1 + tx * tx)) return false;
-    if (std::fabs(v.y) - d * ty > radius * std::sqrt(1 + ty * ty)) return false;
-    return true;
+    return SphereInView(view, r.transform().position(), 0.5f * r.transform().lossyScale().Length(), cullDistance_,
+                        distance);
 }
 
 void GlScenePass::SetFrameUniforms(const GlView& view, const GlLighting& lighting) {
@@ -102,60 +114,70 @@ void GlScenePass::SetFrameUniforms(const GlView& view, const GlLighting& lightin
     glUniform1i(mesh_.Uniform("uTex"), 0);
 }
 
-void GlScenePass::DrawMesh(MeshRenderer& r, const GlView&) {
-    const Material* m = r.sharedMaterial().get();
-    const Transform& t = r.transform();
-    const Vec3 scale = t.lossyScale();
-    const Mat4 model = Mat4::Trs(t.position(), t.rotation(), scale);
-    float normal[9];
-    NormalMatrix(model, normal);
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, model.m);
-    glUniformMatrix3fv(u_.normal, 1, GL_FALSE, normal);
-    glUniform3f(u_.scale, std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
-    const Color c = m->color;
-    glUniform4f(u_.color, c.r, c.g, c.b, r.transparent ? c.a : 1.0f);
-    const Color glow = Glow(*m);
-    // A glowing surface gives light rather than taking it: drawn at full strength, a little brighter.
-    glUniform3f(u_.emission, glow.r * 0.35f, glow.g * 0.35f, glow.b * 0.35f);
-    glUniform1f(u_.lit, r.unlit || glow.a > 0 ? 0.0f : 1.0f);
-    const GlTexture* tex = m->texture.empty() ? nullptr : textures_.Get(m->texture);
+void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstanceBuffer& stream) {
+    auto kind = [](const GlDrawItem& i) { return std::tie(*i.texture, i.shape); };
+    if (merge)
+        std::sort(items.begin(), items.end(), [&](const GlDrawItem& a, const GlDrawItem& b) {
+            if (kind(a) != kind(b)) return kind(a) < kind(b);
+            return a.distance < b.distance;
+        });
+    instances_.clear();
+    const size_t firstRun = runs_.size();
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k == 0 || kind(items[k - 1]) != kind(items[k])) {
+            GlMeshRun run;
+            run.shape = items[k].shape;
+            run.texture = *items[k].texture;
+            run.first = static_cast<GLint>(instances_.size());
+            run.distance = items[k].distance;
+            runs_.push_back(run);
+        }
+        ++runs_.back().count;
+        instances_.push_back(items[k].instance);
+    }
+    stream.Upload(instances_);
+    for (size_t i = firstRun; i < runs_.size(); ++i) runs_[i].buffer = stream.id();
+}
+
+void GlScenePass::DrawRun(const GlMeshRun& run) {
+    const GlTexture* tex = run.texture.empty() ? nullptr : textures_.Get(run.texture);
     if (tex) {
         glBindTexture(GL_TEXTURE_2D, tex->id);
-        const Vec2 offset = m->GetTextureOffset("_MainTex");
-        glUniform4f(u_.texMap, tex->metresU, tex->metresV, 1, tex->wallsOnly ? 1.0f : 0.0f);
-        glUniform2f(u_.texOffset, offset.x, offset.y);
+        glUniform4f(texMap_, tex->metresU, tex->metresV, 1, tex->wallsOnly ? 1.0f : 0.0f);
     } else {
-        glUniform4f(u_.texMap, 0, 0, 0, 0);
+        glUniform4f(texMap_, 0, 0, 0, 0);
     }
-    const GlMesh& mesh = meshes_.Get(r.shape);
-    if (mesh.doubleSided) glDisable(GL_CULL_FACE);
+    if (meshes_.Get(run.shape).doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    meshes_.Draw(r.shape);
-    ++drawn_;
+    meshes_.DrawInstances(run);
+    ++drawCalls_;
+    drawn_ += static_cast<size_t>(run.count);
 }
 
 void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting) {
     if (dirty_ || engine.objectCount() != componentCount_ || engine.time().frameCount % 120 == 0) Gather(engine);
-    drawn_ = 0;
+    for (MeshRenderer* r : static_.Refresh()) {
+        moved_.insert(r);
+        moving_.push_back(r);
+    }
+    drawn_ = drawCalls_ = 0;
     cullDistance_ = view.farClip;
     // Past this distance the fog has swallowed everything (less than 0.2% of the colour is left).
     if (lighting.fogDensity > 0) cullDistance_ = std::min(cullDistance_, 2.5f / lighting.fogDensity);
     opaque_.clear();
     transparent_.clear();
-    for (MeshRenderer* r : renderers_) {
-        if (!r->visible || !r->isActiveAndEnabled() || !r->sharedMaterial()) continue;
+    for (MeshRenderer* r : moving_) {
+        if (!Drawable(*r)) continue;
         float distance = 0;
         if (!Visible(*r, view, &distance)) continue;
-        (r->transparent ? transparent_ : opaque_).push_back({r, distance});
+        (r->transparent ? transparent_ : opaque_).push_back({&r->sharedMaterial()->texture, r->shape, distance, InstanceOf(*r)});
     }
-    // Opaque by texture so the texture changes little; near first so hidden pixels are skipped early.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        const std::string& ta = a.renderer->sharedMaterial()->texture;
-        const std::string& tb = b.renderer->sharedMaterial()->texture;
-        if (ta != tb) return ta < tb;
-        return a.distance < b.distance;
-    });
-    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    static_.AddVisible(view, cullDistance_, opaque_);
+    runs_.clear();
+    AddRuns(opaque_, true, opaqueStream_);
+    // Nearest first, so the pixels a nearer run hides are skipped by the depth test before shading; with a
+    // dozen runs a frame, the texture changes cost nothing.
+    std::sort(runs_.begin(), runs_.end(), [](const GlMeshRun& a, const GlMeshRun& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -164,7 +186,7 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
     SetFrameUniforms(view, lighting);
-    for (const Item& i : opaque_) DrawMesh(*i.renderer, view);
+    for (const GlMeshRun& run : runs_) DrawRun(run);
 }
 
 void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting) {
@@ -182,8 +204,12 @@ void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighti
     quads_.Flush(view, lighting, atlas_.texture());
     glDisable(GL_POLYGON_OFFSET_FILL);
 
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const GlDrawItem& a, const GlDrawItem& b) { return a.distance > b.distance; });
+    runs_.clear();
+    AddRuns(transparent_, false, blendedStream_);
     SetFrameUniforms(view, lighting);
-    for (const Item& i : transparent_) DrawMesh(*i.renderer, view);
+    for (const GlMeshRun& run : runs_) DrawRun(run);
     glDisable(GL_CULL_FACE);
     AddSprites(engine);
     AddParticles(engine, view);

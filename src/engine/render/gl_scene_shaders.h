@@ -12,24 +12,42 @@ namespace kr::shaders {
     "  return mix(uFog.rgb, c, exp(-d * d));\n"                            \
     "}\n"
 
+// Every mesh is drawn instanced: its placement and material arrive per instance (see gl_mesh_instance.h).
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUv;
-uniform mat4 uModel;
+in vec4 aRow0;  // the placement's top three rows
+in vec4 aRow1;
+in vec4 aRow2;
+in vec4 aColor;
+in vec4 aGlow;
+in vec4 aTexOffset;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vLocalNormal;
+flat out vec4 vColor;
+flat out vec4 vGlow;
+flat out vec3 vScale;
+flat out vec2 vTexOffset;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMat * aNormal;
+  vec4 p = vec4(aPos, 1.0);
+  vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  mat3 turnAndScale = mat3(aRow0.x, aRow1.x, aRow2.x, aRow0.y, aRow1.y, aRow2.y, aRow0.z, aRow1.z, aRow2.z);
+  vec3 scale = vec3(length(turnAndScale[0]), length(turnAndScale[1]), length(turnAndScale[2]));
+  // The inverse transpose of a turn times a scale is the same turn over the scale: keeps normals right
+  // under unequal scale (a long flat road box).
+  vNormal = turnAndScale * (aNormal / max(scale * scale, vec3(1e-12)));
+  vWorld = world;
   vLocal = aPos;
   vLocalNormal = aNormal;
-  gl_Position = uViewProj * world;
+  vColor = aColor;
+  vGlow = aGlow;
+  vScale = scale;
+  vTexOffset = aTexOffset.xy;
+  gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
@@ -40,33 +58,32 @@ R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vLocalNormal;
-uniform vec4 uColor;
-uniform vec3 uEmission;     // added light of a glowing surface
-uniform float uLit;         // 1 lit, 0 drawn in its colour
+flat in vec4 vColor;
+flat in vec4 vGlow;         // rgb: added light of a glowing surface; a: 1 lit, 0 drawn in its colour
+flat in vec3 vScale;        // the object's size in metres, for textures that tile by the metre
+flat in vec2 vTexOffset;
 uniform vec3 uLightDir;     // the way the sunlight travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uScale;        // the object's size in metres, for textures that tile by the metre
 uniform sampler2D uTex;
 uniform vec4 uTexMap;       // x, y: metres per repeat (0: once across); z: 1 textured; w: 1 walls only
-uniform vec2 uTexOffset;
 out vec4 fragColor;
 
 // Texture coordinates from the face the fragment lies on: tops read x and z, sides their width and y.
 vec4 surface() {
-  vec4 c = uColor;
+  vec4 c = vColor;
   if (uTexMap.z < 0.5) return c;
   vec3 a = abs(vLocalNormal);
   bool flat_ = a.y >= a.x && a.y >= a.z;
   if (uTexMap.w > 0.5 && flat_) return vec4(c.rgb * 0.62, c.a);
   vec3 p = vLocal + 0.5;
   vec2 unit, metres;
-  if (flat_) { unit = p.xz; metres = p.xz * uScale.xz; }
-  else if (a.x >= a.z) { unit = p.zy; metres = p.zy * uScale.zy; }
-  else { unit = p.xy; metres = p.xy * uScale.xy; }
+  if (flat_) { unit = p.xz; metres = p.xz * vScale.xz; }
+  else if (a.x >= a.z) { unit = p.zy; metres = p.zy * vScale.zy; }
+  else { unit = p.xy; metres = p.xy * vScale.xy; }
   vec2 uv = vec2(uTexMap.x > 0.0 ? metres.x / uTexMap.x : unit.x,
                  uTexMap.y > 0.0 ? metres.y / uTexMap.y : unit.y);
-  return c * texture(uTex, uv + uTexOffset);
+  return c * texture(uTex, uv + vTexOffset);
 }
 
 void main() {
@@ -74,7 +91,7 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = vec3(1.0);
-  if (uLit > 0.5) {
+  if (vGlow.a > 0.5) {
     // The sun wraps a little round the shaded side, as bounced daylight does, so a van seen from behind
     // is not a flat grey block.
     float sun = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
@@ -82,7 +99,7 @@ void main() {
     vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
     light = ambient + uLightColor * sun;
   }
-  vec3 c = base.rgb * light + uEmission;
+  vec3 c = base.rgb * light + vGlow.rgb;
   fragColor = vec4(applyFog(c, vWorld), base.a);
 }
 )";

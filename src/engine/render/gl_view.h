@@ -1,5 +1,7 @@
 #pragma once
 // What one frame of the world is seen with: the camera's matrices and the scene's light and fog.
+#include <cmath>
+
 #include "engine/render/gl_matrix.h"
 #include "platform/math.h"
 
@@ -20,5 +22,19 @@ struct GlLighting {
     Color fogColor{0.75f, 0.82f, 0.9f, 1};
     float fogDensity = 0;  // 0: no fog
 };
+
+// Whether a sphere is in front of the camera, inside the frustum's sides and nearer than `cullDistance`
+// along the view; `distance` gets the camera's distance to its centre.
+inline bool SphereInView(const GlView& view, Vec3 centre, float radius, float cullDistance, float* distance) {
+    const Vec3 v = view.view.TransformPoint(centre);
+    const float d = -v.z;
+    *distance = (centre - view.cameraPosition).Length();
+    if (d + radius < 0 || d - radius > cullDistance) return false;
+    // Side planes through the eye: |x| against the half-widths of the frustum at that depth.
+    const float ty = 1.0f / view.projection.at(1, 1), tx = 1.0f / view.projection.at(0, 0);
+    if (std::fabs(v.x) - d * tx > radius * std::sqrt(1 + tx * tx)) return false;
+    if (std::fabs(v.y) - d * ty > radius * std::sqrt(1 + ty * ty)) return false;
+    return true;
+}
 
 }  // namespace kr

@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include <functional>
+
 #include "support/engine_fixture.h"
 
 namespace kr::testing {
@@ -211,6 +213,104 @@ TEST_F(EngineTest, WorldTransformsFollowTheParentChain) {
     child.transform().SetEulerAngles({0, 30, 0});
     EXPECT_NEAR(child.transform().localEulerAngles().y, 300, 1e-3);
     EXPECT_NEAR(child.transform().eulerAngles().y, 30, 1e-3);
+}
+
+// A transform's version moves when its world pose may have moved, and only then.
+TEST_F(EngineTest, TransformVersionMovesWithItsOwnAndItsAncestorsChanges) {
+    auto& root = engine.CreateObject("root");
+    auto& child = engine.CreateObject("child", &root);
+    auto& sibling = engine.CreateObject("sibling", &root);
+    auto& grandchild = engine.CreateObject("grandchild", &child);
+    auto& other = engine.CreateObject("other");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool child, grandchild, sibling;
+    };
+    const std::vector<Case> cases = {
+        {"root moved", [&] { root.transform().SetLocalPosition({1, 0, 0}); }, true, true, true},
+        {"root turned", [&] { root.transform().SetLocalEulerAngles({0, 45, 0}); }, true, true, true},
+        {"root scaled", [&] { root.transform().SetLocalScale({2, 2, 2}); }, true, true, true},
+        {"child placed in the world", [&] { child.transform().SetPosition({5, 0, 0}); }, true, true, false},
+        {"child turned in the world", [&] { child.transform().SetRotation(Quat::FromEuler({0, 10, 0})); }, true, true,
+         false},
+        {"grandchild moved", [&] { grandchild.transform().SetLocalPosition({0, 1, 0}); }, false, true, false},
+        {"child re-parented", [&] { child.SetParent(&other); }, true, true, false},
+        {"only read", [&] { (void)child.transform().position(), (void)root.transform().forward(); }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const uint64_t before[] = {child.transform().version(), grandchild.transform().version(),
+                                   sibling.transform().version()};
+        c.apply();
+        EXPECT_EQ(child.transform().version() != before[0], c.child);
+        EXPECT_EQ(grandchild.transform().version() != before[1], c.grandchild);
+        EXPECT_EQ(sibling.transform().version() != before[2], c.sibling);
+    }
+}
+
+namespace {
+// Overrides nothing it is called for every frame.
+class Quiet : public Component {
+    KR_COMPONENT(Quiet)
+};
+KR_REGISTER(Quiet)
+void Quiet::Describe(TypeBuilder<Quiet>&) {}
+
+// Only the late call.
+class LateOnly : public Component {
+    KR_COMPONENT(LateOnly)
+public:
+    void OnLateUpdate() override { Calls().push_back("late-only.late"); }
+};
+KR_REGISTER(LateOnly)
+void LateOnly::Describe(TypeBuilder<LateOnly>&) {}
+}  // namespace
+
+TEST_F(EngineTest, OnlyTypesThatOverrideAnEveryFrameCallAreListedForIt) {
+    struct Case {
+        const TypeInfo& type;
+        bool update, late;
+    };
+    const Case cases[] = {
+        {TypeOf<Probe>(), true, true},
+        {TypeOf<Manager>(), true, true},  // inherited from its base
+        {TypeOf<Spawner>(), true, false},
+        {TypeOf<LateOnly>(), false, true},
+        {TypeOf<Quiet>(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.name);
+        EXPECT_EQ(c.type.hasUpdate, c.update);
+        EXPECT_EQ(c.type.hasLateUpdate, c.late);
+    }
+}
+
+// The lists of every-frame calls keep creation order through destroys and the compaction after them.
+TEST_F(EngineTest, EveryFrameCallsKeepCreationOrderAfterADestroy) {
+    AddProbe(engine, "a");
+    engine.CreateObject("quiet").AddComponent<Quiet>();
+    auto& b = AddProbe(engine, "b");
+    engine.CreateObject("late").AddComponent<LateOnly>();
+    AddProbe(engine, "c");
+    Frames(1);
+    engine.Destroy(b.gameObject());
+    Frames(1);
+    AddProbe(engine, "d");
+    Calls().clear();
+    Frames(2);
+    const std::vector<std::string> frame = {"a.update", "c.update", "d.update", "a.late",
+                                            "late-only.late", "c.late", "d.late"};
+    std::vector<std::string> expected{"d.start"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(Calls(), expected);
+    // A second destroy after the lists were compacted takes out the right entry.
+    engine.Destroy(*engine.FindByName("c"));
+    Frames(1);
+    Calls().clear();
+    Frames(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.update", "d.update", "a.late", "late-only.late", "d.late"}));
 }
 
 }  // namespace kr::testing

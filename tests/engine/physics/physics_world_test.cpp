@@ -138,6 +138,72 @@ TEST_F(PhysicsTest, TransformWriteMovesTheBody) {
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
 }
 
+// The world keeps a static collider or a trigger volume where it was until its transform changes: a
+// move of the object itself, of an ancestor, or a new parent must all reach the world by the next step.
+TEST_F(PhysicsTest, StaticCollidersAndVolumesFollowEveryKindOfMove) {
+    struct Case {
+        const char* what;
+        void (*move)(GameObject& wall, GameObject& holder, GameObject& elsewhere);
+    };
+    const Case cases[] = {
+        {"the object", [](GameObject& wall, GameObject&, GameObject&) { wall.transform().SetLocalPosition({40, 0, 0}); }},
+        {"its parent", [](GameObject&, GameObject& holder, GameObject&) { holder.transform().SetPosition({40, 0, 0}); }},
+        {"its parent turned",
+         [](GameObject&, GameObject& holder, GameObject&) { holder.transform().SetLocalEulerAngles({0, 90, 0}); }},
+        {"a new parent", [](GameObject& wall, GameObject&, GameObject& elsewhere) { wall.SetParent(&elsewhere); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& holder = engine.CreateObject("Holder");
+        GameObject& elsewhere = engine.CreateObject("Elsewhere");
+        elsewhere.transform().SetLocalPosition({40, 0, 0});
+        GameObject& wall = engine.CreateObject("Wall", &holder);
+        wall.transform().SetLocalPosition({0, 0, 0});
+        if (std::string(c.what) == "its parent turned") wall.transform().SetLocalPosition({0, 0, 40});
+        ColliderDef box;
+        box.size = {2, 2, 2};
+        wall.AddComponent<Collider>(box);
+        GameObject& zone = engine.CreateObject("Zone", &wall);
+        box.isTrigger = true;
+        zone.AddComponent<Collider>(box);
+        auto& probe = zone.AddComponent<ContactProbe>();
+        GameObject& ball = Ball("Ball", {40, 0, 0}, 0.3f);
+        ball.GetComponent<Rigidbody>()->SetKinematic(true);
+        Frames(2);
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast(engine, {40.6f, 10, 0}, {0, -1, 0}, 20, &hit) && hit.collider->gameObject().name() == "Wall");
+        EXPECT_EQ(probe.Count("enter Ball"), 0);
+
+        c.move(wall, holder, elsewhere);
+        Frames(1);
+        ASSERT_TRUE(Physics::Raycast(engine, {40.6f, 10, 0}, {0, -1, 0}, 20, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+        EXPECT_NEAR(hit.point.y, 1, 1e-3);
+        EXPECT_EQ(probe.Count("enter Ball"), 1);
+        engine.Destroy(holder);
+        engine.Destroy(elsewhere);
+        engine.Destroy(ball);
+        Frames(1);
+    }
+}
+
+// A body held at a place and let go falls from where its transform says, not from a stale pose.
+TEST_F(PhysicsTest, AHeldBodyMovedByItsTransformIsLetGoFromThere) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0});
+    auto& body = *ball.GetComponent<Rigidbody>();
+    Seconds(0.5);
+    body.SetKinematic(true);
+    ball.transform().SetPosition({5, 3, 0});
+    Frames(2);
+    body.SetKinematic(false);
+    Frames(1);
+    EXPECT_NEAR(ball.transform().position().x, 5, 1e-3);
+    EXPECT_GT(ball.transform().position().y, 2.5f);
+    Seconds(3);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
+}
+
 // Destroying objects in the middle of contacts leaves no dangling pointer in the world.
 TEST_F(PhysicsTest, DestroyedObjectsLeaveTheWorld) {
     Ground();

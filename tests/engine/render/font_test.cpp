@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/render/gl_renderer.h"
 #include "engine/render/ui/gl_text.h"
 #include "support/temp_dir.h"
@@ -75,6 +79,65 @@ TEST(Font, AFileThatIsNoFontIsRefusedWithItsName) {
     EXPECT_FALSE(font.Load(dir / "missing.ttf", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
     EXPECT_FALSE(font.loaded());
+}
+
+}  // namespace
+}  // namespace kr
+
+namespace kr {
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The baked glyphs are kept in the data directory; the next load reads them back the same, and a cache that
+// is damaged or not this font's is refused, noted once and baked again.
+TEST_F(FontTest, CachedGlyphsComeBackTheSameAndABadCacheIsBakedAgain) {
+    test::TempDir dir;
+    const std::vector<std::string> fonts = GlRenderer::FontCandidates("");
+    Font baked;
+    std::string error, note;
+    ASSERT_TRUE(baked.LoadFirst(fonts, &error, dir.path(), &note)) << error;
+    EXPECT_EQ(note, "") << "no cache yet is no fault";
+    std::vector<std::string> caches;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) caches.push_back(e.path().string());
+    ASSERT_EQ(caches.size(), 1u) << "one cache file, no temporary left behind";
+    const std::vector<uint8_t> good = ReadAll(caches[0]);
+
+    Font cached;
+    ASSERT_TRUE(cached.LoadFirst(fonts, &error, dir.path(), &note));
+    EXPECT_EQ(note, "");
+    ASSERT_EQ(cached.glyphs().size(), baked.glyphs().size());
+    const Glyph &a = *baked.Find('W'), &b = *cached.Find('W');
+    EXPECT_EQ(a.distance, b.distance);
+    EXPECT_EQ(a.advance, b.advance);
+    EXPECT_EQ(cached.Kerning('A', 'V'), baked.Kerning('A', 'V'));
+    EXPECT_EQ(cached.lineHeight(), baked.lineHeight());
+
+    std::vector<uint8_t> flipped = good, cut = good, empty;
+    flipped[good.size() / 2] ^= 0x40;
+    cut.resize(good.size() - 100);
+    for (const auto* bad : {&flipped, &cut, &empty}) {
+        WriteAll(caches[0], *bad);
+        Font again;
+        ASSERT_TRUE(again.LoadFirst(fonts, &error, dir.path(), &note));
+        EXPECT_NE(note.find("damaged"), std::string::npos) << note;
+        EXPECT_EQ(again.Find('W')->distance, a.distance);
+        EXPECT_EQ(ReadAll(caches[0]), good) << "rewritten whole";
+    }
+    // A cache file of another font under this name.
+    BakedFont read;
+    EXPECT_FALSE(ReadFontCache(caches[0], 12345, &read, &error));
+    EXPECT_NE(error.find("another font"), std::string::npos) << error;
+    EXPECT_FALSE(ReadFontCache(dir / "missing.sdf", 12345, &read, &error));
+    EXPECT_EQ(error, "") << "a missing cache is no fault";
 }
 
 }  // namespace

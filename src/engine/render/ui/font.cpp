@@ -1,5 +1,8 @@
 #include "engine/render/ui/font.h"
 
+#include "engine/render/ui/parallel_for.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,11 +47,31 @@ std::vector<uint32_t> Repertoire() {
     return codes;
 }
 
+// The distance field of one glyph (none for a blank), baked at `scale`.
+Glyph BakeGlyph(const stbtt_fontinfo& info, int index, float scale) {
+    Glyph g;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+    g.advance = advance * scale;
+    int w = 0, h = 0, x0 = 0, y0 = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
+    if (sdf) {
+        g.width = w;
+        g.height = h;
+        g.offsetX = static_cast<float>(x0);
+        g.offsetY = static_cast<float>(y0);
+        g.distance.assign(sdf, sdf + static_cast<size_t>(w) * h);
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return g;
+}
+
 }  // namespace
 
-bool Font::Load(const std::string& path, std::string* error) {
-    std::string ignored;
+bool Font::Load(const std::string& path, std::string* error, const std::string& cacheDir, std::string* cacheNote) {
+    std::string ignored, ignoredNote;
     if (!error) error = &ignored;
+    if (!cacheNote) cacheNote = &ignoredNote;
     std::vector<uint8_t> file;
     if (!ReadFile(path, &file, error)) return false;
     stbtt_fontinfo info;
@@ -63,58 +86,62 @@ bool Font::Load(const std::string& path, std::string* error) {
         *error = "the font " + path + " has no usable line height";
         return false;
     }
+    const uint64_t key = FontCacheKey(file, kBakedSize);
+    const std::string cachePath = cacheDir.empty() ? "" : FontCachePath(cacheDir, key);
+    if (!cachePath.empty()) {
+        if (ReadFontCache(cachePath, key, &baked_, cacheNote)) return true;
+        if (!cacheNote->empty()) *cacheNote += "; the glyphs are baked again";
+    }
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakedSize);
-    glyphs_.clear();
-    kerning_.clear();
-    ascent_ = ascent * scale;
-    lineHeight_ = (ascent - descent + gap) * scale;
+    baked_ = {};
+    baked_.ascent = ascent * scale;
+    baked_.lineHeight = (ascent - descent + gap) * scale;
+    // The glyphs are baked in parallel: the font is only read, and each glyph is its own work.
+    std::vector<std::pair<uint32_t, int>> wanted;
     for (uint32_t code : Repertoire()) {
         const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
-        if (index == 0 && code != ' ') continue;
-        Glyph g;
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-        g.advance = advance * scale;
-        int w = 0, h = 0, x0 = 0, y0 = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
-        if (sdf) {
-            g.width = w;
-            g.height = h;
-            g.offsetX = static_cast<float>(x0);
-            g.offsetY = static_cast<float>(y0);
-            g.distance.assign(sdf, sdf + static_cast<size_t>(w) * h);
-            stbtt_FreeSDF(sdf, nullptr);
-        }
-        glyphs_.emplace(code, std::move(g));
+        if (index != 0 || code == ' ') wanted.emplace_back(code, index);
     }
-    for (uint32_t a = 32; a < 127; ++a)
-        for (uint32_t b = 32; b < 127; ++b)
-            if (int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b)); k != 0)
-                kerning_[{a, b}] = k * scale;
-    if (glyphs_.empty()) {
+    std::vector<Glyph> baked(wanted.size());
+    ParallelFor(wanted.size(), [&](size_t i) { baked[i] = BakeGlyph(info, wanted[i].second, scale); });
+    for (size_t i = 0; i < wanted.size(); ++i) baked_.glyphs.emplace(wanted[i].first, std::move(baked[i]));
+    // Kerning between the ASCII letters, a row of pairs at a time.
+    constexpr uint32_t kFirst = 32, kEnd = 127;
+    std::vector<std::vector<float>> rows(kEnd - kFirst, std::vector<float>(kEnd - kFirst));
+    ParallelFor(rows.size(), [&](size_t a) {
+        for (uint32_t b = kFirst; b < kEnd; ++b)
+            rows[a][b - kFirst] = static_cast<float>(
+                stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a + kFirst), static_cast<int>(b)));
+    });
+    for (uint32_t a = kFirst; a < kEnd; ++a)
+        for (uint32_t b = kFirst; b < kEnd; ++b)
+            if (const float k = rows[a - kFirst][b - kFirst]; k != 0) baked_.kerning[{a, b}] = k * scale;
+    if (baked_.glyphs.empty()) {
         *error = "the font " + path + " has none of the letters the game writes";
         return false;
     }
+    if (!cachePath.empty()) WriteFontCache(cachePath, key, baked_);
     return true;
 }
 
-bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error) {
+bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error, const std::string& cacheDir,
+                     std::string* cacheNote) {
     std::string why = "no font file given";
     for (const std::string& path : candidates)
-        if (!path.empty() && Load(path, &why)) return true;
+        if (!path.empty() && Load(path, &why, cacheDir, cacheNote)) return true;
     if (error) *error = why;
     return false;
 }
 
 const Glyph* Font::Find(uint32_t codepoint) const {
-    if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return &it->second;
-    if (auto it = glyphs_.find('?'); it != glyphs_.end()) return &it->second;
+    if (auto it = baked_.glyphs.find(codepoint); it != baked_.glyphs.end()) return &it->second;
+    if (auto it = baked_.glyphs.find('?'); it != baked_.glyphs.end()) return &it->second;
     return nullptr;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-    auto it = kerning_.find({left, right});
-    return it == kerning_.end() ? 0.0f : it->second;
+    auto it = baked_.kerning.find({left, right});
+    return it == baked_.kerning.end() ? 0.0f : it->second;
 }
 
 std::vector<uint32_t> Font::Decode(const std::string& utf8) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/ui/gl_sprite_shapes.h"
+#include "engine/render/ui/parallel_for.h"
 #include "engine/render/gl_textures.h"
 
 namespace kr {
@@ -32,15 +33,18 @@ void GlUiAtlas::Build(const Font& font) {
     // A white, opaque texel at the origin for untextured shapes.
     for (int i = 0; i < 4; ++i) atlas[i] = 255;
     // Sprites on the left half, in a grid of cells.
-    std::vector<uint8_t> cell;
     const int columns = (kWidth / 2) / kSpriteCell;
-    int index = 0;
-    for (const std::string& name : SpriteNames()) {
-        RasterizeSprite(name, kSpriteCell, &cell);
-        const int x = (index % columns) * kSpriteCell, y = (index / columns) * kSpriteCell;
-        Blit(atlas, x, y, kSpriteCell, kSpriteCell, cell.data());
-        sprites_[name] = RectOf(x, y, kSpriteCell, kSpriteCell, IsDistanceField(name));
-        ++index;
+    const std::vector<std::string>& names = SpriteNames();
+    // Each sprite is drawn straight into its own cell, in parallel: the cells do not overlap.
+    ParallelFor(names.size(), [&](size_t index) {
+        std::vector<uint8_t> cell;
+        RasterizeSprite(names[index], kSpriteCell, &cell);
+        const int i = static_cast<int>(index);
+        Blit(atlas, (i % columns) * kSpriteCell, (i / columns) * kSpriteCell, kSpriteCell, kSpriteCell, cell.data());
+    });
+    for (size_t index = 0; index < names.size(); ++index) {
+        const int i = static_cast<int>(index), x = (i % columns) * kSpriteCell, y = (i / columns) * kSpriteCell;
+        sprites_[names[index]] = RectOf(x, y, kSpriteCell, kSpriteCell, IsDistanceField(names[index]));
     }
     // Glyphs on the right half, on shelves.
     int x = kWidth / 2, y = 0, shelf = 0;

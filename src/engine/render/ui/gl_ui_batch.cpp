@@ -95,7 +95,20 @@ bool GlUiBatch::Init(std::string* error) {
 void GlUiBatch::Begin(int width, int height) {
     width_ = width > 0 ? width : 1;
     height_ = height > 0 ? height : 1;
+    covered_ = false;
+    Restart();
+}
+
+void GlUiBatch::Restart() {
     vertices_.clear();
+    segments_.assign(1, {texture_, 0});
+}
+
+// Every pixel of the screen comes out as exactly the rectangle's colour: opaque, square to the screen, crisp,
+// and reaching past each edge by its corner radius.
+bool GlUiBatch::Covers(Rect r, Color color, float radius, float softness, float degrees) const {
+    return color.a >= 1 && degrees == 0 && softness <= 1 && r.x <= -radius && r.y <= -radius &&
+           r.x + r.width >= width_ + radius && r.y + r.height >= height_ + radius;
 }
 
 void GlUiBatch::Quad(Rect r, float margin, float degrees, const Vertex& shared, const AtlasRect* uv) {
@@ -123,6 +136,10 @@ void GlUiBatch::Quad(Rect r, float margin, float degrees, const Vertex& shared, 
 void GlUiBatch::RoundedRect(Rect r, Color color, float radius, float softness, float degrees) {
     if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
     radius = std::fmin(std::fmax(radius, 0.0f), std::fmin(r.width, r.height) / 2);
+    if (Covers(r, color, radius, softness, degrees)) {
+        Restart();  // all that came before is hidden
+        covered_ = true;
+    }
     Vertex s{};
     s.r = color.r, s.g = color.g, s.b = color.b, s.a = color.a;
     s.halfW = r.width / 2, s.halfH = r.height / 2, s.radius = radius, s.mode = 0;
@@ -153,17 +170,20 @@ void GlUiBatch::Image(Rect r, const AtlasRect& image, Color color, float degrees
 
 void GlUiBatch::UseTexture(GLuint texture) {
     if (texture == texture_) return;
-    Flush();
     texture_ = texture;
+    if (segments_.back().first == vertices_.size()) segments_.back().texture = texture;
+    else segments_.push_back({texture, vertices_.size()});
 }
 
 void GlUiBatch::Flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.empty()) {
+        Restart();
+        return;
+    }
     shader_.Use();
     glUniform2f(shader_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(shader_.Uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -172,9 +192,14 @@ void GlUiBatch::Flush() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const size_t end = i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size();
+        if (end == segments_[i].first) continue;
+        glBindTexture(GL_TEXTURE_2D, segments_[i].texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(segments_[i].first), static_cast<GLsizei>(end - segments_[i].first));
+    }
     glBindVertexArray(0);
-    vertices_.clear();
+    Restart();
 }
 
 }  // namespace kr

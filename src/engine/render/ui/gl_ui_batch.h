@@ -1,6 +1,8 @@
 #pragma once
 // Screen-space drawing for the UI: rounded rectangles (with soft shadows), sprites and glyphs from the UI
-// atlas, gathered into one vertex buffer and drawn in the order they were added.
+// atlas, gathered into one vertex buffer and drawn in the order they were added. Nothing is drawn before
+// Flush, so the frame can ask first whether an opaque rectangle hides the whole screen (a loading screen's
+// backdrop): then what lies under it, the world or earlier shapes, is not drawn at all.
 #include <GLES3/gl3.h>
 
 #include <string>
@@ -32,9 +34,10 @@ public:
     // A full-colour picture (a downloaded icon) over `r`, in its own colours times `tint`, its corners
     // rounded by `radius` pixels. The atlas images above are masks that take their colour from `color`.
     void Picture(Rect r, const AtlasRect& uv, Color tint, float radius = 0, float degrees = 0);
-    // The texture the next shapes sample (the UI atlas, or a downloaded image); what was added with
-    // another one is drawn first.
+    // The texture the next shapes sample (the UI atlas, or a downloaded image).
     void UseTexture(GLuint texture);
+    // Whether an opaque, unturned rectangle added since Begin covers the whole screen.
+    bool coversScreen() const { return covered_; }
     // Draws what was added, over what is on the screen.
     void Flush();
 
@@ -46,13 +49,21 @@ private:
         float halfW, halfH, radius, mode;
         float softness, edge;
     };
+    struct Segment {
+        GLuint texture;
+        size_t first;  // its first vertex
+    };
     void Quad(Rect r, float margin, float degrees, const Vertex& shared, const AtlasRect* uv);
+    bool Covers(Rect r, Color color, float radius, float softness, float degrees) const;
+    void Restart();
 
     GlShader shader_;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
+    std::vector<Segment> segments_;
     int width_ = 1, height_ = 1;
     GLuint texture_ = 0;
+    bool covered_ = false;
 };
 
 }  // namespace kr

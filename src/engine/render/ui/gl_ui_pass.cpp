@@ -36,6 +36,13 @@ bool HasSiblingNamed(const GameObject& o, const char* name) {
     return false;
 }
 
+// Whether a widget's rectangle (with room for a soft shadow or a turn) misses the screen entirely, as a
+// dialog parked beside it does: nothing of its own is drawn then, its text not even laid out.
+bool OffScreen(Rect r, const Screen& screen, float margin) {
+    return r.x + r.width + margin < 0 || r.y + r.height + margin < 0 || r.x - margin > screen.width ||
+           r.y - margin > screen.height;
+}
+
 Color Grey(Color c) {
     float l = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
     return {Lerp(c.r, l, 0.7f), Lerp(c.g, l, 0.7f), Lerp(c.b, l, 0.7f), c.a};
@@ -104,8 +111,9 @@ void GlUiPass::DrawObject(const GameObject& object, bool isRoot, Inherited in, f
         in.alpha *= group->alpha;
     if (in.alpha <= 0.002f) return;
     const RectTransform* rt = object.GetComponent<RectTransform>();
-    if (rt && rt->enabled()) {
-        Rect r = Squeezed(rt->ScreenRect(), in.squeeze, in.squeezeCentre);
+    const Rect placed = rt && rt->enabled() ? rt->ScreenRect() : Rect{};
+    if (rt && rt->enabled() && !OffScreen(placed, engine_->screen(), 0.5f * std::fmax(placed.width, placed.height) + 64 * scale)) {
+        Rect r = Squeezed(placed, in.squeeze, in.squeezeCentre);
         const float degrees = Degrees(object);
         const Button* button = object.GetComponent<Button>();
         Inherited mine = in;

@@ -1,0 +1,169 @@
+// A headless gameplay frame (the real game: level 1 of "2_GamePlay", 30 traffic cars, the van on its
+// raycast vehicle) beside a bare Bullet world of the same bodies: every static box of the city, the
+// traffic cars as kinematic bodies replaying the poses they drove, and the van's raycast vehicle. The
+// bare world is built from the shapes the game's own world holds, with Bullet's defaults, and steps once
+// per frame as the game does. Rounds alternate between the two; the medians are printed, and the ratio
+// as the median of each round's ratio (a round's two halves run close in time, so a busy machine slows
+// both alike).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/game_app.h"
+#include "engine/physics/physics_state.h"
+#include "engine/physics/vehicle_rig.h"
+
+namespace kr {
+namespace {
+
+constexpr int kWarmUpFrames = 300;
+constexpr int kRecordedFrames = 240;  // the traffic's poses the bare world replays, one set a frame
+constexpr int kRounds = 31;
+constexpr int kFramesPerRound = 120;
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The game, booted straight into level 1 with the tutorial seen, the intro dismissed.
+struct GameSide {
+    explicit GameSide(const std::string& dir) : app(dir) {
+        app.store().SetInt("levelConditions", 1);
+        app.store().SetInt("Tutorial", 1);
+        Engine& engine = app.engine();
+        for (int i = 0; i < engine.sceneCount(); ++i)
+            if (engine.sceneName(i) == "2_GamePlay") engine.Boot(i);
+        for (int i = 0; i < 60; ++i) app.Frame(Engine::kFixedStep);
+        if (Component* level = engine.FindComponentByType("GamePlayScript")) Engine::CallMethod(*level, "BtnOk", {});
+        for (int i = 0; i < kWarmUpFrames; ++i) app.Frame(Engine::kFixedStep);
+    }
+    PhysicsState& physics() { return PhysicsWorld::Of(app.engine())->state(); }
+    GameApp app;
+};
+
+struct CarPoses {
+    std::vector<std::vector<btTransform>> frames;  // per frame, per kinematic body
+};
+
+CarPoses RecordCars(GameSide& game) {
+    CarPoses poses;
+    for (int f = 0; f < kRecordedFrames; ++f) {
+        game.app.Frame(Engine::kFixedStep);
+        std::vector<btTransform> frame;
+        for (auto& e : game.physics().bodyEntries)
+            if (e->component->isKinematic()) frame.push_back(e->body->getWorldTransform());
+        poses.frames.push_back(std::move(frame));
+    }
+    return poses;
+}
+
+// Bullet and nothing else: the same shapes at the same places.
+struct BareWorld {
+    explicit BareWorld(PhysicsState& game) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        for (auto& [collider, e] : game.statics) {
+            auto* box = dynamic_cast<btBoxShape*>(e->shape.get());
+            if (!box) continue;
+            shapes.push_back(std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin()));
+            AddBody(0, e->body->getWorldTransform(), false, kStaticGroup, kBodyGroup);
+            ++staticCount;
+        }
+        for (auto& e : game.bodyEntries) {
+            auto compound = std::make_unique<btCompoundShape>();
+            for (int i = 0; i < e->shape->getNumChildShapes(); ++i)
+                if (auto* box = dynamic_cast<btBoxShape*>(e->shape->getChildShape(i))) {
+                    parts.push_back(std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin()));
+                    compound->addChildShape(e->shape->getChildTransform(i), parts.back().get());
+                }
+            shapes.push_back(std::move(compound));
+            const bool kinematic = e->component->isKinematic();
+            btRigidBody& body = AddBody(kinematic ? 0 : e->component->mass, e->body->getWorldTransform(), kinematic,
+                                        kBodyGroup, kStaticGroup | kBodyGroup);
+            if (kinematic) cars.push_back(&body);
+            if (e->rig)
+                if (auto* v = e->object->GetComponent<VehicleController>()) {
+                    rig = std::make_unique<VehicleRig>(world, body, v->def(), e->component->centerOfMass);
+                    body.setLinearVelocity(e->body->getLinearVelocity());
+                }
+        }
+    }
+    ~BareWorld() {
+        rig.reset();
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+    btRigidBody& AddBody(btScalar mass, const btTransform& pose, bool kinematic, int group, int mask) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shapes.back()->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get(), inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody& body = *bodies.back();
+        body.setWorldTransform(pose);
+        if (kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (kinematic || mass > 0) body.setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&body, group, mask);
+        return body;
+    }
+    void Step(const std::vector<btTransform>& carPoses) {
+        for (size_t i = 0; i < cars.size() && i < carPoses.size(); ++i) cars[i]->setWorldTransform(carPoses[i]);
+        world.stepSimulation(Engine::kFixedStep, 0);
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes, parts;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btRigidBody*> cars;
+    std::unique_ptr<VehicleRig> rig;
+    int staticCount = 0;
+};
+
+int Run() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench_gameplay_frame." + std::to_string(::getpid()));
+    int status = 0;
+    {
+        GameSide game(dir.string());
+        CarPoses poses = RecordCars(game);
+        BareWorld bare(game.physics());
+        std::printf("bodies: %d static boxes, %zu kinematic cars, %s\n", bare.staticCount, bare.cars.size(),
+                    bare.rig ? "the van's raycast vehicle" : "no vehicle");
+        if (!bare.rig || bare.cars.empty()) status = 1;
+
+        std::vector<double> gameUs, bareUs, ratios;
+        size_t replay = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = Clock::now();
+            for (int f = 0; f < kFramesPerRound; ++f) game.app.Frame(Engine::kFixedStep);
+            auto mid = Clock::now();
+            for (int f = 0; f < kFramesPerRound; ++f) bare.Step(poses.frames[replay++ % poses.frames.size()]);
+            auto end = Clock::now();
+            gameUs.push_back(std::chrono::duration<double, std::micro>(mid - start).count() / kFramesPerRound);
+            bareUs.push_back(std::chrono::duration<double, std::micro>(end - mid).count() / kFramesPerRound);
+            ratios.push_back(gameUs.back() / bareUs.back());
+        }
+        const double g = Median(gameUs), b = Median(bareUs);
+        std::printf("gameplay frame   %8.1f us (median of %d rounds of %d frames)\n", g, kRounds, kFramesPerRound);
+        std::printf("bare Bullet step %8.1f us\n", b);
+        std::printf("ratio            %8.2fx (median of the rounds' ratios)\n", Median(ratios));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
+}
+
+}  // namespace
+}  // namespace kr
+
+int main() { return kr::Run(); }

@@ -1,0 +1,138 @@
+// The world pass batches what stays put: a batched mesh that later moves, hides, turns off or changes its
+// material must be drawn where and as it is now, and a row of like props goes out in a draw call or two.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "engine/device/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+
+namespace kr {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+class ScenePass : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!video_.Open({kWidth, kHeight, false, true, "test"}, &error))
+            GTEST_SKIP() << "no OpenGL ES context can be made on this machine: " << error;
+        renderer_ = std::make_unique<GlRenderer>(log);
+        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        engine.screen().width = kWidth;
+        engine.screen().height = kHeight;
+        engine.AddSystem(renderer_.get());  // told of destroyed objects, as in the game
+        GameObject& camera = engine.CreateObject("Camera");
+        camera.SetTag("MainCamera");
+        camera.AddComponent<Camera>();
+    }
+    void TearDown() override {
+        if (renderer_) engine.RemoveSystem(renderer_.get());
+        renderer_.reset();
+    }
+
+    // A red box 2 m across, 10 m ahead of the camera, under a holder object.
+    MeshRenderer& RedBox() {
+        GameObject& holder = engine.CreateObject("Holder");
+        GameObject& box = engine.CreateObject("Box", &holder);
+        box.transform().SetLocalPosition({0, 0, 10});
+        box.transform().SetLocalScale({2, 2, 2});
+        auto& r = box.AddComponent<MeshRenderer>();
+        r.unlit = true;
+        r.sharedMaterial()->color = {1, 0, 0, 1};
+        return r;
+    }
+    // The colour at a point of the screen, x to the right of the centre in pixels.
+    std::array<uint8_t, 3> At(int dx) {
+        renderer_->Render(engine);
+        const std::vector<uint8_t> rgba = ReadFramebuffer(kWidth, kHeight);
+        const uint8_t* c = &rgba[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2 + dx) * 4];
+        return {c[0], c[1], c[2]};
+    }
+    static bool Red(std::array<uint8_t, 3> c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
+
+    SdlVideo video_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+TEST_F(ScenePass, ABatchedMeshIsDrawnAsItIsNowAfterItChanges) {
+    const struct {
+        const char* change;
+        std::function<void(MeshRenderer&)> apply;
+        bool redAtCentre, redToTheLeft;
+    } cases[] = {
+        {"nothing", [](MeshRenderer&) {}, true, false},
+        {"its holder moves left",
+         [](MeshRenderer& r) { r.gameObject().parent()->transform().SetLocalPosition({-4, 0, 0}); }, false, true},
+        {"it is hidden", [](MeshRenderer& r) { r.visible = false; }, false, false},
+        {"its object is turned off", [](MeshRenderer& r) { r.gameObject().SetActive(false); }, false, false},
+        {"its shared material turns blue", [](MeshRenderer& r) { r.sharedMaterial()->color = {0, 0, 1, 1}; }, false,
+         false},
+        {"it is moved to another parent",
+         [this](MeshRenderer& r) {
+             GameObject& other = engine.CreateObject("Other");
+             other.transform().SetLocalPosition({-4, 0, 0});
+             r.gameObject().SetParent(&other);  // keeps its local place: now under the moved holder
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        MeshRenderer& box = RedBox();
+        ASSERT_TRUE(Red(At(0))) << "drawn before: " << c.change;
+        // Some frames pass first, so the box is batched as one that stays put.
+        for (int i = 0; i < 3; ++i) At(0);
+        c.apply(box);
+        EXPECT_EQ(Red(At(0)), c.redAtCentre) << c.change;
+        EXPECT_EQ(Red(At(-60)), c.redToTheLeft) << c.change;
+        engine.Destroy(*box.gameObject().parent());
+        Frames(1);
+    }
+}
+
+TEST_F(ScenePass, LikePropsGoOutInOneDrawCall) {
+    for (int i = 0; i < 40; ++i) {
+        GameObject& post = engine.CreateObject("Post");
+        post.transform().SetLocalPosition({-10 + i * 0.5f, -2, 15});
+        post.transform().SetLocalScale({0.2f, 2, 0.2f});
+        post.AddComponent<MeshRenderer>().shape = MeshShape::Cylinder;
+    }
+    At(0);
+    EXPECT_EQ(renderer_->meshesDrawn(), 40u);
+    EXPECT_EQ(renderer_->meshDrawCalls(), 1u);
+}
+
+// Under an opaque full-screen layer (a loading screen's backdrop) the world is not drawn at all; under one
+// that lets a little through, or one that leaves an edge open, it is.
+TEST_F(ScenePass, AnOpaqueFullScreenLayerHidesTheWorld) {
+    RedBox();
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>().Stretch();
+    GameObject& layer = engine.CreateObject("Backdrop", &canvas);
+    layer.AddComponent<RectTransform>().Stretch();
+    Image& backdrop = layer.AddComponent<Image>();
+    const struct {
+        float alpha, inset;
+        bool worldDrawn;
+    } cases[] = {{1, 0, false}, {0.98f, 0, true}, {1, 4, true}};
+    for (const auto& c : cases) {
+        backdrop.color = {0.1f, 0.2f, 0.9f, c.alpha};
+        layer.GetComponent<RectTransform>()->sizeDelta = {-2 * c.inset, -2 * c.inset};
+        const std::array<uint8_t, 3> centre = At(0);
+        EXPECT_EQ(renderer_->meshesDrawn() > 0, c.worldDrawn) << c.alpha << " " << c.inset;
+        if (!c.worldDrawn) {
+            EXPECT_EQ(centre, (std::array<uint8_t, 3>{26, 51, 230})) << "the backdrop's own colour";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kr
