@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -26,9 +27,12 @@ struct Ended {
     int status = -1;  // the exit status; -1 while still running at the time-out
 };
 
-// Starts the program, lets it run for `lead` seconds, sends `signal` and waits up to 10 s for it to end
-// (each run asked for here would otherwise go on for many minutes, or the autopilot's eight levels).
-Ended SignalAfter(std::vector<std::string> args, int signal, double lead) {
+// Starts the program, waits until it has opened its store in `dataDir` (it is running its frames by
+// then, however slow the machine), sends `signal` and waits up to 10 s for it to end (each run asked
+// for here would otherwise go on for many minutes, or the autopilot's eight levels).
+Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDir, int signal) {
+    args.push_back("--data-dir");
+    args.push_back(dataDir);
     args.insert(args.begin(), KR_KENNELRUN);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -42,7 +46,9 @@ Ended SignalAfter(std::vector<std::string> args, int signal, double lead) {
     const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) return ended;
-    std::this_thread::sleep_for(std::chrono::duration<double>(lead));
+    for (int i = 0; i < 3000 && !std::filesystem::exists(dataDir + "/store.db"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, signal);
     for (int i = 0; i < 1000; ++i) {
         int status = 0;
@@ -70,12 +76,15 @@ TEST(QuitSignal, EndsEveryHeadlessModeWithTheShellsStatus) {
     } cases[] = {
         {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, SIGINT, 130},
         {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, SIGTERM, 143},
-        {"scenario", {"--scenario", script, "--data-dir", dir.path() + "/data"}, SIGINT, 130},
+        {"scenario", {"--scenario", script}, SIGINT, 130},
         {"screenshot", {"--screenshot", shot, "--after", "100000"}, SIGTERM, 143},
         {"screenshot", {"--screenshot", shot, "--after", "100000"}, SIGINT, 130},
     };
+    int run = 0;
     for (const auto& c : cases) {
-        const Ended ended = SignalAfter(c.args, c.signal, 1.5);
+        const std::string data = c.mode == std::string("scenario") ? dir.path() + "/data"
+                                                                  : dir.path() + "/run" + std::to_string(++run);
+        const Ended ended = SignalWhenRunning(c.args, data, c.signal);
         EXPECT_EQ(ended.status, c.status) << c.mode << " after signal " << c.signal;
     }
     // What the interrupted scenario wrote is in the store.
