@@ -75,6 +75,8 @@ int RunScreenshot(const CommandLine& c) {
     if (!renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir())) return Refuse("renderer: " + error);
     engine.screen().width = c.width;
     engine.screen().height = c.height;
+    // Setting up the window and the font can take seconds; a quit asked meanwhile ends the run here.
+    if (PendingQuitSignal()) return 0;
 
     if (c.level) {
         app.store().SetInt("levelConditions", *c.level);

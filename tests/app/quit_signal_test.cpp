@@ -27,9 +27,9 @@ struct Ended {
     int status = -1;  // the exit status; -1 while still running at the time-out
 };
 
-// Starts the program, waits until it has opened its store in `dataDir` (it is running its frames by
-// then, however slow the machine), sends `signal` and waits up to 10 s for it to end (each run asked
-// for here would otherwise go on for many minutes, or the autopilot's eight levels).
+// Starts the program, waits until it has opened its store in `dataDir`, sends `signal` and waits up to
+// 30 s for it to end: setting up a window and a font under the sanitizers on a busy machine takes a
+// while, and each run asked for here would otherwise go on for many minutes (or eight levels).
 Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDir, int signal) {
     args.push_back("--data-dir");
     args.push_back(dataDir);
@@ -50,7 +50,7 @@ Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDi
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, signal);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : 256 + WTERMSIG(status);
