@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kComponents = {"core", "gameplay", "props", "menus", "audio", "ads", "crosspromo", "analytics"};
+const std::set<std::string> kComponents = {"core", "gameplay", "stops", "ghost", "props", "menus", "audio", "ads", "crosspromo", "analytics"};
 
 // The layer of a path below src/: "engine/<subsystem>" for the engine, else the top folder; the
 // assembled game (app/game_app.h) is a layer of its own, below the run modes.
@@ -29,12 +29,16 @@ std::string LayerOf(const std::string& path) {
 
 // What each layer may include besides itself and src/platform/.
 std::set<std::string> AllowedBelow(const std::string& layer) {
-    if (layer == "platform" || layer == "sdk" || layer == "traffic") return {};
+    if (layer == "platform" || layer == "sdk" || layer == "traffic" || layer == "navigation") return {};
     if (layer == "engine/render") return {"engine/ui", "engine/device"};
     if (layer.rfind("engine/", 0) == 0) return {};
-    if (kComponents.count(layer)) return kComponents;
+    if (kComponents.count(layer)) {
+        std::set<std::string> components = kComponents;
+        components.insert("navigation");  // the road network and its route search (the minimap)
+        return components;
+    }
     std::set<std::string> game = kComponents;
-    game.insert({"sdk", "traffic"});
+    game.insert({"sdk", "traffic", "navigation"});
     if (layer == "scenes") {
         game.insert("engine/audio");  // the synthesised clips the sound manager plays
         return game;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
 
 namespace kr {
 namespace {

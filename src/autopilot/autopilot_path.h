@@ -4,7 +4,7 @@
 // the end.
 #include <vector>
 
-#include "autopilot/autopilot_route.h"
+#include "navigation/route_planner.h"
 
 namespace kr {
 

@@ -1,6 +1,6 @@
 #include "autopilot/autopilot_recovery.h"
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
 
 namespace kr {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
 
 namespace kr {
 namespace {
@@ -20,6 +20,7 @@ constexpr float kThrottlePerSpeed = 0.015f;
 constexpr float kBrakeGain = 0.3f;
 constexpr float kCoastBand = 0.6f;
 constexpr float kStandStill = 0.3f;
+constexpr float kKmhPerMs = 3.6f;
 
 }  // namespace
 
@@ -34,7 +35,11 @@ float DriveController::SteerTowards(const VanState& van, Vec3 aim) const {
     float distanceSquared = x * x + z * z;
     float curvature = 2 * x / std::max(distanceSquared, 1.0f);
     float wheelDegrees = std::atan(wheelbase_ * curvature) * ground::kDegreesPerRadian;
-    return std::clamp(wheelDegrees / fullLockDegrees_, -1.0f, 1.0f);
+    return std::clamp(wheelDegrees / lock_.LockDegrees(van.speed * kKmhPerMs), -1.0f, 1.0f);
+}
+
+float DriveController::WheelDegrees(float steer, float speed) const {
+    return steer * lock_.LockDegrees(speed * kKmhPerMs);
 }
 
 VehicleCommand DriveController::HoldSpeed(const VanState& van, float wanted, float steer) {

@@ -26,19 +26,22 @@ public:
     DriveController() = default;
     // Wheelbase and full lock of the vehicle steered.
     explicit DriveController(const VehicleDef& def)
-        : wheelbase_(def.frontAxle - def.rearAxle), fullLockDegrees_(def.maxSteerDegrees) {}
+        : wheelbase_(def.frontAxle - def.rearAxle), lock_(def.steering) {}
 
     // How far ahead on the line to aim at this speed (metres): far enough to ride out small errors
     // without weaving, near enough to hold a corner.
     static float LookAhead(float speed);
-    // Steering onto the circle through `aim`; full lock towards it when it lies beside or behind.
+    // Steering onto the circle through `aim`; full lock towards it when it lies beside or behind. The
+    // vehicle's full lock narrows with speed, so the same wheel angle takes more input the faster it goes.
     float SteerTowards(const VanState& van, Vec3 aim) const;
+    // The wheel angle (degrees) a steering input gives at this speed (m/s).
+    float WheelDegrees(float steer, float speed) const;
     // Throttle and brake that bring the van to `wanted` metres per second; full brake to stand still.
     static VehicleCommand HoldSpeed(const VanState& van, float wanted, float steer);
 
 private:
     float wheelbase_ = 3.0f;
-    float fullLockDegrees_ = 32;
+    SteeringShaper lock_;
 };
 
 }  // namespace kr

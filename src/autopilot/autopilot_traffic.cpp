@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
 #include "platform/traffic.h"
 
 namespace kr {
@@ -47,7 +47,8 @@ float TrafficAwareness::SpeedCap(const Engine& engine, const RoutePath& path, co
     bool heldByCar = cars < 1 && cars <= lights;
     waitedSeconds_ = heldByCar && std::fabs(van.speed) < 0.5f ? waitedSeconds_ + dt : 0;
     if (waitedSeconds_ > kPatienceSeconds) crawling_ = true;
-    if (!heldByCar) crawling_ = false;
+    // Crawling lasts until no car stands in the lane ahead: the crawl itself lifts the cap above a stop.
+    if (cars > kCrawl) crawling_ = false;
     return cap;
 }
 

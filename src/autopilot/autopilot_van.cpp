@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
+#include "scenes/city/city.h"
 #include "core/GameManager.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
@@ -107,7 +108,7 @@ void VanAutopilot::Follow(const Engine& engine, VehicleController& vehicle, cons
     float progress = path_.Track(s.position);
     Vec3 aim = path_.PointAt(progress + DriveController::LookAhead(s.speed));
     float steer = steering_.SteerTowards(s, aim);
-    float wanted = std::min(path_.SpeedAt(progress), TurnSpeed(vehicle.def(), steer));
+    float wanted = std::min(path_.SpeedAt(progress), TurnSpeed(vehicle.def(), steer, s.speed));
     if (Dot(aim - s.position, s.forward) < 0.5f) wanted = std::min(wanted, kTurnRound);
     float cap = traffic_.SpeedCap(engine, path_, s, wanted, dt);
     if (traffic_.deadlocked()) {
@@ -120,8 +121,8 @@ void VanAutopilot::Follow(const Engine& engine, VehicleController& vehicle, cons
 
 // However the line was planned, the turn the wheels make now caps the speed, so the van never leans
 // into a tight turn at speed.
-float VanAutopilot::TurnSpeed(const VehicleDef& def, float steer) {
-    float wheel = std::fabs(steer) * def.maxSteerDegrees / ground::kDegreesPerRadian;
+float VanAutopilot::TurnSpeed(const VehicleDef& def, float steer, float speed) const {
+    float wheel = std::fabs(steering_.WheelDegrees(steer, speed)) / ground::kDegreesPerRadian;
     if (wheel < 0.01f) return 1e9f;
     return std::sqrt(kSideways * (def.frontAxle - def.rearAxle) / std::tan(wheel));
 }

@@ -8,7 +8,7 @@
 
 #include "autopilot/autopilot_path.h"
 #include "autopilot/autopilot_recovery.h"
-#include "autopilot/autopilot_route.h"
+#include "navigation/route_planner.h"
 #include "autopilot/autopilot_steering.h"
 #include "autopilot/autopilot_traffic.h"
 #include "platform/engine.h"
@@ -40,7 +40,7 @@ private:
     void Drive(Engine& engine, GameObject& van, VehicleController& vehicle, Vec3 target);
     void Follow(const Engine& engine, VehicleController& vehicle, const VanState& van, float dt);
     bool NeedsPlan(const VanState& van, Vec3 target) const;
-    static float TurnSpeed(const VehicleDef& def, float steer);
+    float TurnSpeed(const VehicleDef& def, float steer, float speed) const;
     static VanState StateOf(GameObject& van, const VehicleController& vehicle);
 
     SpeedLimits limits_;

@@ -63,6 +63,12 @@ void DeliveryPointScript::Describe(TypeBuilder<DeliveryPointScript>& t) {
         .Method("LevelDialogIn", &Self::LevelDialogIn);
 }
 
+Vec3 DeliveryPointScript::WalkTarget(MissionStep move, const std::string& dog, Vec3 standing) {
+    for (const Stride& stride : StridesOf(move))
+        if (dog == stride.dog) return stride.to;
+    return standing;
+}
+
 void DeliveryPointScript::OnStart() {
     onetime = false;
     GameManager::Instance().ParkingCount = 0;

@@ -49,6 +49,10 @@ public:
     // Closes the level: the closing figure changes, then the level controller's win.
     void LevelDialogIn();
 
+    // Where a dog move takes the walking dog `dog` within its group (its tween's target); `standing`
+    // when the move leaves that dog where it is.
+    static Vec3 WalkTarget(MissionStep move, const std::string& dog, Vec3 standing);
+
 private:
     void ParkingStop(int level);
     void ClosingStop(int level);

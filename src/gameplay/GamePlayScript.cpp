@@ -107,7 +107,7 @@ void GamePlayScript::OnStart() {
     const int tutorial = engine().store().GetInt("Tutorial");
     if (tutorial == 0) {
         OnTutorial();
-        StartRoutine(OnTutorialTime());
+        tutorialRoutine_ = StartRoutine(OnTutorialTime());
     } else if (tutorial == 1) {
         Positioning();
     }

@@ -82,6 +82,8 @@ public:
 
     // Level set-up and intro.
     void Positioning();
+    // The seconds level `level` allows (its set-up's `Count`); 0 outside 1 to 8.
+    static float TimeLimit(int level);
     // Places the active object `name`: `pos` relative to its parent, `rot` world Euler angles (degrees).
     // Nothing happens when no active object has that name.
     void moveDeliveryPoint(std::string name, Vec3 pos, Vec3 rot);
@@ -90,6 +92,8 @@ public:
     void BtnOk();
     void OnTutorial();
     Routine OnTutorialTime();
+    // Ends the tutorial: hides it, sets the level up and stores "Tutorial" = 1. Called early (the
+    // tutorial's skip button), it also ends the 5-s wait, so the set-up runs once.
     void OnTutorialSkip();
 
     // Steering modes; the choice lasts until the next level starts.
@@ -132,6 +136,7 @@ private:
     static void SetInteractable(const ObjectRef& buttonObject);
     static int CurrentLevel();
     void RefillHearts(int health);
+    RoutineId tutorialRoutine_ = 0;  // the tutorial's 5-s wait while it runs
 };
 
 }  // namespace kr

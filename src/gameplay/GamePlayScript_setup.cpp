@@ -1,6 +1,7 @@
 // Level set-up, the intro dialog, the first-play tutorial and the steering modes.
 #include <array>
 #include <string>
+#include <utility>
 
 #include "core/GameManager.h"
 #include "gameplay/DeliveryPointScript.h"
@@ -52,6 +53,8 @@ void SeatFirstTwoDogs(Engine& engine) {
 
 }  // namespace
 
+float GamePlayScript::TimeLimit(int level) { return IsLevel(level) ? kLevelTable[size_t(level - 1)].count : 0; }
+
 void GamePlayScript::Positioning() {
     const int level = CurrentLevel();
     if (!IsLevel(level)) return;
@@ -99,12 +102,16 @@ void GamePlayScript::OnTutorial() { SetShown(Tutorial, true); }
 
 Routine GamePlayScript::OnTutorialTime() {
     co_await WaitSeconds(kTutorialSeconds);
+    tutorialRoutine_ = 0;
     OnTutorialSkip();
 }
 
 // Public so a scene control may end the tutorial early; the routine still calls it when its time is up,
 // which runs the set-up again.
 void GamePlayScript::OnTutorialSkip() {
+    // The skip button ends the tutorial early for good: a wait left running would set the level up a
+    // second time when its 5 s are up, putting back a van the player may already be driving.
+    if (tutorialRoutine_) StopRoutine(std::exchange(tutorialRoutine_, 0));
     SetShown(Tutorial, false);
     Positioning();
     engine().store().SetInt("Tutorial", 1);

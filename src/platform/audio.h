@@ -96,6 +96,9 @@ public:
     ClipPtr clip;
     bool loop = false;
     float volume = 1;  // 0..1
+    // Playback rate of a looping clip, 0.25..4 (1: as made, 2: an octave up); the speakers follow a
+    // change at the next frame. The clock of time() does not follow it.
+    float pitch = 1;
     bool playOnAwake = false;
     bool ignoreListenerPause = false;   // sounds on while the listener is paused
     bool ignoreListenerVolume = false;  // the listener volume does not turn it down

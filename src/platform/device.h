@@ -14,6 +14,12 @@ public:
     virtual ~Device() = default;
     virtual Reachability reachability() const = 0;
     virtual void Vibrate() = 0;
+    // A rumble of the game controllers, `strength` 0..1 for `seconds`, for a knock rather than an alert.
+    // Devices without a controller ignore it.
+    virtual void Rumble(float strength, float seconds) {
+        (void)strength;
+        (void)seconds;
+    }
     // Opens a web address in the browser or store app. Only http, https and market addresses are opened;
     // others are refused with a log line.
     virtual void OpenURL(const std::string& url) = 0;

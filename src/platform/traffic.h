@@ -7,6 +7,7 @@
 // scene builds its streets. Cars are kinematic bodies: the manager moves them on the engine's fixed
 // steps of game time, so at time scale 0 they stand still and headless runs repeat step for step.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,6 +118,10 @@ public:
     int PhaseOf(int junction, Vec3 direction) const;
     int laneCount() const;
     int carCount() const;
+    // Horns so far: a car held up by the van (or any body in its lane) honks once after
+    // TrafficDriving's patience; `lastHonk` is where the latest one stood.
+    uint64_t honks() const;
+    Vec3 lastHonk() const;
 
     // One step of `dt` seconds: lights, then cars. The engine's fixed step calls it.
     void Step(double dt);

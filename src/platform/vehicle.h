@@ -17,6 +17,38 @@ struct WheelDef {
     std::string visual;     // name of the child object turned and spun like the wheel ("" for none)
 };
 
+// How the steering input becomes a wheel angle (SteeringShaper).
+struct SteeringDef {
+    float maxDegrees = 36;        // wheel angle at full lock, at walking pace
+    float minDegrees = 2;         // full lock never narrows below this, however fast
+    // Full lock narrows with speed so that it asks at most this sideways acceleration (m/s²) of the
+    // tyres: a sharp turn at walking pace, a lane change rather than a swerve onto the pavement at speed.
+    float lateralLimit = 5;
+    float wheelbase = 3;          // metres, front axle to rear axle, for the turning circle
+    float rampSeconds = 0.25f;    // from straight to full lock with the input held
+    float returnSeconds = 0.2f;   // from full lock back to straight with the input let go
+};
+
+// Turns a steering input (keys, pad, touch wheel or buttons, the autopilot) into a wheel angle: the input
+// ramps in and back to centre at limited rates, so a tapped key steers a little and a held key a lot,
+// and full lock narrows with speed. Pure arithmetic, the same for every caller.
+class SteeringShaper {
+public:
+    explicit SteeringShaper(const SteeringDef& def = {}) : def_(def) {}
+    // Moves the shaped input towards `input` (-1..1) over `dt` seconds and returns the wheel angle in
+    // degrees (positive: right) at `speedKmh` (either sign).
+    float Step(float input, float speedKmh, float dt);
+    // Full lock at this speed, degrees.
+    float LockDegrees(float speedKmh) const;
+    // The input after the ramp, -1..1.
+    float shaped() const { return shaped_; }
+    void Reset() { shaped_ = 0; }
+
+private:
+    SteeringDef def_;
+    float shaped_ = 0;
+};
+
 // Tuning of a vehicle; the defaults are the police van's: a loaded van of 2.4 t.
 struct VehicleDef {
     std::vector<WheelDef> wheels;    // empty: four wheels placed from the values below
@@ -39,14 +71,17 @@ struct VehicleDef {
     float engineForce = 5800;        // newtons at full throttle, shared by the driven wheels
     float brakeForce = 5200;         // newtons per wheel at full brake
     float idleBrake = 0.25f;         // share of brakeForce applied while input is off
-    float maxSteerDegrees = 32;      // wheel angle at full lock, at low speed
-    float steerDegreesPerSecond = 110;  // how fast the wheels turn towards the steering input
+    // A closed throttle slows the van by this much (m/s², on top of drag and rolling), fading out below
+    // engineBrakeFadeKmh so it settles to walking pace instead of stopping dead.
+    float engineBraking = 3.2f;
+    float engineBrakeFadeKmh = 8;
     float topSpeedKmh = 70;          // the engine gives no more drive above this
     float reverseTopSpeedKmh = 20;
+    SteeringDef steering;
 };
 
 // Drives the Rigidbody on its own object. The player's controls are held until changed and clamped to
-// their range. With input off they do nothing: the throttle is closed, the wheels return straight and a
+// their range; the steering goes through a SteeringShaper on its way to the wheels, whoever set it. With input off they do nothing: the throttle is closed, the wheels return straight and a
 // light brake (idleBrake) lets the vehicle coast to a stop; controls still held when input comes back
 // act again. A kinematic body holds the vehicle whatever the inputs.
 class VehicleController : public Component {

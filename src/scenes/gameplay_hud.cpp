@@ -3,6 +3,9 @@
 // pedals bottom-right.
 #include <string>
 
+#include "stops/DogStopView.h"
+#include "gameplay/Minimap.h"
+#include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/menu_ui.h"
 
@@ -12,7 +15,8 @@ using namespace menu_ui;
 
 namespace {
 
-constexpr Color kControl{1, 1, 1, 0.45f};  // half-transparent driving controls
+constexpr Color kControl{1, 1, 1, 0.6f};  // half-transparent driving controls
+constexpr Color kControlPlate{0.05f, 0.06f, 0.09f, 0.42f};
 constexpr Color kHeart{0.93f, 0.2f, 0.3f, 1};
 constexpr Color kHudPanel{0.08f, 0.09f, 0.12f, 0.72f};
 constexpr int kHearts = 3;
@@ -55,18 +59,56 @@ void AddButtons(Engine& engine, GameObject& canvas, GameObject& controller, Game
     Icon(engine, *hud.watchVideoBtn, "Film", {{0, 0.5f}, {30, 0}, {36, 36}}, "film");
 }
 
+// A dark plate under a driving control, so the half-transparent control reads over a bright street;
+// it lets touches through to the control.
+void ControlPlate(Engine& engine, GameObject& canvas, const std::string& name, const Place& place, float corner) {
+    Place plate = place;
+    plate.size = {place.size.x + 16, place.size.y + 16};
+    Box(engine, canvas, name, plate, kControlPlate, corner).GetComponent<Image>()->raycastTarget = false;
+}
+
 void AddDrivingControls(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
-    hud.steering = &Icon(engine, canvas, "Steering", {{0, 0}, {kSafeMargin + 110, kSafeMargin + 110}, {220, 220}},
-                         "steering_wheel", kControl);
-    hud.brake = &Icon(engine, canvas, "Brake", {{1, 0}, {-kSafeMargin - 60 - 150, kSafeMargin + 70}, {120, 140}},
-                      "pedal_brake", kControl);
-    hud.gas = &Icon(engine, canvas, "Gas", {{1, 0}, {-kSafeMargin - 60, kSafeMargin + 90}, {120, 180}}, "pedal_gas",
-                    kControl);
+    const Place steering{{0, 0}, {kSafeMargin + 110, kSafeMargin + 110}, {220, 220}};
+    const Place brake{{1, 0}, {-kSafeMargin - 60 - 150, kSafeMargin + 84}, {120, 140}};
+    const Place gas{{1, 0}, {-kSafeMargin - 60, kSafeMargin + 104}, {120, 180}};
+    ControlPlate(engine, canvas, "SteeringPlate", steering, 118);
+    ControlPlate(engine, canvas, "BrakePlate", brake, 22);
+    ControlPlate(engine, canvas, "GasPlate", gas, 22);
+    hud.steering = &Icon(engine, canvas, "Steering", steering, "steering_wheel", kControl);
+    hud.brake = &Icon(engine, canvas, "Brake", brake, "pedal_brake", kControl);
+    hud.gas = &Icon(engine, canvas, "Gas", gas, "pedal_gas", kControl);
     // The driving controls take touches, unlike plain icons.
     for (GameObject* control : {hud.steering, hud.brake, hud.gas}) control->GetComponent<Image>()->raycastTarget = true;
+    // Named under the pedals, inside their plates.
+    Label(engine, *hud.brake, "Caption", {{0.5f, 0}, {0, -2}, {120, 30}}, "BRAKE", 24);
+    Label(engine, *hud.gas, "Caption", {{0.5f, 0}, {0, -2}, {120, 30}}, "GAS", 24);
 }
 
 }  // namespace
+
+void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads) {
+    constexpr float kRadius = 112;
+    // Clear of the pause and switch buttons above (their bottom is 104 px down) and of the gas pedal below.
+    const float top = kSafeMargin + 80 + 28;
+    GameObject& map = Widget(engine, *hud.canvas, "Minimap",
+                             {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - kRadius}, {2 * kRadius, 2 * kRadius}});
+    auto& minimap = map.AddComponent<Minimap>();
+    minimap.radiusPx = kRadius;
+    minimap.parkingColour = kParkingBlue;
+    minimap.deliveryColour = kDeliveryGold;
+    minimap.SetRoads(roads);
+    GameObject& pill = Box(engine, *hud.canvas, "MinimapDistance",
+                           {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - 2 * kRadius - 30}, {132, 42}}, kHudPanel, 21);
+    minimap.distanceText = &Label(engine, pill, "Metres", {{0.5f, 0.5f}, {0, 0}, {124, 38}}, "", 28);
+}
+
+void AddStopLine(Engine& engine, DogStopView& view) {
+    GameObject& canvas = AddCanvas(engine, "StopCanvas", 5);
+    GameObject& pill = Box(engine, canvas, "StopLine", {{0.5f, 1}, {0, -kSafeMargin - 120}, {440, 68}}, kHudPanel, 34);
+    view.line = &Label(engine, pill, "Text", {{0.5f, 0.5f}, {0, 0}, {420, 60}}, "", 38);
+    view.linePanel = &pill;
+    pill.SetActive(false);
+}
 
 GamePlayHud BuildGamePlayHud(Engine& engine, GameObject& controller) {
     GamePlayHud hud;

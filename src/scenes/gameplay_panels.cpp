@@ -3,6 +3,8 @@
 // grey ones cancel.
 #include <string>
 
+#include "gameplay/GamePlayScript.h"
+#include "gameplay/HowToDrive.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/menu_ui.h"
 
@@ -43,6 +45,15 @@ GameObject& DialogPanel(Engine& engine, GameObject& canvas, GameObject& controll
     return panel.root;
 }
 
+// The line of the win panels that shows the time taken and the level's best, between the message and
+// the buttons.
+Text& ResultLine(Engine& engine, GameObject& panel) {
+    GameObject* body = panel.FindChild("Body");
+    Text& text = Label(engine, body ? *body : panel, "Result", {{0.5f, 0.5f}, {0, -60}, {760, 60}}, "", 26,
+                       Palette::kAccent);
+    return text;
+}
+
 }  // namespace
 
 GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
@@ -72,6 +83,8 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
         &DialogPanel(engine, canvas, controller, "RateUsPanel", "Enjoying Kennel Run?", "Tell us with a rating in the store.",
                      {{"RateBtn", "Rate", Palette::kGo, "BtnRateUs"}, {"NoBtn", "Not now", Palette::kCancel, "BtnNo"}}),
     };
+    for (int win : {GamePlayScript::kComplete, GamePlayScript::kCompleteLast})
+        p.resultTexts.push_back(&ResultLine(engine, *p.popups[size_t(win)].get()));
     p.permissionForAd = &DialogPanel(engine, canvas, controller, "PermissionForAd", "Refill Hearts",
                                      "Watch a short video to refill your hearts?",
                                      {{"YesBtn", "Watch", Palette::kGo, "WatchVideo_yes"},
@@ -81,12 +94,13 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
                                    {{"OkBtn", "OK", Palette::kGo, "Ok_CheckInternet"}});
     p.youAreRewarded = &DialogPanel(engine, canvas, controller, "youAreRewarded", "Hearts Refilled",
                                     "Your van is as good as new.", {{"OkBtn", "OK", Palette::kGo, "ok_RewardedPannel"}});
-    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {760, 430}, "How to Drive", kClearOfMediumRectangle);
-    Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, -20}, {700, 270}},
-                        "Steer with the wheel, press GAS to drive and BRAKE to stop.\n"
-                        "Follow the yellow arrow to the dogs, then bring them home before the clock runs out.",
-                        30, Palette::kBodyText);
+    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {820, 430}, "How to Drive", kClearOfMediumRectangle);
+    Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, 12}, {760, 196}}, "", 30,
+                        Palette::kBodyText);
     howTo.bold = false;
+    tutorial.root.AddComponent<HowToDrive>().message = &howTo;
+    TextButton(engine, tutorial.body, "TutorialSkipBtn", {{0.5f, 0}, {0, 40 + kButtonSize.y / 2}, kButtonSize}, "Skip",
+               Palette::kGo, On(controller, "OnTutorialSkip"), 34);
     p.tutorial = &tutorial.root;
     BuildLoadingPanel(engine, p, controller);
     return p;

@@ -3,13 +3,20 @@
 // its mission scripts, the two markers, the dog groups, the props, the HUD and the panels.
 #include "audio/SoundsManager.h"
 #include "props/ArrowLookAt.h"
+#include "gameplay/BestRun.h"
 #include "gameplay/ChaseCamera.h"
+#include "ghost/GhostRun.h"
 #include "props/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
+#include "stops/DogDoorWalk.h"
+#include "stops/DogStopView.h"
+#include "stops/RearDoors.h"
 #include "gameplay/GamePlayScript.h"
 #include "props/GlowMaterial.h"
 #include "props/LoopRotate.h"
+#include "props/PointerFacing.h"
+#include "props/PointerGlow.h"
 #include "props/ResetVariables.h"
 #include "gameplay/TimeHandler.h"
 #include "gameplay/UltiGariScript.h"
@@ -29,7 +36,6 @@ namespace {
 constexpr Color kSunColour{1, 0.95f, 0.86f, 1};
 constexpr float kSunIntensity = 0.85f;
 constexpr Color kFogColour{0.78f, 0.85f, 0.92f, 1};
-constexpr Color kArrowYellow{1, 0.86f, 0.1f, 1};
 constexpr Color kArrowOutline{0.12f, 0.1f, 0.05f, 1};
 // Where the van waits before a level places it: the level-1 start, facing along its road.
 constexpr Vec3 kVanScenePosition{460, 2.11f, 575};
@@ -63,31 +69,61 @@ void AddAtmosphereFade(CityLayout& city, Engine& engine, Light& sun) {
     fade.fadeTime = 6;  // the tunnel is short: dark within a few seconds of driving in
 }
 
-// A group of two walking dogs that is its own anchor, hidden until a stop shows it.
-GameObject& AddDogGroup(Engine& engine, const char* anchor) {
+// A group of two walking dogs that is its own anchor, hidden until a stop shows it. The loading group
+// walks in, the unloading group walks out; each dog's figure runs that walk between the pavement and the
+// van's rear door, the second dog a little after the first.
+GameObject& AddDogGroup(Engine& engine, const char* anchor, bool boarding) {
+    constexpr float kDogScale = 1.45f;  // a grown shepherd, a metre and more from nose to tail
     GameObject& group = engine.CreateObject(anchor);
-    BuildDog(engine, "German_Shepherd_walk1", &group).transform().SetLocalPosition({-9.77f, 0.097f, 2});
-    BuildDog(engine, "German_Shepherd_walk2", &group).transform().SetLocalPosition({-9.77f, 0.097f, 1});
+    const MissionStep move = boarding ? MissionStep::WalkIn : MissionStep::WalkOutTwo;
+    const std::pair<const char*, Vec3> dogs[] = {{"German_Shepherd_walk1", {-9.77f, 0.097f, 2}},
+                                                 {"German_Shepherd_walk2", {-9.77f, 0.097f, 1}}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto [name, start] = dogs[i];
+        GameObject& dog = BuildDog(engine, name, &group, kDogScale);
+        dog.transform().SetLocalPosition(start);
+        if (GameObject* figure = dog.FindChild("Figure")) figure->SetTag("Dog");
+        auto& walk = dog.AddComponent<DogDoorWalk>();
+        walk.boarding = boarding;
+        walk.start = start;
+        walk.to = DeliveryPointScript::WalkTarget(move, name, start);
+        walk.lag = i == 0 ? 0 : 0.3f;
+        walk.doorLocal = {0, kVanBoxCenter.y - kVanBoxSize.y / 2, -kVanBoxSize.z / 2 - 0.9f};
+        walk.floorLocal = {0, kVanBoxCenter.y - kVanBoxSize.y / 2 + 0.15f, -kVanBoxSize.z / 2 + 1.1f};
+    }
     group.SetActive(false);
     return group;
 }
 
-// The navigation pointer floats above the van; ArrowLookAt turns it towards the current marker.
+// The navigation pointer floats a metre over the van's roof, where the chase camera looks down on it;
+// ArrowLookAt turns it towards the current marker and PointerGlow lights it in that marker's colour.
+// Inside, PointerFacing rolls and tips the arrow so its top face turns to the camera, it is thick enough
+// to stay an arrow edge-on, a dark rim a little wider than the body outlines it against a bright sky,
+// and a translucent shell around it carries the glow.
 void AddNavigationArrow(Engine& engine, GameObject& van) {
     GameObject& arrow = engine.CreateObject("NavigationArrow", &van);
-    arrow.transform().SetLocalPosition({0, 3.4f, 0});
+    arrow.transform().SetLocalPosition({0, 2.7f, 0});
     arrow.AddComponent<ArrowLookAt>();
-    auto shape = [&](const char* name, Vec3 position, Vec3 scale, Color color) {
-        GameObject& part = engine.CreateObject(name, &arrow);
-        part.transform().SetLocalPosition(position);
+    GameObject& tilt = engine.CreateObject("ArrowTilt", &arrow);
+    tilt.AddComponent<PointerFacing>();
+    auto shape = [&](const char* name, Vec3 scale, Color color) -> MeshRenderer& {
+        GameObject& part = engine.CreateObject(name, &tilt);
         part.transform().SetLocalScale(scale);
         auto& mesh = part.AddComponent<MeshRenderer>();
         mesh.shape = MeshShape::Arrow;
         mesh.unlit = true;
         mesh.material().color = color;
+        return mesh;
     };
-    shape("ArrowOutline", {0, -0.04f, 0}, {1.9f, 0.3f, 2.8f}, kArrowOutline);
-    shape("Arrow", {0, 0, 0}, {1.6f, 0.36f, 2.4f}, kArrowYellow);
+    shape("ArrowOutline", {1.78f, 0.4f, 2.62f}, kArrowOutline);
+    MeshRenderer& body = shape("Arrow", {1.6f, 0.56f, 2.4f}, kDeliveryGold);
+    MeshRenderer& halo = shape("ArrowHalo", {2.2f, 0.8f, 3.1f}, kDeliveryGold);
+    halo.transparent = true;
+    auto& glow = arrow.AddComponent<PointerGlow>();
+    glow.parkingColour = kParkingBlue;
+    glow.deliveryColour = kDeliveryGold;
+    glow.body = &body;
+    glow.halo = &halo;
 }
 
 // The light bar flashes: each half carries a light that swings between red and blue, out of step.
@@ -134,20 +170,27 @@ void AddMarkers(Engine& engine) {
 }
 
 // The chase camera follows the van on a spring, behind and above it, looking slightly down.
-void AddCamera(Engine& engine, GameObject& van) {
+DogStopView& AddCamera(Engine& engine, GameObject& van) {
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
-    camera.transform().SetPosition(van.transform().TransformPoint({0, 3, -6}));
+    camera.transform().SetPosition(van.transform().TransformPoint({0, 3.4f, -9}));
     camera.AddComponent<Camera>().fieldOfView = 60;
     camera.AddComponent<ChaseCamera>().targetName = van.name();
+    // After the chase camera, so it blends from the view that camera made of the frame.
+    auto& stopView = camera.AddComponent<DogStopView>();
+    stopView.vanName = van.name();
+    return stopView;
 }
 
 // The mission scripts of the van: stops, overturn, health.
 DeliveryPointScript& AddMissionScripts(Engine& engine, const PoliceVan& van) {
     auto& mission = van.van->AddComponent<DeliveryPointScript>();
     for (GameObject* dog : van.vanDogs) mission.VanDogs.push_back(dog);
-    mission.LoadDogs = &AddDogGroup(engine, "Load");
-    mission.UnloadDogs = &AddDogGroup(engine, "UnLoad");
+    mission.LoadDogs = &AddDogGroup(engine, "Load", true);
+    mission.UnloadDogs = &AddDogGroup(engine, "UnLoad", false);
+    auto& doors = van.van->AddComponent<RearDoors>();
+    doors.leftHinge = van.rearDoors[0];
+    doors.rightHinge = van.rearDoors[1];
     if (van.roofVolume) van.roofVolume->AddComponent<UltiGariScript>();
     return mission;
 }
@@ -187,13 +230,14 @@ void BuildGamePlayScene(Engine& engine) {
     Light& sun = AddSkyAndSun(engine);
     CityLayout city = BuildCity(engine);
     AddAtmosphereFade(city, engine, sun);
-    AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed);
+    AddTrafficHorns(engine, AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed).gameObject());
 
     PoliceVan van = BuildPoliceVan(engine, kVanScenePosition, kVanSceneHeading);
     AddMissionScripts(engine, van);
+    AddVanSounds(engine, *van.van);
     AddNavigationArrow(engine, *van.van);
     AddLightBarFlash(engine, van);
-    AddCamera(engine, *van.van);
+    DogStopView& stopView = AddCamera(engine, *van.van);
     AddMarkers(engine);
     std::vector<ObjectRef> levelRoots = BuildLevelContent(engine);
     BuildSceneProps(engine);
@@ -201,12 +245,16 @@ void BuildGamePlayScene(Engine& engine) {
     GameObject& controller = engine.CreateObject("GamePlay");
     auto& gps = controller.AddComponent<GamePlayScript>();
     GamePlayHud hud = BuildGamePlayHud(engine, controller);
+    AddMinimap(engine, hud, city.roads);
+    AddStopLine(engine, stopView);
     GamePlayPanels panels = BuildGamePlayPanels(engine, controller);
     BuildIntroDialogs(engine, *panels.canvas, controller);
     hud.timerText->AddComponent<TimeHandler>();
     auto& health = van.van->AddComponent<CollisionScript>();
     health.Hearts = hud.hearts;
     WireController(gps, van, hud, panels, std::move(levelRoots), health);
+    controller.AddComponent<BestRun>().resultTexts = panels.resultTexts;
+    engine.CreateObject("Ghost").AddComponent<GhostRun>().ghostVan = &BuildGhostVan(engine);
 }
 
 }  // namespace kr

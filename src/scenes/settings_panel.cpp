@@ -1,6 +1,7 @@
 #include "scenes/settings_panel.h"
 
 #include "audio/SoundsManager.h"
+#include "ghost/GhostSwitch.h"
 #include "menus/UISlideIn.h"
 #include "scenes/menu_ui.h"
 #include "scenes/sound_manager_builder.h"
@@ -10,16 +11,20 @@ namespace kr {
 using namespace menu_ui;
 
 SoundsManager& AddSoundsManagerWithPanel(Engine& engine, GameObject& canvas) {
-    Panel panel = AddPanel(engine, canvas, "SettingsPanel", {720, 560}, "Settings");
+    // Six rows 71 px apart between the title bar and OK: as tall as the band under the banner allows.
+    Panel panel = AddPanel(engine, canvas, "SettingsPanel", {720, 630}, "Settings");
     SoundsManagerWiring wiring;
     wiring.settingsPanel = &panel.root;
     // Each volume slider sits under its own switch.
-    wiring.musicToggle = &SwitchRow(engine, panel.body, "MusicToggle", 168, "Music", "music");
-    wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", 92, "Music volume", "music");
-    wiring.soundToggle = &SwitchRow(engine, panel.body, "SoundToggle", 16, "Sound", "sound");
-    wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -60, "Sound volume", "sound");
-    wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", -136, "Vibration", "vibration");
-    Button& ok = TextButton(engine, panel.body, "BtnSettingsOk", {{0.5f, 0}, {0, 60}, {220, 80}}, "OK",
+    wiring.musicToggle = &SwitchRow(engine, panel.body, "MusicToggle", 194, "Music", "music");
+    wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", 123, "Music volume", "music");
+    wiring.soundToggle = &SwitchRow(engine, panel.body, "SoundToggle", 52, "Sound", "sound");
+    wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -19, "Sound volume", "sound");
+    wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", -90, "Vibration", "vibration");
+    Toggle& ghost = SwitchRow(engine, panel.body, "GhostToggle", -161, "Ghost", "play");
+    ghost.gameObject().AddComponent<GhostSwitch>().toggle = &ghost;
+    ghost.Bind(ghost.gameObject(), "GhostSwitch", "SetGhostShown");
+    Button& ok = TextButton(engine, panel.body, "BtnSettingsOk", {{0.5f, 0}, {0, 36}, {220, 80}}, "OK",
                             Palette::kGo, {});
     panel.body.AddComponent<UISlideIn>().slideType = SlideType::FromTop;
 

@@ -16,6 +16,7 @@ constexpr float kSiblingTail = 2;         // a car turning off the same lane cou
 constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a van must keep to let it pass
 constexpr float kObstacleSample = 1;        // metres between the points checked along the route
 constexpr float kUnseen = 1e9f;
+constexpr float kStandingBody = 0.5f;  // m/s: a body slower than this stands
 
 float Flat(Vec3 d, Vec3* unit) {
     Vec3 f{d.x, 0, d.z};
@@ -24,16 +25,15 @@ float Flat(Vec3 d, Vec3* unit) {
     return l;
 }
 
-// Metres from `p` to a rectangle on the ground; 0 inside it.
-float DistanceToRect(Vec3 p, const TrafficObstacle& o) {
+}  // namespace
+
+float DistanceToFootprint(Vec3 p, const TrafficObstacle& o) {
     Vec3 d{p.x - o.center.x, 0, p.z - o.center.z};
     Vec3 right{o.forward.z, 0, -o.forward.x};
     float ex = std::max(0.0f, std::fabs(Dot(d, o.forward)) - o.halfLength);
     float ey = std::max(0.0f, std::fabs(Dot(d, right)) - o.halfWidth);
     return std::sqrt(ex * ex + ey * ey);
 }
-
-}  // namespace
 
 TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacle>& obstacles) {
     const TrafficCarState& car = cars_[size_t(index)];
@@ -49,7 +49,11 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
         if (gap >= kUnseen) continue;
         Vec3 along;
         RoutePoint(car, gap, &along);
-        Constrain(plan, car.speed, gap, car.speed - Dot(o.velocity, along), gap - kBumperGap);
+        // A body standing in the lane is waited for further back, leaving room to pull out round it.
+        const bool standing = std::hypot(o.velocity.x, o.velocity.z) < kStandingBody;
+        const float room = standing ? gap - d.standOff : gap;
+        Constrain(plan, car.speed, room, car.speed - Dot(o.velocity, along), room - kBumperGap);
+        if (standing && car.speed < kStandingBody && room < d.minGap + 1) plan.heldByBody = true;
     }
     plan.acceleration = std::max(plan.acceleration + plan.brake, -d.hardBraking);
     return plan;
@@ -101,6 +105,14 @@ TrafficSim::Leader TrafficSim::FindLeader(int index) const {
             float gap = offset + other.s - other.length;
             if (gap < best.gap) best = {gap, other.speed};
         }
+        // A car still sliding out of this lane counts where it stands on it until it is clear.
+        for (int j : shifting_) {
+            const TrafficCarState& other = cars_[size_t(j)];
+            const float there = other.s + other.shiftFromOffset;
+            if (j == index || other.shiftFrom != path || (k == 0 && there <= car.s)) continue;
+            float gap = offset + there - other.length;
+            if (gap < best.gap) best = {gap, other.speed};
+        }
         if (k == 0 && !network_.IsMovement(path)) {
             for (int m : network_.movementsFrom[size_t(path)]) {
                 int sibling = network_.PathOfMovement(m);
@@ -129,6 +141,12 @@ void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
         const int path = car.route[size_t(k)];
         if (network_.IsMovement(path)) {
             const int m = network_.MovementOf(path);
+            // A claim made at green is given up if the light changes before the car reaches it and the
+            // car can still stop: no car enters on red.
+            if (m == car.claimAhead && MustStop(index, m, offset)) {
+                --holders_[size_t(m)];
+                car.claimAhead = -1;
+            }
             if (m != car.claimAhead) {
                 const bool first = leader.gap >= offset;  // no car waits between it and the line
                 const float claimDistance = v * v / (2 * driving_.comfortBraking) + v + 3;
@@ -148,15 +166,21 @@ void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
         Constrain(plan, v, offset - kStopLineMargin + driving_.minGap, v, offset);
 }
 
-// The light lets it go (at amber only when it could not stop comfortably), no car holds a way that
-// crosses or merges with this one, and the lane beyond has room.
-bool TrafficSim::MayEnter(int index, int movement, float distance) const {
+// Red, or amber while the car can still stop comfortably short of the line `distance` metres ahead.
+bool TrafficSim::MustStop(int index, int movement, float distance) const {
     const TrafficCarState& car = cars_[size_t(index)];
     const TrafficMovement& m = network_.movements[size_t(movement)];
     SignalState light = signals_.State(m.junction, network_.lanePhase[size_t(m.fromLane)]);
-    if (light == SignalState::Red) return false;
-    if (light == SignalState::Amber && car.speed * car.speed / (2 * std::max(distance, 0.1f)) <= driving_.amberBraking)
-        return false;
+    if (light == SignalState::Red) return true;
+    return light == SignalState::Amber &&
+           car.speed * car.speed / (2 * std::max(distance, 0.1f)) <= driving_.amberBraking;
+}
+
+// The light lets it go (at amber only when it could not stop comfortably), no car holds a way that
+// crosses or merges with this one, and the lane beyond has room.
+bool TrafficSim::MayEnter(int index, int movement, float distance) const {
+    const TrafficMovement& m = network_.movements[size_t(movement)];
+    if (MustStop(index, movement, distance)) return false;
     for (int other : m.conflicts)
         if (holders_[size_t(other)] > 0) return false;
     return RoomOnExit(index, movement);
@@ -191,7 +215,7 @@ float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o) const {
     if (Flat(o.center - front, &dir) > range + reach) return kUnseen;
     const float touch = car.width / 2 + kObstacleClearance;
     for (float a = 0; a <= range; a += kObstacleSample)
-        if (DistanceToRect(RoutePoint(car, a, &unused), o) < touch) return a;
+        if (DistanceToFootprint(RoutePoint(car, a, &unused), o) < touch) return a;
     return kUnseen;
 }
 

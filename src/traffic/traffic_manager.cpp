@@ -115,6 +115,9 @@ int TrafficManager::PhaseOf(int junction, Vec3 direction) const {
     return best;
 }
 
+uint64_t TrafficManager::honks() const { return sim_->honks(); }
+Vec3 TrafficManager::lastHonk() const { return sim_->lastHonk(); }
+
 int TrafficManager::laneCount() const { return int(sim_->network().lanes.size()); }
 int TrafficManager::carCount() const { return sim_->carCount(); }
 

@@ -71,6 +71,12 @@ TrafficPose TrafficSim::PoseOf(int index) const {
     float rearS = car.s - car.length;
     Vec3 rear = rearS >= 0 || car.previous < 0 ? path.At(rearS)
                                                : network_.Path(car.previous).At(PathLength(car.previous) + rearS);
+    if (car.shiftLeft > 0) {
+        // Sliding over: front and rear each still part of the way towards the lane left.
+        const float travelled = driving_.laneChange - car.shiftLeft;
+        front = front + ShiftAt(car, travelled);
+        rear = rear + ShiftAt(car, travelled - car.length);
+    }
     return {(front + rear) * 0.5f, (front - rear).Normalized()};
 }
 
@@ -98,13 +104,16 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     IndexCars();
     plans_.resize(cars_.size());
     for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
+    for (int i = 0; i < carCount(); ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
     for (int i = 0; i < carCount(); ++i) Move(i, plans_[size_t(i)], dt);
 }
 
 void TrafficSim::IndexCars() {
     for (int path : touchedPaths_) carsOnPath_[size_t(path)].clear();
     touchedPaths_.clear();
+    shifting_.clear();
     for (int i = 0; i < carCount(); ++i) {
+        if (cars_[size_t(i)].shiftLeft > 0) shifting_.push_back(i);
         int path = cars_[size_t(i)].route[0];
         if (carsOnPath_[size_t(path)].empty()) touchedPaths_.push_back(path);
         carsOnPath_[size_t(path)].push_back(i);
@@ -123,6 +132,10 @@ void TrafficSim::Move(int index, const Plan& plan, double dt) {
     }
     car.speed = speed;
     car.s += advance;
+    if (car.shiftLeft > 0) {
+        car.shiftLeft = std::max(0.0f, car.shiftLeft - advance);
+        if (car.shiftLeft == 0) car.shiftFrom = -1;
+    }
     while (car.routeLength > 1 && car.s > PathLength(car.route[0])) {
         car.s -= PathLength(car.route[0]);
         car.previous = car.route[0];

@@ -26,6 +26,9 @@ struct TrafficObstacle {
     Vec3 velocity;
 };
 
+// Metres from `p` to the obstacle's rectangle on the ground; 0 inside it.
+float DistanceToFootprint(Vec3 p, const TrafficObstacle& o);
+
 struct TrafficDriving {
     float cruiseSpeed = 10;     // m/s
     float acceleration = 1.5f;  // m/s², gentle pulling away
@@ -35,6 +38,14 @@ struct TrafficDriving {
     float minGap = 2;           // metres kept to the car ahead at rest
     float headway = 1.2f;       // seconds kept to the car ahead in motion
     float lookahead = 60;       // metres a driver looks ahead along the route
+    // Held up by a body standing in its lane (the van), a driver waits this far back, so there is room to
+    // pull out; honks after `honkAfter` seconds, and after `passAfter` slides into the next lane the same
+    // way when that lane is free, over `laneChange` metres of travel.
+    float standOff = 5.5f;
+    float honkAfter = 3;
+    float passAfter = 4.5f;
+    float laneChange = 7.5f;
+    float passHeadway = 3;  // seconds of a coming car's travel kept free behind the place it pulls into
 };
 
 struct TrafficCarState {
@@ -47,6 +58,14 @@ struct TrafficCarState {
     float length = 4.4f, width = 1.8f;
     int claimAhead = -1;   // the movement reserved at the next junction
     int claimBehind = -1;  // the movement the car is on, or whose junction its rear is still in
+    float heldSeconds = 0;  // standing behind a body in its lane
+    bool honked = false;
+    // Sliding over from another lane: the lane left, where the car stands on it (its s there minus s
+    // here), the offset from the new lane to the old at the change, and the metres of slide to go.
+    int shiftFrom = -1;
+    float shiftFromOffset = 0;
+    Vec3 shiftOffset;
+    float shiftLeft = 0;
 };
 
 struct TrafficPose {
@@ -83,11 +102,16 @@ public:
     // One step of `dt` seconds.
     void Step(double dt, const std::vector<TrafficObstacle>& obstacles);
 
+    // Horns so far, and where the last one was.
+    uint64_t honks() const { return honks_; }
+    Vec3 lastHonk() const { return lastHonk_; }
+
 private:
     struct Plan {
         float acceleration = 0;  // towards the wanted speed; the brake is added when planned
         float brake = 0;
         float limit = 1e9f;  // metres the front may move at most this step
+        bool heldByBody = false;  // a standing body in its lane keeps it standing
     };
     struct Leader {
         float gap = 1e9f;  // from this car's front to the leader's rear
@@ -98,12 +122,21 @@ private:
     Leader FindLeader(int index) const;
     void JunctionAhead(int index, const Leader& leader, Plan& plan);
     bool MayEnter(int index, int movement, float distance) const;
+    bool MustStop(int index, int movement, float distance) const;
     bool RoomOnExit(int index, int movement) const;
     float ObstacleGap(int index, const TrafficObstacle& obstacle) const;
     float DesiredSpeed(const TrafficCarState& car) const;
     float Brake(float speed, float gap, float closing) const;
     void Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const;
     Vec3 RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const;
+
+    // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane.
+    void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles);
+    bool TryPass(int index, const std::vector<TrafficObstacle>& obstacles);
+    int NeighbourLane(int lane) const;
+    bool LaneFree(int index, int lane, float s) const;
+    bool SlideClear(const TrafficCarState& car, int lane, float s, const std::vector<TrafficObstacle>& obstacles) const;
+    Vec3 ShiftAt(const TrafficCarState& car, float travelled) const;
 
     // traffic_sim.cpp: bookkeeping.
     void IndexCars();
@@ -123,7 +156,10 @@ private:
     std::vector<int> holders_;                 // per movement: cars holding a claim on it
     std::vector<std::vector<int>> carsOnPath_;  // per path: the cars whose front is on it
     std::vector<int> touchedPaths_;
+    std::vector<int> shifting_;  // cars still sliding out of another lane
     std::vector<Plan> plans_;
+    uint64_t honks_ = 0;
+    Vec3 lastHonk_;
 };
 
 }  // namespace kr

@@ -134,13 +134,17 @@ TEST_F(SetupTest, FirstPlayShowsTheTutorialForFiveSecondsThenPlacesTheLevel) {
     EXPECT_FLOAT_EQ(gps().Count, 80);
 }
 
-TEST_F(SetupTest, AnEarlySkipRunsTheSetUpAgainWhenTheTutorialTimeIsUp) {
+// The tutorial's skip button: the level is set up at once, and only once, so a player who already
+// pressed OK and drove off is not put back at the start when the tutorial's 5 s are up.
+TEST_F(SetupTest, AnEarlySkipSetsTheLevelUpOnceAndEndsTheTutorialWait) {
     Load(3, 0);
     gps().OnTutorialSkip();
+    EXPECT_FALSE(gps().Tutorial->activeSelf());
     EXPECT_FLOAT_EQ(gps().Count, 160);
+    EXPECT_EQ(store->GetInt("Tutorial"), 1);
     gps().Count = 50;
     Seconds(5);
-    EXPECT_FLOAT_EQ(gps().Count, 160);
+    EXPECT_FLOAT_EQ(gps().Count, 50);
 }
 
 TEST_F(SetupTest, AStoredTutorialValueOtherThanZeroOrOneDoesNeither) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "traffic/traffic_fixture.h"
+#include "traffic/traffic_sim.h"
 
 namespace kr::testing {
 namespace {
@@ -60,8 +61,8 @@ struct Blocker {
 
 class StopsFor : public TrafficTest, public ::testing::WithParamInterface<Blocker> {};
 
-// The van stands in the lane 40 m from the crossing: the car stops short of it, and drives on once it
-// has gone. The van counts even while held kinematic; any other body counts while physics moves it.
+// The van stands in the lane 40 m from the crossing: the car stops short of it, a few metres back to
+// leave room to pull out, and drives on once it has gone. The van counts even while held kinematic; any other body counts while physics moves it.
 TEST_P(StopsFor, ABodyParkedInItsLane) {
     Ground();
     GameObject& van = engine.CreateObject(GetParam().name);
@@ -79,7 +80,7 @@ TEST_P(StopsFor, ABodyParkedInItsLane) {
     const float front = car.transform().position().z + car.length / 2;
     EXPECT_EQ(car.speed(), 0.0f);
     EXPECT_LE(front, vanRear - 0.5f);
-    EXPECT_GE(front, vanRear - 4) << "it should drive up to the van";
+    EXPECT_GE(front, vanRear - 4 - TrafficDriving{}.standOff) << "it should drive up to the van";
     van.GetComponent<Rigidbody>()->Teleport({40, 1, -40}, Quat::Identity());
     Seconds(4);
     EXPECT_GT(car.speed(), 1) << "it should drive on once the way is clear";

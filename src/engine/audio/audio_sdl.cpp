@@ -13,6 +13,7 @@ namespace kr {
 
 namespace {
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44.1 kHz
+constexpr float kLowestPitch = 0.25f, kHighestPitch = 4;
 }
 
 SdlAudio::SdlAudio(Trace& trace, Log& log, AudioOutput output) : AudioListener(trace), log_(log) {
@@ -99,8 +100,16 @@ void SdlAudio::Follow(AudioSource& source) {
         voice.started = true;
         voice.starts = source.starts();
         voice.clip = source.clip.get();
+        // The halt above took any earlier effect off the channel; a loop gets its rate back from the start.
+        if (source.loop) {
+            if (!voice.rate) voice.rate = std::make_unique<Rate>();
+            voice.rate->clip = source.clip;
+            voice.rate->position = 0;
+            if (!Mix_RegisterEffect(ch, &SdlAudio::Resample, nullptr, voice.rate.get())) voice.rate.reset();
+        }
     }
     if (!voice.started) return;
+    FollowPitch(source, voice);
     const float gain = std::clamp(source.gain(), 0.f, 1.f);
     Mix_Volume(ch, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
     if (source.audible() && !backgrounded_) {
@@ -108,6 +117,41 @@ void SdlAudio::Follow(AudioSource& source) {
     } else {
         Mix_Pause(ch);
     }
+}
+
+void SdlAudio::FollowPitch(AudioSource& source, Voice& voice) {
+    if (!voice.rate) return;
+    const float pitch = std::isnan(source.pitch) ? 1.0f : std::clamp(source.pitch, kLowestPitch, kHighestPitch);
+    voice.rate->pitch.store(pitch, std::memory_order_relaxed);
+}
+
+// On the audio thread, with the mixer locked: the channel's share of the stream, made from the clip at
+// the voice's rate with linear interpolation between frames.
+void SdlAudio::Resample(int, void* stream, int bytes, void* userdata) {
+    auto& rate = *static_cast<Rate*>(userdata);
+    const AudioClip* clip = rate.clip.get();
+    const size_t frames = clip ? clip->frames() : 0;
+    auto* out = static_cast<int16_t*>(stream);
+    const int count = bytes / int(sizeof(int16_t) * AudioClip::kChannels);
+    if (frames == 0) {
+        std::fill(out, out + count * AudioClip::kChannels, int16_t{0});
+        return;
+    }
+    const double step = rate.pitch.load(std::memory_order_relaxed);
+    const int16_t* in = clip->samples.data();
+    double position = rate.position;
+    for (int i = 0; i < count; ++i) {
+        const size_t a = static_cast<size_t>(position);
+        const size_t b = a + 1 < frames ? a + 1 : 0;
+        const float frac = static_cast<float>(position - static_cast<double>(a));
+        for (int c = 0; c < AudioClip::kChannels; ++c) {
+            const float x = in[a * 2 + c], y = in[b * 2 + c];
+            out[i * 2 + c] = static_cast<int16_t>(std::lround(x + (y - x) * frac));
+        }
+        position += step;
+        if (position >= static_cast<double>(frames)) position -= static_cast<double>(frames);
+    }
+    rate.position = position;
 }
 
 void SdlAudio::SourceChanged(AudioSource& source) { Follow(source); }

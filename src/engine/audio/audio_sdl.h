@@ -2,7 +2,9 @@
 // The sound device: an AudioListener whose sources sound through SDL2_mixer, one mixer channel per
 // source. Without a device (no audio subsystem, or the device will not open) the game runs silent and
 // says so in one log line; the listener and the sources keep all their state either way.
+#include <atomic>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/audio.h"
@@ -40,12 +42,22 @@ protected:
     void Changed() override;
 
 private:
+    // A looping source plays at its own rate: a mixer effect on its channel reads the clip itself, at
+    // `pitch` frames per frame, in place of what the mixer would have played.
+    struct Rate {
+        ClipPtr clip;
+        std::atomic<float> pitch{1};
+        double position = 0;  // frames into the clip; only the audio thread touches it while registered
+    };
     struct Voice {
         int channel = -1;
         const AudioClip* clip = nullptr;
         uint64_t starts = 0;  // the source's starts when the channel last began its clip
         bool started = false;
+        std::unique_ptr<Rate> rate;
     };
+    static void Resample(int channel, void* stream, int bytes, void* rate);
+    void FollowPitch(AudioSource& source, Voice& voice);
     Mix_Chunk* ChunkOf(const ClipPtr& clip);
     Voice& VoiceOf(AudioSource& source);
     void Follow(AudioSource& source);

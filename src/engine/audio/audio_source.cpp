@@ -12,6 +12,7 @@ KR_REGISTER(AudioSource)
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("loop", &AudioSource::loop)
         .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .Field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume)

@@ -1,6 +1,7 @@
 #include "engine/device/sdl_device.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 
@@ -14,6 +15,14 @@ void SdlDevice::Vibrate() {
     base_.Vibrate();
     // A short, strong rumble: about what a phone's default vibration feels like.
     for (SDL_GameController* c : controllers_) SDL_GameControllerRumble(c, 0xC000, 0xC000, 400);
+}
+
+void SdlDevice::Rumble(float strength, float seconds) {
+    const float s = std::clamp(std::isnan(strength) ? 0.0f : strength, 0.0f, 1.0f);
+    const auto level = static_cast<Uint16>(s * 0xFFFF);
+    const auto ms = static_cast<Uint32>(std::clamp(std::isnan(seconds) ? 0.0f : seconds, 0.0f, 2.0f) * 1000);
+    // The heavy motor carries the knock, the light one a little of it.
+    for (SDL_GameController* c : controllers_) SDL_GameControllerRumble(c, level, static_cast<Uint16>(level / 2), ms);
 }
 
 void SdlDevice::OpenURL(const std::string& url) {

@@ -23,6 +23,7 @@ public:
 
     Reachability reachability() const override { return base_.reachability(); }
     void Vibrate() override;
+    void Rumble(float strength, float seconds) override;
     // http, https and market addresses go to SDL_OpenURL (no shell sees them); others are refused.
     void OpenURL(const std::string& url) override;
     void SetScreenSleep(bool neverSleep) override;

@@ -19,6 +19,9 @@ constexpr float kLimiterKmh = 2;
 // Suspension forces well above what a loaded van ever puts on one wheel: Bullet's default (6 kN) would
 // let the body sink onto its bump stops.
 constexpr float kMaxSuspensionNewtons = 60000;
+// The engine brakes with the throttle closed, and less and less up to this opening, so a pedal barely
+// touched (or a stick resting near zero) neither brakes hard nor jerks.
+constexpr float kOpenThrottle = 0.1f;
 
 float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
 
@@ -59,7 +62,7 @@ void* ChassisRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
 }
 
 VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis, const VehicleDef& def, Vec3 centerOfMass)
-    : world_(world), chassis_(chassis), def_(def), raycaster_(world, chassis) {
+    : world_(world), chassis_(chassis), def_(def), raycaster_(world, chassis), steering_(def.steering) {
     tuning_.m_suspensionStiffness = def.suspensionStiffness;
     tuning_.m_suspensionCompression = def.dampingCompression;
     tuning_.m_suspensionDamping = def.dampingRelaxation;
@@ -91,6 +94,7 @@ void VehicleRig::Reset() {
         vehicle_->getWheelInfo(i).m_deltaRotation = 0;
         vehicle_->updateWheelTransform(i, false);
     }
+    steering_.Reset();
 }
 
 void VehicleRig::Apply(const VehicleController& c, bool held, float dt) {
@@ -109,12 +113,8 @@ void VehicleRig::Apply(const VehicleController& c, bool held, float dt) {
     float throttle = input ? c.throttle() : 0;
     float steering = input ? c.steering() : 0;
     float brake = input ? c.brake() : def_.idleBrake;
-    // The wheels turn towards the wanted angle at a limited rate, as hands on a wheel do.
-    float target = steering * def_.maxSteerDegrees;
-    float step = def_.steerDegreesPerSecond * dt;
-    wheelAngle_ += Clamp(target - wheelAngle_, -step, step);
-
     float speed = SpeedKmh();
+    const float wheelAngle = steering_.Step(steering, speed, dt);
     float drive = def_.engineForce * EngineShare(throttle, speed, def_);
     int driven = 0;
     for (int i = 0; i < vehicle_->getNumWheels(); ++i)
@@ -124,23 +124,30 @@ void VehicleRig::Apply(const VehicleController& c, bool held, float dt) {
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         vehicle_->getWheelInfo(i).m_rollInfluence = roll;
         bool front = vehicle_->getWheelInfo(i).m_bIsFrontWheel;
-        vehicle_->setSteeringValue(front ? wheelAngle_ * kRadiansPerDegree : 0, i);
+        vehicle_->setSteeringValue(front ? wheelAngle * kRadiansPerDegree : 0, i);
         vehicle_->applyEngineForce(front || driven == 0 ? 0 : drive / float(driven), i);
         // Bullet's brake is an impulse per step; the tuning gives it in newtons.
         vehicle_->setBrake(brake * def_.brakeForce * dt, i);
     }
-    Resist(speed / kKmhPerMs);
+    Resist(speed / kKmhPerMs, throttle);
 }
 
-// Air drag and rolling resistance against the direction of travel, so a van left alone slows down.
-void VehicleRig::Resist(float speedMs) {
+// Air drag, rolling resistance and the engine's braking against the direction of travel, so a van off
+// the throttle slows to walking pace within a few seconds. The wheels' grip carries the engine's
+// braking: with fewer wheels on the ground it does less.
+void VehicleRig::Resist(float speedMs, float throttle) {
     btVector3 v = chassis_.getLinearVelocity();
     v.setY(0);
     float along = float(v.length());
     if (along < 0.05f) return;
-    float rolling = WheelsOnGround() > 0 ? kRollingResistance * kGravity / chassis_.getInvMass() : 0;
+    const float mass = 1 / chassis_.getInvMass();
+    const float grounded = float(WheelsOnGround()) / float(std::max(1, vehicle_->getNumWheels()));
+    float rolling = WheelsOnGround() > 0 ? kRollingResistance * kGravity * mass : 0;
     float drag = kDragPerMs2 * speedMs * speedMs;
-    chassis_.applyCentralForce(-v / along * (rolling + drag));
+    const float fade = Clamp(along * kKmhPerMs / std::max(def_.engineBrakeFadeKmh, 0.1f), 0, 1);
+    const float closed = Clamp(1 - std::fabs(throttle) / kOpenThrottle, 0, 1);
+    float engine = def_.engineBraking * mass * grounded * fade * closed;
+    chassis_.applyCentralForce(-v / along * (rolling + drag + engine));
 }
 
 void VehicleRig::Capture() {

@@ -45,7 +45,7 @@ public:
 
 private:
     void AddWheels(Vec3 centerOfMass);
-    void Resist(float speedMs);
+    void Resist(float speedMs, float throttle);
 
     btDynamicsWorld& world_;
     btRigidBody& chassis_;
@@ -59,8 +59,8 @@ private:
     };
     std::vector<WheelPoseWS> poses_;
     int wheelsOnGround_ = 0;
-    float wheelAngle_ = 0;
-    bool held_ = false;  // degrees, towards the steering input at a limited rate
+    SteeringShaper steering_;
+    bool held_ = false;
 };
 
 }  // namespace kr

@@ -1,9 +1,6 @@
 // The city's roads as data: a grid of avenues and streets, a diagonal street and a side street, joined
 // at junctions. Every van start place and every marker place of the level tables lies on one of them.
-#include <algorithm>
 #include <cmath>
-#include <deque>
-#include <limits>
 
 #include "scenes/city/city.h"
 
@@ -11,7 +8,6 @@ namespace kr {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kJunctionHalf = 8;  // a junction is the square where roads of 16 m cross
 
 // The grid's lines, each through the places of the level tables that stand along it.
 constexpr float kAvenues[] = {58.5f, 326, 456, 585, 762.3f};       // x of the north-south roads
@@ -23,14 +19,6 @@ constexpr Vec3 kDiagonalThrough{653, 0, 622.1f};
 constexpr float kDiagonalHeading = -41;
 // The side street of the level-6 parking point (552.78, 525.19), between the 456 and 585 avenues.
 constexpr float kSideStreetZ = 525.19f;
-
-float Heading(Vec3 from, Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * 180 / kPi; }
-
-Vec3 RotateToGround(Vec3 local, float heading) {
-    float h = heading * kPi / 180, c = std::cos(h), s = std::sin(h);
-    // Forward (local z) is (sin h, cos h); right (local x) is (cos h, −sin h).
-    return {local.x * c + local.z * s, 0, -local.x * s + local.z * c};
-}
 
 Vec3 OnDiagonalAtZ(float z) {
     float t = std::tan(kDiagonalHeading * kPi / 180);
@@ -68,92 +56,6 @@ public:
 };
 
 }  // namespace
-
-bool GroundRect::Contains(Vec3 p, float margin) const {
-    Vec3 d = p - center;
-    float h = heading * kPi / 180, c = std::cos(h), s = std::sin(h);
-    float along = d.x * s + d.z * c;
-    float across = d.x * c - d.z * s;
-    return std::fabs(along) <= halfLength + margin && std::fabs(across) <= halfWidth + margin;
-}
-
-// Separating axes of two rectangles on the ground: they overlap unless one of their four axes parts them.
-bool GroundRect::Overlaps(const GroundRect& o) const {
-    auto corners = [](const GroundRect& r) {
-        std::vector<Vec3> out;
-        for (float a : {-1.0f, 1.0f})
-            for (float b : {-1.0f, 1.0f}) out.push_back(r.center + RotateToGround({b * r.halfWidth, 0, a * r.halfLength}, r.heading));
-        return out;
-    };
-    auto ca = corners(*this), cb = corners(o);
-    for (float h : {heading, heading + 90, o.heading, o.heading + 90}) {
-        Vec3 axis = RotateToGround({0, 0, 1}, h);
-        float minA = 1e9f, maxA = -1e9f, minB = 1e9f, maxB = -1e9f;
-        for (Vec3 p : ca) minA = std::min(minA, Dot(p, axis)), maxA = std::max(maxA, Dot(p, axis));
-        for (Vec3 p : cb) minB = std::min(minB, Dot(p, axis)), maxB = std::max(maxB, Dot(p, axis));
-        if (maxA < minB || maxB < minA) return false;
-    }
-    return true;
-}
-
-GroundRect RoadNetwork::EdgeRect(int edge) const {
-    const RoadEdge& e = edges[edge];
-    Vec3 a = nodes[e.from].position, b = nodes[e.to].position;
-    return {(a + b) * 0.5f, (b - a).Length() * 0.5f, e.width * 0.5f, Heading(a, b)};
-}
-
-GroundRect RoadNetwork::JunctionRect(int node) const {
-    return {nodes[node].position, kJunctionHalf, kJunctionHalf, 0};
-}
-
-bool RoadNetwork::OnRoad(Vec3 p) const {
-    for (size_t e = 0; e < edges.size(); ++e)
-        if (EdgeRect(int(e)).Contains(p)) return true;
-    for (size_t n = 0; n < nodes.size(); ++n)
-        if (JunctionRect(int(n)).Contains(p)) return true;
-    return false;
-}
-
-bool RoadNetwork::OnPaved(Vec3 p) const {
-    if (OnRoad(p)) return true;
-    return std::any_of(forecourts.begin(), forecourts.end(), [&](const GroundRect& r) { return r.Contains(p); });
-}
-
-std::vector<int> RoadNetwork::Neighbours(int node) const {
-    std::vector<int> out;
-    for (const RoadEdge& e : edges) {
-        if (e.from == node) out.push_back(e.to);
-        if (e.to == node) out.push_back(e.from);
-    }
-    return out;
-}
-
-int RoadNetwork::NearestNode(Vec3 p) const {
-    int best = -1;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        Vec3 d = nodes[i].position - p;
-        d.y = 0;
-        if (d.Length() < bestDistance) bestDistance = d.Length(), best = int(i);
-    }
-    return best;
-}
-
-std::vector<int> RoadNetwork::Reachable(int start) const {
-    std::vector<int> seen;
-    if (start < 0 || start >= int(nodes.size())) return seen;
-    std::vector<bool> visited(nodes.size(), false);
-    std::deque<int> queue{start};
-    visited[start] = true;
-    while (!queue.empty()) {
-        int n = queue.front();
-        queue.pop_front();
-        seen.push_back(n);
-        for (int next : Neighbours(n))
-            if (!visited[next]) visited[next] = true, queue.push_back(next);
-    }
-    return seen;
-}
 
 RoadNetwork MakeRoadNetwork() {
     NetworkBuilder b;

@@ -41,7 +41,6 @@ void AddBodywork(Engine& engine, GameObject& van, const VanLooks& looks) {
     AddPart(engine, &van, "Windscreen", MeshShape::Box, {0, c.y + 0.45f, s.z / 2}, {s.x - 0.2f, 0.6f, 0.04f}, looks.glass);
     AddPart(engine, &van, "CabWindows", MeshShape::Box, {0, c.y + 0.45f, 1.6f}, {s.x + 0.02f, 0.55f, 1.3f}, looks.glass);
     AddPart(engine, &van, "CargoWindows", MeshShape::Box, {0, c.y + 0.45f, -1.1f}, {s.x + 0.02f, 0.5f, 2.2f}, looks.glass);
-    AddPart(engine, &van, "RearWindows", MeshShape::Box, {0, c.y + 0.45f, -s.z / 2}, {s.x - 0.4f, 0.5f, 0.04f}, looks.glass);
     for (float side : {-1.0f, 1.0f})
         AddPart(engine, &van, "Headlamp", MeshShape::Box, {side * 0.75f, c.y - 0.35f, s.z / 2 + 0.01f}, {0.35f, 0.18f, 0.04f},
                 looks.lamp, true);
@@ -54,6 +53,25 @@ void AddLightBar(Engine& engine, GameObject& van, PoliceVan& out, const VanLooks
                               looks.red, true);
     out.flasherBlue = &AddPart(engine, &van, "FlasherBlue", MeshShape::Box, {0.33f, top + 0.15f, 0.9f}, {0.58f, 0.14f, 0.3f},
                                looks.blue, true);
+}
+
+// Two rear doors, each on a hinge at a back corner, over a dark doorway that shows when they open.
+void AddRearDoors(Engine& engine, GameObject& van, PoliceVan& out, const VanLooks& looks) {
+    const Vec3 c = kVanBoxCenter, s = kVanBoxSize;
+    const float back = -s.z / 2, half = s.x / 2 - 0.04f, height = s.y - 0.12f;
+    AddPart(engine, &van, "Doorway", MeshShape::Box, {0, c.y - 0.02f, back - 0.01f}, {s.x - 0.16f, height - 0.1f, 0.02f},
+            looks.glass);
+    const char* names[] = {"RearDoorL", "RearDoorR"};
+    for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
+        GameObject& hinge = engine.CreateObject(names[i], &van);
+        hinge.transform().SetLocalPosition({side * (s.x / 2 - 0.02f), c.y, back - 0.04f});
+        // The door reaches from its hinge to the middle of the back.
+        AddPart(engine, &hinge, "Door", MeshShape::Box, {-side * half / 2, 0, 0}, {half, height, 0.05f}, looks.body);
+        AddPart(engine, &hinge, "DoorWindow", MeshShape::Box, {-side * half / 2, 0.45f, -0.03f}, {half - 0.24f, 0.5f, 0.02f},
+                looks.glass);
+        out.rearDoors[size_t(i)] = &hinge;
+    }
 }
 
 // A dog sitting in the cargo space, seen through the side windows.
@@ -87,6 +105,26 @@ GameObject& RoofVolume(Engine& engine, GameObject& van) {
 
 }  // namespace
 
+GameObject& BuildGhostVan(Engine& engine) {
+    auto ghostly = [](const char* name, Color c) {
+        c.a = 0.5f;
+        return MakeMaterial(name, c);
+    };
+    const auto shell = ghostly("GhostBody", {0.55f, 0.88f, 1, 1});
+    const auto band = ghostly("GhostBand", {0.2f, 0.45f, 1, 1});
+    const auto glass = ghostly("GhostGlass", {0.1f, 0.15f, 0.25f, 1});
+    GameObject& ghost = engine.CreateObject("GhostVan");
+    const Vec3 c = kVanBoxCenter, s = kVanBoxSize;
+    AddPart(engine, &ghost, "Body", MeshShape::Box, c, s, shell, true, true);
+    AddPart(engine, &ghost, "Band", MeshShape::Box, {0, c.y - 0.15f, 0}, {s.x + 0.04f, 0.28f, s.z - 0.3f}, band, true, true);
+    AddPart(engine, &ghost, "Windscreen", MeshShape::Box, {0, c.y + 0.45f, s.z / 2 + 0.01f}, {s.x - 0.2f, 0.6f, 0.04f}, glass,
+            true, true);
+    AddPart(engine, &ghost, "LightBar", MeshShape::Box, {0, c.y + s.y / 2 + 0.1f, 0.9f}, {1.3f, 0.16f, 0.35f}, band, true,
+            true);
+    ghost.SetActive(false);
+    return ghost;
+}
+
 PoliceVan BuildPoliceVan(Engine& engine, Vec3 position, float heading) {
     PoliceVan out;
     VanLooks looks;
@@ -112,6 +150,7 @@ PoliceVan BuildPoliceVan(Engine& engine, Vec3 position, float heading) {
 
     AddBodywork(engine, van, looks);
     AddLightBar(engine, van, out, looks);
+    AddRearDoors(engine, van, out, looks);
     AddWheels(engine, van, drive, looks);
     out.vanDogs = {&SeatedDog(engine, van, "VanDog0", {-0.5f, 0.05f, -0.9f}),
                    &SeatedDog(engine, van, "VanDog1", {0.5f, 0.05f, -0.9f}),

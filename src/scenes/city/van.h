@@ -18,6 +18,9 @@ struct PoliceVan {
     std::array<GameObject*, 3> vanDogs{};  // "VanDog0".."VanDog2": seated dogs, hidden, for `VanDogs`
     GameObject* flasherRed = nullptr;      // the light bar's two emissive halves
     GameObject* flasherBlue = nullptr;
+    // The rear doors' hinges at the back corners ("RearDoorL", "RearDoorR"); a door swings out about its
+    // hinge's vertical axis, left by a positive angle, right by a negative one.
+    std::array<GameObject*, 2> rearDoors{};
 };
 
 // The van's physics tuning: a loaded 2.4 t van.
@@ -29,14 +32,19 @@ inline constexpr Vec3 kVanBoxCenter{0, 0.35f, 0};
 // "Police_Van" at `position` facing `heading` (degrees), as a root object.
 PoliceVan BuildPoliceVan(Engine& engine, Vec3 position = {}, float heading = 0);
 
+// The ghost of the best run: the van's body, band, windows and light bar, translucent, with no body and
+// no collider, so nothing meets it. "GhostVan", hidden.
+GameObject& BuildGhostVan(Engine& engine);
+
 // A target marker: a trigger volume 10 × 4 × 10 m standing on the ground at the object's origin, with
 // a glowing translucent column and a ring. ParkingPoint is blue, DeliveryPoint gold.
 inline constexpr Color kParkingBlue{0.2f, 0.55f, 1, 1};
 inline constexpr Color kDeliveryGold{1, 0.78f, 0.15f, 1};
 GameObject& BuildMarker(Engine& engine, const std::string& name, Color color, GameObject* parent = nullptr);
 
-// A tan-and-black shepherd, about 0.8 m long, its feet at the origin, facing +z, with an Animation
-// whose default clip is the walk.
-GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent = nullptr);
+// A tan-and-black shepherd, about 0.8 m long at scale 1, its feet at the origin, facing +z, with an
+// Animation whose default clip is the walk. Its meshes hang under a child "Figure" scaled by `scale`,
+// so the figure can be placed apart from the dog object (DogDoorWalk does).
+GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent = nullptr, float scale = 1);
 
 }  // namespace kr

@@ -32,10 +32,12 @@ void Leg(Engine& engine, GameObject& dog, const char* name, Vec3 hip, const std:
 
 }  // namespace
 
-GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent) {
+GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent, float scale) {
     auto tan = MakeMaterial("DogTan", {0.78f, 0.56f, 0.3f, 1});
     auto black = MakeMaterial("DogBlack", {0.12f, 0.1f, 0.09f, 1});
-    GameObject& dog = engine.CreateObject(name, parent);
+    GameObject& root = engine.CreateObject(name, parent);
+    GameObject& dog = engine.CreateObject("Figure", &root);
+    dog.transform().SetLocalScale({scale, scale, scale});
 
     GameObject& body = engine.CreateObject("Body", &dog);
     body.transform().SetLocalPosition({0, 0.55f, 0});
@@ -59,8 +61,8 @@ GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent
     Leg(engine, dog, "LegBL", {-0.1f, 0.45f, -0.28f}, black);
     Leg(engine, dog, "LegBR", {0.1f, 0.45f, -0.28f}, black);
 
-    dog.AddComponent<Animation>();
-    return dog;
+    root.AddComponent<Animation>();
+    return root;
 }
 
 }  // namespace kr

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics/vehicle_fixture.h"
 
 namespace kr::testing {
@@ -77,9 +79,41 @@ TEST_P(VanTurn, RollsOverOnlyWhenThrownIntoASharpTurnAtSpeed) {
     }
 }
 
+// Full lock narrows with speed, so even a full-lock flick at top speed keeps the van on its wheels.
 INSTANTIATE_TEST_SUITE_P(Table, VanTurn,
                          ::testing::Values(TurnCase{30, 1, false}, TurnCase{50, 0.5f, false},
-                                           TurnCase{60, 0.2f, false}, TurnCase{69, 1, true}));
+                                           TurnCase{60, 0.2f, false}, TurnCase{69, 1, false}));
+
+// A van let go with the throttle closed slows to walking pace within a few seconds, then rolls on.
+TEST_F(VanTest, ClosedThrottleSlowsToWalkingPaceInAFewSeconds) {
+    DriveUntil(1, 0, 0, 30, [&] { return Speed() >= 50; });
+    double slowed = DriveUntil(0, 0, 0, 30, [&] { return Speed() < 6; });
+    RecordProperty("coast_50_to_6_s", std::to_string(slowed));
+    EXPECT_GT(slowed, 2.5);
+    EXPECT_LT(slowed, 6);
+    // A throttle held just open (a resting stick) neither brakes like a closed one nor drives.
+    DriveUntil(1, 0, 0, 30, [&] { return Speed() >= 50; });
+    double eased = DriveUntil(0.12f, 0, 0, 30, [&] { return Speed() < 40; });
+    EXPECT_GT(eased, 3);
+}
+
+// A steering key held for 0.8 s: a lane change at 50 km/h, a real turn at walking pace.
+TEST_F(VanTest, ATappedKeySteersGentlyAtSpeedAndSharplyWhenSlow) {
+    auto turned = [&](float kmh, float throttle) {
+        DriveUntil(1, 0, 0, 30, [&] { return Speed() >= kmh; });
+        Vec3 f = van.van->transform().forward();
+        Drive(throttle, 1, 0, 0.8);
+        Drive(throttle, 0, 0, 0.7);
+        Vec3 g = van.van->transform().forward();
+        return std::acos(std::clamp(Dot(f, g), -1.0f, 1.0f)) * 180 / 3.14159265f;
+    };
+    float fast = turned(50, 0.3f);
+    EXPECT_GT(fast, 5);
+    EXPECT_LT(fast, 30);
+    Drive(0, 0, 1, 8);
+    float slow = turned(8, 0.2f);
+    EXPECT_GT(slow, 12);
+}
 
 TEST_F(VanTest, PutOnItsSideItLiesThereWithTheRoofOnTheGround) {
     van.body->Teleport({0, 2.11f, 0}, Quat::FromEuler({0, 90, 90}));

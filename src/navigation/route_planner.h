@@ -8,7 +8,7 @@
 // goes round a block rather than turning on the spot unless no other way exists.
 #include <vector>
 
-#include "scenes/city/city.h"
+#include "navigation/road_network.h"
 
 namespace kr {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Ground-plane helpers the autopilot's parts share: all it plans and steers happens on flat ground,
-// heights left out.
+// Ground-plane helpers the route search and the autopilot share: all they plan and steer happens on
+// flat ground, heights left out.
 #include <cmath>
 
 #include "platform/math.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autopilot/autopilot_geometry.h"
-#include "autopilot/autopilot_route.h"
+#include "navigation/ground.h"
+#include "navigation/route_planner.h"
 
 namespace kr {
 namespace {

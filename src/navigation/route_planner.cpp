@@ -1,9 +1,9 @@
-#include "autopilot/autopilot_route.h"
+#include "navigation/route_planner.h"
 
 #include <cmath>
 #include <limits>
 
-#include "autopilot/autopilot_geometry.h"
+#include "navigation/ground.h"
 
 namespace kr {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <queue>
 
-#include "autopilot/autopilot_geometry.h"
-#include "autopilot/autopilot_route.h"
+#include "navigation/ground.h"
+#include "navigation/route_planner.h"
 
 namespace kr {
 namespace {

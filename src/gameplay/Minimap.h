@@ -1,0 +1,67 @@
+#pragma once
+// The minimap of the driving HUD: a round map turned with the van (its heading up), showing the road
+// network around the van, the van as an arrow in the middle, the current marker (blue "ParkingPoint"
+// while the run state's arrowFollow is set, else gold "DeliveryPoint", the same rule as the pointer),
+// and the route to it: the drive line the autopilot's route search gives, drawn over the roads, with
+// its length in metres under the map. A marker beyond the map's edge sits on the rim, in its direction.
+//
+// The map is made of plain UI widgets under the component's own object (a RectTransform on a canvas):
+// one capsule per road, a pool of capsules for the route, a dot and a label. The scene builder hands it
+// the road network with SetRoads; without one the map shows no roads and no route.
+#include <optional>
+#include <vector>
+
+#include "navigation/route_planner.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace kr {
+
+class Minimap : public Component {
+    KR_COMPONENT(Minimap)
+public:
+    float radiusPx = 112;        // the map disc's radius, reference pixels
+    float viewMetres = 260;      // metres from the van to the disc's edge
+    float replanSeconds = 0.5f;  // game seconds between route searches (sooner when the marker moves)
+    Color parkingColour{0.2f, 0.55f, 1, 1};
+    Color deliveryColour{1, 0.78f, 0.15f, 1};
+    std::string vanName = "Police_Van";
+    // What the map shows now: the route's length in metres (0 with no route) and its text.
+    float routeMetres = 0;
+    Ref<Text> distanceText;
+
+    void SetRoads(RoadNetwork roads);
+    void OnStart() override;
+    void OnLateUpdate() override;
+
+    // The drive line from the van to the marker, as last searched.
+    const DriveLine& route() const { return route_; }
+    // A point of the world on the map, in reference pixels from the disc's centre: the van at the
+    // centre, its heading up.
+    Vec2 ToMap(Vec3 world) const;
+    // The part of the segment a–b (map pixels) inside a circle of `radius` about the centre; none when
+    // it lies wholly outside.
+    static std::optional<std::pair<Vec2, Vec2>> ClipToDisc(Vec2 a, Vec2 b, float radius);
+
+private:
+    GameObject* Marker() const;
+    void Replan(Vec3 vanPosition, Vec3 forward, Vec3 target);
+    void DrawRoads();
+    void DrawRoute(Vec3 vanPosition);
+    void DrawMarker(Vec3 target, bool shown);
+    // Places a capsule widget over the part of a–b inside the disc; hides it when none is.
+    void PlaceCapsule(GameObject& capsule, Vec2 a, Vec2 b, float thickness, float inset) const;
+    GameObject& NewCapsule(GameObject& parent, const char* name, Color colour);
+
+    std::optional<RoutePlanner> planner_;
+    DriveLine route_;
+    Vec3 plannedTarget_;
+    double nextPlan_ = 0;
+    Vec3 van_, forward_{0, 0, 1};
+    ObjectRef vanObject_;
+    mutable ObjectRef parkingMarker_, deliveryMarker_;
+    ObjectRef roadLayer_, routeLayer_, markerDot_;
+    std::vector<ObjectRef> roads_, routeParts_;
+};
+
+}  // namespace kr

@@ -1,0 +1,78 @@
+// The minimap: the van in the middle with its heading up, the route the autopilot's route search finds
+// from the van to the current marker with its length, and only the part of a road inside the disc.
+#include "gameplay/GamePlayScript_fixture.h"
+#include "gameplay/GamePlayScript.h"
+#include "gameplay/Minimap.h"
+#include "navigation/route_planner.h"
+#include "scenes/city/city.h"
+#include "scenes/scenes.h"
+
+namespace kr::testing {
+namespace {
+
+class MinimapTest : public GameplayTest {
+protected:
+    MinimapTest() {
+        RegisterScenes(engine);
+        store->SetInt("Tutorial", 1);
+        store->SetInt("levelConditions", 3);
+        engine.Boot(2);
+        Frames(2);
+    }
+    Minimap& map() { return *engine.FindByName("Minimap")->GetComponent<Minimap>(); }
+};
+
+TEST_F(MinimapTest, DrawsTheRouteTheRouteSearchFindsToTheCurrentMarkerWithItsLength) {
+    const GameObject& van = *engine.FindByName("Police_Van");
+    const Vec3 parking = engine.FindByName("ParkingPoint")->transform().position();
+    const DriveLine expected =
+        RoutePlanner(MakeRoadNetwork()).Plan(van.transform().position(), van.transform().forward(), parking);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(map().route().points.size(), expected.points.size());
+    for (size_t i = 0; i < expected.points.size(); ++i) {
+        EXPECT_NEAR(map().route().points[i].x, expected.points[i].x, 0.05f);
+        EXPECT_NEAR(map().route().points[i].z, expected.points[i].z, 0.05f);
+    }
+    // Level 3 starts 170 m up the avenue from its parking point.
+    EXPECT_NEAR(map().routeMetres, 170, 10);
+    EXPECT_EQ(map().distanceText->text, std::to_string(std::lround(map().routeMetres)) + " m");
+}
+
+TEST_F(MinimapTest, TheVanSitsInTheMiddleHeadingUp) {
+    const GameObject& van = *engine.FindByName("Police_Van");
+    const Vec3 at = van.transform().position(), ahead = at + van.transform().forward() * 50;
+    const Vec3 right = at + Vec3{van.transform().forward().z, 0, -van.transform().forward().x} * 50;
+    const float perMetre = map().radiusPx / map().viewMetres;
+    EXPECT_NEAR(map().ToMap(at).x, 0, 1e-3);
+    EXPECT_NEAR(map().ToMap(ahead).y, 50 * perMetre, 1e-2);
+    EXPECT_NEAR(map().ToMap(ahead).x, 0, 1e-2);
+    EXPECT_NEAR(map().ToMap(right).x, 50 * perMetre, 1e-2);
+}
+
+TEST(MinimapClip, KeepsOnlyThePartOfASegmentInsideTheDisc) {
+    struct Case {
+        Vec2 a, b;
+        bool inside;
+        Vec2 p, q;
+    };
+    const Case cases[] = {
+        {{-20, 0}, {20, 0}, true, {-10, 0}, {10, 0}},  // across: cut at both sides
+        {{0, 0}, {0, 5}, true, {0, 0}, {0, 5}},       // wholly inside: as it is
+        {{0, 0}, {0, 30}, true, {0, 0}, {0, 10}},     // out through the rim
+        {{-20, 15}, {20, 15}, false, {}, {}},         // passes above the disc
+        {{30, 0}, {40, 0}, false, {}, {}},            // beyond it, pointing away
+        {{3, 3}, {3, 3}, true, {3, 3}, {3, 3}},       // a point inside
+    };
+    for (const Case& c : cases) {
+        const auto clipped = Minimap::ClipToDisc(c.a, c.b, 10);
+        ASSERT_EQ(clipped.has_value(), c.inside) << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
+        if (!clipped) continue;
+        EXPECT_NEAR(clipped->first.x, c.p.x, 1e-3);
+        EXPECT_NEAR(clipped->first.y, c.p.y, 1e-3);
+        EXPECT_NEAR(clipped->second.x, c.q.x, 1e-3);
+        EXPECT_NEAR(clipped->second.y, c.q.y, 1e-3);
+    }
+}
+
+}  // namespace
+}  // namespace kr::testing
