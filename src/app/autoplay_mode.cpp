@@ -12,6 +12,7 @@
 #include "autopilot/autopilot_run.h"
 #include "app/game_app.h"
 #include "app/window_mode.h"
+#include "engine/device/quit_signal.h"
 
 namespace kr {
 namespace {
@@ -73,6 +74,7 @@ struct RunInGame {
 int Report(RunReporter& reporter, const AutoplayRun& run, double simulated, double wall) {
     reporter.Summary(run.levelsAsked(), simulated, wall);
     if (!run.abandoned().empty()) reporter.Progress("the run ended early: " + run.abandoned());
+    if (PendingQuitSignal()) reporter.Progress("the run was asked to quit");
     return reporter.allWon(run.levelsAsked()) ? 0 : 1;
 }
 
@@ -88,7 +90,7 @@ int RunHeadless(const CommandLine& c, RunReporter& reporter) {
     const auto start = std::chrono::steady_clock::now();
     reporter.Header();
     app.Boot();
-    while (!run.finished() && !app.device().quitRequested()) app.Frame(kAutoplayFrameSeconds);
+    while (!run.finished() && !app.device().quitRequested() && !PendingQuitSignal()) app.Frame(kAutoplayFrameSeconds);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return Report(reporter, run, app.engine().time().realTime, wall);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/autoplay_mode.h"
+#include "engine/device/quit_signal.h"
 #include "scenario/scenario_runner.h"
 #include "app/screenshot_mode.h"
 #include "app/window_mode.h"
@@ -129,8 +130,8 @@ const std::vector<OptionSpec>& Options() {
         {"--scene", "NAME", kScreenshot, "--screenshot", Text(&CommandLine::scene)},
         {"--level", "N", kScreenshot, "--screenshot", Level},
         {"--after", "SECONDS", kScreenshot, "--screenshot", After},
-        {"--size", "WxH", kWindow | kScenario | kScreenshot, "the window or --screenshot", Size},
-        {"--fullscreen", nullptr, kWindow | kScenario, "the window", Switch(&CommandLine::fullscreen)},
+        {"--size", "WxH", kWindow | kScenario | kAutoplay | kScreenshot, "the window or --screenshot", Size},
+        {"--fullscreen", nullptr, kWindow | kScenario | kAutoplay, "the window", Switch(&CommandLine::fullscreen)},
     };
     return options;
 }
@@ -201,9 +202,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return result;
     }
     if (std::string why = ChooseMode(c); !why.empty()) return {c, why};
-    for (const OptionSpec* option : given)
-        if (!(option->modes & ModeBitOf(c.mode)))
+    for (const OptionSpec* option : given) {
+        // The autopilot without a window has nothing to size.
+        const bool windowOnly = option->name == std::string("--size") || option->name == std::string("--fullscreen");
+        if (!(option->modes & ModeBitOf(c.mode)) || (windowOnly && c.mode == RunMode::Autoplay && !c.window))
             return {c, Fail(std::string(option->name) + " goes with " + option->modeText)};
+    }
     return result;
 }
 
@@ -214,7 +218,8 @@ std::string UsageText() {
            "--fullscreen)\n"
            "  --headless --autoplay [--levels A-B] [--seed N]\n"
            "                                      the autopilot plays levels A to B (1-8) with no window\n"
-           "  --autoplay --window [--levels A-B]  the same, in a window to watch it play\n"
+           "  --autoplay --window [--levels A-B] [--size WxH]\n"
+           "                                      the same, in a window to watch it play\n"
            "  --scenario FILE [--window] [--trace FILE]\n"
            "                                      runs a scenario script: exit 0 when every expect holds,\n"
            "                                      1 at the first that fails, 2 on a script error\n"
@@ -247,6 +252,17 @@ std::string NotBuiltYet(const CommandLine& c) {
            "--scenario FILE (see --help)";
 }
 
+namespace {
+
+int RunChosenMode(const CommandLine& c) {
+    if (c.mode == RunMode::Window) return RunWindow(c);
+    if (c.mode == RunMode::Screenshot) return RunScreenshot(c);
+    if (c.mode == RunMode::Autoplay) return RunAutoplay(c);
+    return RunScenario({c.scenarioFile, c.dataDir, c.configFile, c.traceFile});
+}
+
+}  // namespace
+
 int RunMain(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedCommandLine parsed = ParseCommandLine(args);
@@ -267,10 +283,11 @@ int RunMain(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
-    if (c.mode == RunMode::Window) return RunWindow(c);
-    if (c.mode == RunMode::Screenshot) return RunScreenshot(c);
-    if (c.mode == RunMode::Autoplay) return RunAutoplay(c);
-    return RunScenario({c.scenarioFile, c.dataDir, c.configFile, c.traceFile});
+    // Ctrl-C and SIGTERM end every mode after the frame they came in, with what the store holds saved.
+    InstallQuitSignalHandlers();
+    const int code = RunChosenMode(c);
+    if (const int signal = PendingQuitSignal()) return QuitSignalExitStatus(signal);
+    return code;
 }
 
 }  // namespace kr

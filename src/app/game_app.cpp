@@ -41,6 +41,8 @@ GameApp::GameApp(const std::string& dataDir, DeviceKind deviceKind)
               log_, trace_) {
     settings_.SetLog(&log_);
     engine_.AddSystem(&device_);
+    // After the device has read the frame's keys, before anything else sees them.
+    engine_.AddSystem(&keyShortcuts_);
     engine_.AddSystem(&analytics_);
     engine_.AddSystem(&listener_);
     primaryAds_.Attach(engine_);
@@ -66,8 +68,14 @@ bool GameApp::SetSetting(const std::string& key, const nlohmann::json& value, st
     return true;
 }
 
+void GameApp::SetPackageIdentifier(std::string id) {
+    packageIdentifier_ = std::move(id);
+    ApplyServiceSettings();
+}
+
 void GameApp::ApplyServiceSettings() {
-    device_.SetPackageIdentifier(settings_.GetString("packageIdentifier"));
+    device_.SetPackageIdentifier(packageIdentifier_.empty() ? settings_.GetString("packageIdentifier")
+                                                            : packageIdentifier_);
     analytics_.SetCollectorAddress(settings_.GetString("analyticsCollectorURL"));
     analytics_.SetRemoteConfigAddress(settings_.GetString("remoteConfigURL"));
     primaryAds_.consentStandIn().SetPrivacyPolicyURL(settings_.GetString("privacyPolicyURL"));

@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/trace.h"
+#include "platform/ui.h"
 #include "sdk/analytics_service.h"
 #include "sdk/primary_installed.h"
 #include "sdk/primary_network.h"
@@ -47,6 +48,9 @@ public:
     bool LoadSettings(const std::string& path, std::string* error);
     // Overrides one settings value; false with a one-line `error` and nothing applied.
     bool SetSetting(const std::string& key, const nlohmann::json& value, std::string* error);
+    // The app's package identifier as the device reports it, whatever `packageIdentifier` the settings
+    // say, before or after this call.
+    void SetPackageIdentifier(std::string id);
 
     // Starts the game from its start-up scene.
     void Boot();
@@ -109,6 +113,7 @@ private:
     Log log_{trace_};
     DataDirectory dataDirectory_;
     HeadlessDevice device_{trace_, log_};
+    KeyShortcuts keyShortcuts_;
     std::unique_ptr<SdlDevice> windowDevice_;
     std::unique_ptr<Store> store_;
     CurrentStore currentStore_{store_.get()};
@@ -126,6 +131,7 @@ private:
     // After the engine: it steps in the engine's frame and goes first, taking itself off the engine.
     std::unique_ptr<PhysicsWorld> physics_ = CreatePhysics(engine_);
     std::function<size_t()> webHeld_;
+    std::string packageIdentifier_;  // set by SetPackageIdentifier; empty: the settings' value
     bool webStalled_ = false;  // the last sync gave up waiting; frames go on without waiting until it clears
     std::string appliedGeography_ = "eea";  // consentGeography as last applied: the stand-in's own default
 };

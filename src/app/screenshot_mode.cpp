@@ -12,6 +12,7 @@
 #include "app/game_app.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
+#include "engine/device/quit_signal.h"
 #include "engine/device/sdl_video.h"
 #include "engine/io/scratch_directory.h"
 #include "platform/store.h"
@@ -74,6 +75,8 @@ int RunScreenshot(const CommandLine& c) {
     if (!renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir())) return Refuse("renderer: " + error);
     engine.screen().width = c.width;
     engine.screen().height = c.height;
+    // Setting up the window and the font can take seconds; a quit asked meanwhile ends the run here.
+    if (PendingQuitSignal()) return 0;
 
     if (c.level) {
         app.store().SetInt("levelConditions", *c.level);
@@ -84,7 +87,10 @@ int RunScreenshot(const CommandLine& c) {
     // The game runs on the headless clock; only the last frame is drawn.
     const double seconds = c.afterSeconds.value_or(kDefaultScreenshotSeconds);
     const long frames = std::max(1L, std::lround(seconds / Engine::kFixedStep));
-    for (long i = 0; i + 1 < frames; ++i) app.Frame(Engine::kFixedStep);
+    for (long i = 0; i + 1 < frames; ++i) {
+        if (PendingQuitSignal()) return 0;  // RunMain answers with the signal's status
+        app.Frame(Engine::kFixedStep);
+    }
     engine.AddSystem(&renderer);
     app.Frame(Engine::kFixedStep);
     engine.RemoveSystem(&renderer);

@@ -10,12 +10,13 @@
 
 #include "app/ads_on_screen.h"
 #include "app/game_app.h"
-#include "engine/render/ui/gl_ad_overlay.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/gl_screenshot.h"
-#include "engine/render/ui/gl_touch_overlay.h"
+#include "engine/device/quit_signal.h"
 #include "engine/device/sdl_input.h"
 #include "engine/device/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/render/ui/gl_ad_overlay.h"
+#include "engine/render/ui/gl_touch_overlay.h"
 #include "platform/log.h"
 
 namespace kr {
@@ -48,64 +49,112 @@ void SaveScreenshot(GameApp& app, int width, int height) {
 
 }  // namespace
 
-int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
-    const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
+// In the order they are made and, backwards, taken apart: the window before the game, the game before
+// what draws and reads it.
+struct WindowGame::Parts {
     SdlVideo video;
-    std::string error;
-    if (!video.Open({c.width, c.height, c.fullscreen, false, "Kennel Run"}, &error)) return Refuse(error);
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<SdlInput> input;
+    std::unique_ptr<GlTouchOverlay> touchOverlay;
+    std::unique_ptr<GlAdOverlay> ads;
+    bool inEngine = false;
+
+    ~Parts() {
+        if (!inEngine) return;
+        app->engine().RemoveSystem(renderer.get());
+        app->engine().RemoveSystem(input.get());
+    }
+};
+
+WindowGame::WindowGame() : parts_(std::make_unique<Parts>()) {}
+WindowGame::~WindowGame() = default;
+
+GameApp& WindowGame::app() { return *parts_->app; }
+SdlInput& WindowGame::input() { return *parts_->input; }
+
+bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) {
+    Parts& p = *parts_;
+    const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
+    if (!p.video.Open({c.width, c.height, c.fullscreen, offscreen, "Kennel Run"}, error)) return false;
     // Touches come as touches, not also as a mouse: the driving controls take several at once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "kennelrun: no game controllers (%s)\n", SDL_GetError());
 
-    GameApp app(dataDir, GameApp::DeviceKind::Window);
+    p.app = std::make_unique<GameApp>(dataDir, GameApp::DeviceKind::Window);
+    GameApp& app = *p.app;
     app.trace().KeepAtMost(kPlayTraceLines);
     app.log().SetEcho(true);
-    if (!c.configFile.empty() && !app.LoadSettings(c.configFile, &error)) return Refuse(error);
-    GlRenderer renderer(app.log());
-    if (!renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir())) return Refuse("renderer: " + error);
-    SdlInput input(video, *app.windowDevice());
-    GlTouchOverlay overlay(input.touchDrive());
-    renderer.AddOverlay(&overlay);
+    if (!c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
+    // In the window a person watches the advertisements: one stays open until they close it once its
+    // countdown is over (no scripted player closes it after a second).
+    app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
+    app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
+    p.renderer = std::make_unique<GlRenderer>(app.log());
+    if (!p.renderer->Init(app.settings().GetString("fontPath"), error, app.dataDir())) {
+        *error = "renderer: " + *error;
+        return false;
+    }
+    p.input = std::make_unique<SdlInput>(p.video, *app.windowDevice());
+    p.touchOverlay = std::make_unique<GlTouchOverlay>(p.input->touchDrive());
+    p.renderer->AddOverlay(p.touchOverlay.get());
     Engine& engine = app.engine();
     // The ad stand-ins draw over everything, driving controls included, and take the presses while a
     // full-screen advertisement covers the game.
-    GlAdOverlay ads(renderer.font(),
-                    [&] { return AdsOnScreen(app.primaryAds(), app.secondAds(), engine.screen().height); });
-    renderer.AddOverlay(&ads);
-    input.SetPressFilter([&](Vec2 screen) {
+    p.ads = std::make_unique<GlAdOverlay>(p.renderer->font(), [&app, &engine] {
+        return AdsOnScreen(app.primaryAds(), app.secondAds(), engine.screen().height);
+    });
+    p.renderer->AddOverlay(p.ads.get());
+    p.input->SetPressFilter([&app, &engine](Vec2 screen) {
         return PressAds(app.primaryAds(), app.secondAds(), screen, engine.screen().width, engine.screen().height);
     });
-    engine.AddSystem(&input);
-    engine.AddSystem(&renderer);
+    p.input->SetKeyBlocker([&app] {
+        return app.primaryAds().consentDialog().has_value() || app.primaryAds().openFullScreenAd().has_value() ||
+               app.secondAds().openFullScreenAd().has_value();
+    });
+    engine.AddSystem(p.input.get());
+    engine.AddSystem(p.renderer.get());
+    p.inEngine = true;
+    return true;
+}
 
-    auto resize = [&] {
-        int w = 0, h = 0;
-        video.DrawableSize(&w, &h);
-        engine.screen().width = std::max(w, 1);
-        engine.screen().height = std::max(h, 1);
-    };
-    resize();
+void WindowGame::Frame(double realDelta) {
+    Parts& p = *parts_;
+    Engine& engine = p.app->engine();
+    int w = 0, h = 0;
+    p.video.DrawableSize(&w, &h);
+    engine.screen().width = std::max(w, 1);
+    engine.screen().height = std::max(h, 1);
+    // The events that came since the last frame are this frame's input.
+    p.input->Poll(engine);
+    const uint64_t drawn = p.renderer->framesDrawn();
+    p.app->Frame(realDelta);
+    // In the background the engine draws nothing; keep showing the still scene.
+    if (p.renderer->framesDrawn() == drawn) p.renderer->Render(engine);
+    if (p.input->TakeScreenshotRequest()) SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
+    p.video.Present();
+}
+
+bool WindowGame::ended() const { return parts_->input->quitRequested() || parts_->app->device().quitRequested(); }
+
+int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
+    WindowGame game;
+    std::string error;
+    if (!game.Open(c, false, &error)) return Refuse(error);
+    GameApp& app = game.app();
     if (hooks.started) hooks.started(app);
     app.Boot();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!input.quitRequested() && !app.device().quitRequested()) {
+    while (!game.ended() && !PendingQuitSignal()) {
         const auto now = Clock::now();
         const double delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
         last = now;
-        resize();
-        const uint64_t drawn = renderer.framesDrawn();
-        app.Frame(delta);
-        // In the background the engine draws nothing; keep showing the still scene.
-        if (renderer.framesDrawn() == drawn) renderer.Render(engine);
-        if (input.TakeScreenshotRequest()) SaveScreenshot(app, engine.screen().width, engine.screen().height);
-        video.Present();
-        if (engine.appPaused()) SDL_Delay(30);
+        game.Frame(delta);
+        if (app.engine().appPaused()) SDL_Delay(30);
     }
     if (hooks.ending) hooks.ending(app);
-    engine.RemoveSystem(&renderer);
-    engine.RemoveSystem(&input);
     return 0;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // `kennelrun` (or `--window`): the game in a resizable window on a real-time clock, from the start-up
-// scene through every screen, until the window is closed or the game quits.
+// scene through every screen, until the window is closed, the game quits or the process is asked to quit.
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/command_line.h"
 
 namespace kr {
 
 class GameApp;
+class SdlInput;
 
 // What a mode that runs in the window adds to it (the autopilot): called once the game is set up,
 // before it boots, and once the loop has ended, while the game still exists.
@@ -19,8 +22,35 @@ struct WindowHooks {
 // Frames longer than this (a stall, a breakpoint, a dragged window) count as this long.
 inline constexpr double kMaxFrameSeconds = 0.1;
 
+// The game as the window shows it: video, the assembled game, the renderer with the driving controls and
+// the ads drawn over it, and the input that reads SDL's events. The window loop and its tests drive it
+// one Frame at a time, with SDL events in and drawn widgets out.
+class WindowGame {
+public:
+    WindowGame();
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    // Opens the window (`offscreen`: SDL's offscreen driver, for tests) at the command line's size and
+    // sets up the game in its data directory; false with one line in `error` (no display, no OpenGL ES
+    // 3.0, settings refused) and nothing running.
+    bool Open(const CommandLine& options, bool offscreen, std::string* error);
+    // Reads SDL's events, runs one frame of `realDelta` seconds and draws it.
+    void Frame(double realDelta);
+    // The window was closed or the game asked to quit.
+    bool ended() const;
+    GameApp& app();
+    SdlInput& input();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
 // Exit code: 0 when the player closed the window or the game quit; 2 with one line on stderr when there
-// is no display or no OpenGL ES 3.0, or the settings are refused.
+// is no display or no OpenGL ES 3.0, or the settings are refused. A quit signal ends the loop after the
+// frame it came in (RunMain turns it into the signal's exit status).
 int RunWindow(const CommandLine& options, const WindowHooks& hooks = {});
 
 }  // namespace kr

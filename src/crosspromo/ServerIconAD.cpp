@@ -50,9 +50,11 @@ void ServerIconAD::OnDestroy() {
     if (serverAdInstance == this) serverAdInstance = nullptr;
 }
 
-// The shortcut ignores a second press within a second of the first.
+// The shortcut ignores a second press within a second of the first. In the main menu back belongs to the
+// menu's own exit dialog, so the shortcut leaves it alone there.
 void ServerIconAD::OnUpdate() {
     if (!engine().device().BackKeyDown()) return;
+    if (engine().activeSceneName() == kMainMenuScene) return;
     const double now = engine().time().realTime;
     if (now - lastEscape <= 1.0) return;
     lastEscape = static_cast<float>(now);

@@ -1,7 +1,8 @@
 #pragma once
 // The cross-promotion fetcher: downloads the feed of other games once per run, keeps the active entries
 // that promote another app, downloads each one's icon, and shows the icon slots. It also owns the
-// more-games panel, a world-space icon and the back-key shortcut between build indices 0 and 1. The first
+// more-games panel, a world-space icon and the back-key shortcut to build index 0 (from anywhere but the
+// main menu, whose back key opens its exit dialog). The first
 // fetcher lives for the whole run; a copy brought by a later scene removes itself.
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     static constexpr size_t kMaxFeedBytes = 1 << 20;
     static constexpr size_t kMaxImageBytes = 1 << 20;
     static constexpr int kLongestWait = 10;
+    static constexpr const char* kMainMenuScene = "0_MainMenu";
 
     void MoreGamesClicked();
     void CancelMoreGames();

@@ -6,6 +6,9 @@ namespace kr {
 
 enum class Reachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
 
+// The keys the game reads besides driving: back (Esc, the pad's B or Back) and pause (P, the pad's Start).
+enum class DeviceKey { Back = 0, Pause = 1 };
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -24,9 +27,14 @@ public:
     virtual void SetScreenSleep(bool neverSleep) = 0;
     virtual bool screenNeverSleeps() const = 0;
     virtual std::string packageIdentifier() const = 0;
-    // The back key (Esc on desktop): went down this frame / is held.
-    virtual bool BackKeyDown() const = 0;
-    virtual bool BackKeyHeld() const = 0;
+    // A key went down this frame / is held. A key held since before the scene loaded, or whose press a
+    // control has taken, reads as up until it is let go and pressed again.
+    virtual bool KeyDown(DeviceKey key) const = 0;
+    virtual bool KeyHeld(DeviceKey key) const = 0;
+    // A control has acted on this press: nothing else reads it (the key reads as up until pressed again).
+    virtual void SpendKey(DeviceKey key) = 0;
+    bool BackKeyDown() const { return KeyDown(DeviceKey::Back); }
+    bool BackKeyHeld() const { return KeyHeld(DeviceKey::Back); }
     // Asks the app to quit at the end of the frame.
     virtual void Quit() = 0;
     virtual bool quitRequested() const = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/engine.h"
 
 namespace kr {
@@ -224,6 +225,26 @@ private:
     ObjectRef target_;  // the object that took the down
     Vec2 last_;
     bool held_ = false;
+};
+
+// True when a player's tap on the middle of `widget` would reach it now: nothing drawn over that point
+// takes the tap first (a modal panel's shade, a loading screen).
+bool ReachableByPointer(const Engine& engine, const GameObject& widget);
+
+// A device key as a second way to tap the Button on this object: the key presses it only when a player
+// could tap it at that moment (active, interactable, reachable by a pointer). A key whose press such a
+// button took is read by nothing else.
+class KeyShortcut : public Component {
+    KR_COMPONENT(KeyShortcut)
+public:
+    DeviceKey key = DeviceKey::Back;
+};
+
+// Routes the keys of a frame to their KeyShortcut buttons, in the input phase, after the device has read
+// the keys and before any component's every-frame call. Nothing is routed while the app is paused.
+class KeyShortcuts : public EngineSystem {
+public:
+    void OnInput(Engine& engine) override;
 };
 
 }  // namespace kr

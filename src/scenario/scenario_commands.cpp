@@ -107,7 +107,7 @@ void DeviceSet(ScenarioSession& s, const Args& a) {
     HeadlessDevice& device = s.app().device();
     if (what == "package") {
         RequireSetUp(s);
-        device.SetPackageIdentifier(value);
+        s.app().SetPackageIdentifier(value);
     } else if (what != "network") {
         throw ScriptError("expects network none|carrier|lan or package ID, not " + Trace::Quote(what));
     } else if (value == "none") {
@@ -268,22 +268,24 @@ void Slide(ScenarioSession& s, const Args& a) {
     if (PlayerCanUse(slider)) slider.SetValue(static_cast<float>(*value));
 }
 
+DeviceKey KeyNamed(const Token& name) {
+    if (name.text == "back") return DeviceKey::Back;
+    if (name.text == "pause") return DeviceKey::Pause;
+    throw ScriptError("expects the key back or pause, not " + Trace::Quote(name.text));
+}
+
 // The key is held for `frames` frames, then released for one, so the next press is seen going down again.
-void HoldBackKey(ScenarioSession& s, int64_t frames) {
-    s.app().device().SetBackKeyHeld(true);
+void HoldKey(ScenarioSession& s, DeviceKey key, int64_t frames) {
+    s.app().device().SetKeyHeld(key, true);
     s.RunFrames(frames);
-    s.app().device().SetBackKeyHeld(false);
+    s.app().device().SetKeyHeld(key, false);
     s.RunFrames(1);
 }
 
-void Key(ScenarioSession& s, const Args& a) {
-    if (a[0].text != "back") throw ScriptError("only the back key exists, not " + Trace::Quote(a[0].text));
-    HoldBackKey(s, 1);
-}
+void Key(ScenarioSession& s, const Args& a) { HoldKey(s, KeyNamed(a[0]), 1); }
 
 void Hold(ScenarioSession& s, const Args& a) {
-    if (a[0].text != "back") throw ScriptError("only the back key exists, not " + Trace::Quote(a[0].text));
-    HoldBackKey(s, std::max<int64_t>(1, s.FramesFor(Seconds(a[1]))));
+    HoldKey(s, KeyNamed(a[0]), std::max<int64_t>(1, s.FramesFor(Seconds(a[1]))));
 }
 
 void App(ScenarioSession& s, const Args& a) {
@@ -325,8 +327,8 @@ const CommandSpec kCommands[] = {
     {"press", 1, 1, "press REF", Press},
     {"toggle", 2, 2, "toggle REF on|off", ToggleSet},
     {"slide", 2, 2, "slide REF VALUE", Slide},
-    {"key", 1, 1, "key back", Key},
-    {"hold", 2, 2, "hold back SECONDS", Hold},
+    {"key", 1, 1, "key back|pause", Key},
+    {"hold", 2, 2, "hold back|pause SECONDS", Hold},
     {"app", 1, 1, "app pause|resume", App},
     {"mark", 0, 0, "mark", Mark},
     {"expect", 1, kMany, "expect KIND ...", Expect},

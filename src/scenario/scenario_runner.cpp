@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/game_app.h"
+#include "engine/device/quit_signal.h"
 #include "scenario/scenario_commands.h"
 #include "scenario/scenario_data_dir.h"
 #include "scenario/scenario_session.h"
@@ -26,6 +27,11 @@ int ScenarioRunner::Run(const Script& script, bool printTail) {
     for (const ScriptLine& line : script.lines) {
         const std::string& word = line.tokens[0].text;
         const std::string what = word == "expect" ? "expect " + line.tokens[1].text : word;
+        // A quit signal ends the run between lines (a wait it cut short ends first).
+        if (PendingQuitSignal()) {
+            Report(script, line, "not run: the run was asked to quit");
+            return kScenarioFailed;
+        }
         try {
             RunLine(session, line);
         } catch (const ScriptError& e) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/device/quit_signal.h"
 #include "scenario/scenario_script.h"
 #include "platform/trace.h"
 
@@ -20,7 +21,7 @@ ScenarioSession::~ScenarioSession() {
 int64_t ScenarioSession::FramesFor(double seconds) const { return std::llround(seconds * fps_); }
 
 void ScenarioSession::RunFrames(int64_t count) {
-    for (int64_t i = 0; i < count; ++i) {
+    for (int64_t i = 0; i < count && !PendingQuitSignal(); ++i) {
         app_.Frame(1.0 / fps_);
         if (!server_) continue;
         server_->SetClock(engine().time().realTime);

@@ -45,6 +45,8 @@ void AddButtons(Engine& engine, GameObject& canvas, GameObject& controller, Game
     hud.pause = &IconButton(engine, canvas, "PauseBtn", {{1, 1}, {-kSafeMargin - 40, -kSafeMargin - 40}, {80, 80}},
                             "pause", Palette::kRound, On(controller, "BtnPause"))
                      .gameObject();
+    // P and the pad's Start press it only while a player could tap it.
+    hud.pause->AddComponent<KeyShortcut>().key = DeviceKey::Pause;
     GameObject& switchBox = Box(engine, canvas, "ControlSwitch",
                                 {{1, 1}, {-kSafeMargin - 40 - 104, -kSafeMargin - 40}, {80, 80}}, Palette::kRound, 40);
     Icon(engine, switchBox, "Icon", {{0.5f, 0.5f}, {0, 0}, {48, 48}}, "steering_wheel");

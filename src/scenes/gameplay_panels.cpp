@@ -65,9 +65,12 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
     const PanelButton menu{"MenuBtn", "Menu", Palette::kLeave, "BtnMenu"};
     const PanelButton next{"NextBtn", "Next", Palette::kGo, "BtnNextLevel"};
     const Vec2 wide{820, 420};
+    GameObject& pausePanel = DialogPanel(engine, canvas, controller, "PausePanel", "Paused",
+                                         "Take a breath. The dogs will wait.", {resume, replay, menu}, wide);
+    // The pause key that opened the panel closes it again, through its Resume.
+    pausePanel.FindChild("ResumeBtn")->AddComponent<KeyShortcut>().key = DeviceKey::Pause;
     p.popups = {
-        &DialogPanel(engine, canvas, controller, "PausePanel", "Paused", "Take a breath. The dogs will wait.",
-                     {resume, replay, menu}, wide),
+        &pausePanel,
         &DialogPanel(engine, canvas, controller, "LevelFailedPanel", "Level Failed", "The van turned over.",
                      {replay, menu}),
         &DialogPanel(engine, canvas, controller, "LevelCompletePanel", "Level Complete!", "Every dog is where it belongs.",

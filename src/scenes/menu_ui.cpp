@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "menus/SwitchLook.h"
 #include "platform/render.h"
 
 namespace kr::menu_ui {
@@ -117,16 +118,22 @@ void RowLabels(Engine& engine, GameObject& body, const std::string& name, float 
 Toggle& SwitchRow(Engine& engine, GameObject& body, std::string name, float y, const std::string& caption,
                   const std::string& icon) {
     RowLabels(engine, body, name, y, caption, icon);
-    GameObject& track =
-        Box(engine, body, std::move(name), {{0.5f, 0.5f}, {220, y}, {128, kMinTouch}}, Palette::kTrack, 32);
-    return track.AddComponent<Toggle>();
+    // The switch: an invisible touch area holding the track, the knob and the ON/OFF text, which
+    // SwitchLook keeps in step with the toggle.
+    GameObject& area = Box(engine, body, std::move(name), {{0.5f, 0.5f}, {220, y}, {128, kMinTouch}}, {0, 0, 0, 0}, 32);
+    auto& look = area.AddComponent<SwitchLook>();
+    GameObject& track = Box(engine, area, "Track", {{0.5f, 0.5f}, {0, 0}, {116, 52}}, SwitchLook::kOffColour, 26);
+    look.track = &track;
+    look.state = &Label(engine, track, "State", {{0.5f, 0.5f}, {SwitchLook::kLabelOffset, 0}, {64, 40}}, "OFF", 22);
+    look.knob = &Box(engine, track, "Knob", {{0.5f, 0.5f}, {-SwitchLook::kKnobTravel, 0}, {44, 44}}, Palette::kText, 22);
+    return area.AddComponent<Toggle>();
 }
 
 Slider& SliderRow(Engine& engine, GameObject& body, std::string name, float y, const std::string& caption,
                   const std::string& icon) {
     RowLabels(engine, body, name, y, caption, icon);
     GameObject& track =
-        Box(engine, body, std::move(name), {{0.5f, 0.5f}, {160, y}, {300, kMinTouch}}, Palette::kTrack, 32);
+        Box(engine, body, std::move(name), {{0.5f, 0.5f}, {190, y}, {240, kMinTouch}}, Palette::kTrack, 32);
     return track.AddComponent<Slider>();
 }
 

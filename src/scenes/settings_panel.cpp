@@ -15,11 +15,12 @@ SoundsManager& AddSoundsManagerWithPanel(Engine& engine, GameObject& canvas) {
     Panel panel = AddPanel(engine, canvas, "SettingsPanel", {720, 630}, "Settings");
     SoundsManagerWiring wiring;
     wiring.settingsPanel = &panel.root;
+    // Each volume slider sits under its own switch.
     wiring.musicToggle = &SwitchRow(engine, panel.body, "MusicToggle", 194, "Music", "music");
-    wiring.soundToggle = &SwitchRow(engine, panel.body, "SoundToggle", 123, "Sound", "sound");
-    wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", 52, "Vibration", "vibration");
-    wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -19, "Effects", "sound");
-    wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", -90, "Music", "music");
+    wiring.musicSlider = &SliderRow(engine, panel.body, "MusicSlider", 123, "Music volume", "music");
+    wiring.soundToggle = &SwitchRow(engine, panel.body, "SoundToggle", 52, "Sound", "sound");
+    wiring.soundsSlider = &SliderRow(engine, panel.body, "SoundsSlider", -19, "Sound volume", "sound");
+    wiring.vibrationToggle = &SwitchRow(engine, panel.body, "VibrationToggle", -90, "Vibration", "vibration");
     Toggle& ghost = SwitchRow(engine, panel.body, "GhostToggle", -161, "Ghost", "play");
     ghost.gameObject().AddComponent<GhostSwitch>().toggle = &ghost;
     ghost.Bind(ghost.gameObject(), "GhostSwitch", "SetGhostShown");
@@ -29,6 +30,8 @@ SoundsManager& AddSoundsManagerWithPanel(Engine& engine, GameObject& canvas) {
 
     SoundsManager& manager = AddSoundsManager(engine, wiring);
     ok.Bind(manager.gameObject(), "SoundsManager", "SettingsPanelOk");
+    // Back closes the panel as its OK does.
+    ok.gameObject().AddComponent<KeyShortcut>().key = DeviceKey::Back;
     return manager;
 }
 

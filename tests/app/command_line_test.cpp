@@ -46,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
               "640x360"},
              ""},
         Case{{"--size", "1920x1080", "--fullscreen"}, ""},
+        // every windowed mode takes a size; the autopilot without a window has nothing to size
+        Case{{"--autoplay", "--window", "--size", "800x600"}, ""},
+        Case{{"--size=2400x1080", "--window", "--autoplay", "--fullscreen"}, ""},
+        Case{{"--headless", "--autoplay", "--size", "800x600"}, "--size goes with the window"},
+        Case{{"--autoplay", "--fullscreen"}, "--fullscreen goes with the window"},
         // unknown options and stray words
         Case{{"--foo"}, "unknown option --foo (see --help)"}, Case{{"-h"}, "unknown option -h"},
         Case{{"play"}, "unexpected argument play"}, Case{{"--scenario"}, "--scenario expects FILE"},

@@ -55,8 +55,12 @@ protected:
         app_.reset();
     }
     Engine& engine() { return app_->engine(); }
+    // The window reads SDL's events before each frame, as the window loop does.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) app_->Frame(Engine::kFixedStep);
+        for (int i = 0; i < n; ++i) {
+            input_->Poll(engine());
+            app_->Frame(Engine::kFixedStep);
+        }
     }
     // A left click at `screen` (pixels from the bottom left), as SDL reports one in the window.
     void Click(Vec2 screen) {

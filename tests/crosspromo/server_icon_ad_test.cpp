@@ -267,8 +267,10 @@ TEST_F(ServerIconADTest, ASecondFetcherRemovesItselfAndTheFeedIsNotFetchedTwice)
     EXPECT_TRUE(engine.FindByName("ServerIconAD")) << "the first fetcher survived the scene load";
 }
 
-TEST_F(ServerIconADTest, TwoBackPressesWithinASecondSwitchTheSceneOnce) {
-    MakeFetcher();
+// Back goes to the main menu from anywhere else; in the main menu it is the menu's (its exit dialog), so
+// the shortcut does not switch there. A second press within 1 s of a switch does nothing.
+TEST_F(ServerIconADTest, BackSwitchesToTheMainMenuOnceASecondAndNeverAwayFromIt) {
+    ServerIconAD& fetcher = MakeFetcher();
     Frames(70);  // the shortcut needs more than a second since the start
     auto press = [&] {
         device.SetBackKeyHeld(true);
@@ -277,7 +279,14 @@ TEST_F(ServerIconADTest, TwoBackPressesWithinASecondSwitchTheSceneOnce) {
         Frames(1);
     };
     press();
-    EXPECT_EQ(engine.activeSceneName(), "1_LevelSelection");
+    EXPECT_EQ(engine.activeSceneName(), "0_MainMenu") << "the shortcut left the main menu";
+    EXPECT_EQ(fetcher.lastEscape, 0) << "a press in the main menu counted as a switch";
+    fetcher.SwitchScene();  // the operation itself still goes forward from index 0
+    Frames(2);
+    ASSERT_EQ(engine.activeSceneName(), "1_LevelSelection");
+    press();
+    EXPECT_EQ(engine.activeSceneName(), "0_MainMenu");
+    fetcher.SwitchScene();
     Frames(30);
     press();
     EXPECT_EQ(engine.activeSceneName(), "1_LevelSelection") << "within 1 s of the last switch";

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"serve /feed missing.json\n", "serve: cannot read"},
                       ErrorCase{"serve feed text hi\n", "serve: the path must begin with /"},
                       ErrorCase{"device network wifi\n", "device: expects network none, carrier or lan"},
-                      ErrorCase{"key home\n", "key: only the back key exists"}));
+                      ErrorCase{"key home\n", "key: expects the key back or pause, not home"}));
 
 TEST(ScenarioRunner, AScriptErrorLaterInTheFileStopsTheRunBeforeItStarts) {
     Folder folder;
@@ -307,9 +307,40 @@ TEST_F(RunnerInProcess, DevicePackageAndNetworkReachTheDevice) {
     ASSERT_EQ(Run("device package com.example.test\ndevice network carrier\n"), kScenarioPassed) << printed;
     EXPECT_EQ(app.device().packageIdentifier(), "com.example.test");
     EXPECT_EQ(app.device().reachability(), Reachability::ViaCarrierDataNetwork);
-    ASSERT_EQ(Run("setting packageIdentifier \"com.example.other\"\ndevice network none\n"), kScenarioPassed);
-    EXPECT_EQ(app.device().packageIdentifier(), "com.example.other");
-    EXPECT_EQ(app.device().reachability(), Reachability::NotReachable);
+}
+
+// Set-up lines hold in any order: `device package` wins over the settings whatever setting lines come
+// before or after it (each setting used to re-apply the settings' packageIdentifier).
+TEST(RunnerSetUpOrder, DevicePackageWinsOverTheSettingsInAnyOrder) {
+    const struct {
+        const char* script;
+        const char* package;
+    } cases[] = {
+        {"device package com.example.test\nsetting trafficCars 3\n", "com.example.test"},
+        {"setting trafficCars 3\ndevice package com.example.test\n", "com.example.test"},
+        {"device package com.example.test\nsetting packageIdentifier com.example.other\n", "com.example.test"},
+        {"setting packageIdentifier com.example.other\ndevice package com.example.test\n", "com.example.test"},
+        {"setting packageIdentifier com.example.other\nsetting trafficCars 3\n", "com.example.other"},
+    };
+    for (const auto& c : cases) {
+        Folder folder;
+        GameApp app(folder.path() + "/data");
+        Script script;
+        script.path = "inline.scenario";
+        script.folder = folder.path();
+        const std::string text = c.script;
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            ScriptLine line;
+            line.number = static_cast<int>(script.lines.size()) + 1;
+            line.tokens = Tokenize(text.substr(start, end - start), &line.source);
+            script.lines.push_back(line);
+        }
+        std::FILE* out = std::tmpfile();
+        EXPECT_EQ(ScenarioRunner(app, out).Run(script, false), kScenarioPassed) << c.script;
+        std::fclose(out);
+        EXPECT_EQ(app.device().packageIdentifier(), c.package) << c.script;
+    }
 }
 
 TEST_F(RunnerInProcess, StoreCommandsWriteThroughAndExpectStoreComparesByType) {

@@ -7,11 +7,7 @@
 
 namespace kr {
 
-namespace {
-
-// http, https and market addresses with something after the scheme, and no control characters (a line
-// break would forge a trace line).
-bool MayOpen(const std::string& url) {
+bool HeadlessDevice::MayOpen(const std::string& url) {
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7f) return false;
     for (const char* scheme : {"http://", "https://", "market://"}) {
@@ -24,8 +20,6 @@ bool MayOpen(const std::string& url) {
     }
     return false;
 }
-
-}  // namespace
 
 HeadlessDevice::HeadlessDevice(Trace& trace, Log& log) : trace_(trace), log_(log) {}
 
@@ -46,8 +40,11 @@ void HeadlessDevice::Quit() {
 }
 
 void HeadlessDevice::LatchInput() {
-    backDown_ = backKeyInput_ && !backHeld_;
-    backHeld_ = backKeyInput_;
+    for (KeyState& key : keys_) key.Latch();
+}
+
+void HeadlessDevice::OnSceneLoaded(Engine&, const std::string&) {
+    for (KeyState& key : keys_) key.Spend();
 }
 
 }  // namespace kr

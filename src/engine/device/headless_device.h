@@ -3,6 +3,8 @@
 // told (reachability, package identifier, the back key) and writes what it is asked to do to the trace.
 #include <string>
 
+#include "engine/device/key_state.h"
+
 #include "platform/device.h"
 #include "platform/engine.h"
 
@@ -20,23 +22,33 @@ public:
     // trace "url open URL" for http, https and market addresses; anything else logs
     // "OpenURL refused: URL" and does nothing.
     void OpenURL(const std::string& url) override;
+    // The rule OpenURL applies: http, https or market, something after the scheme, no control
+    // characters (a line break would forge a trace line).
+    static bool MayOpen(const std::string& url);
     void SetScreenSleep(bool neverSleep) override { neverSleep_ = neverSleep; }
     bool screenNeverSleeps() const override { return neverSleep_; }
     std::string packageIdentifier() const override { return packageIdentifier_; }
-    bool BackKeyDown() const override { return backDown_; }
-    bool BackKeyHeld() const override { return backHeld_; }
+    bool KeyDown(DeviceKey key) const override { return Key(key).down(); }
+    bool KeyHeld(DeviceKey key) const override { return Key(key).held(); }
+    void SpendKey(DeviceKey key) override { Key(key).Spend(); }
     void Quit() override;  // trace "quit", once
     bool quitRequested() const override { return quitRequested_; }
 
-    // The input phase of a frame: the back key "went down" in the frame its held state turns on.
+    // The input phase of a frame: a key "went down" in the frame after its press.
     void OnInput(Engine&) override { LatchInput(); }
     // What OnInput does, callable without an engine.
     void LatchInput();
+    // A key still held when a scene loads is no press in the new scene.
+    void OnSceneLoaded(Engine&, const std::string&) override;
 
     void SetReachability(Reachability reachability) { reachability_ = reachability; }
     void SetPackageIdentifier(std::string id) { packageIdentifier_ = std::move(id); }
-    // The back key's state from the next input phase on.
-    void SetBackKeyHeld(bool held) { backKeyInput_ = held; }
+    // Key events as they come (a press counts once even when released before the next input phase), or
+    // a key's level as a script holds it; seen from the next input phase on.
+    void PressKey(DeviceKey key) { Key(key).Press(); }
+    void ReleaseKey(DeviceKey key) { Key(key).Release(); }
+    void SetKeyHeld(DeviceKey key, bool held) { Key(key).SetHeld(held); }
+    void SetBackKeyHeld(bool held) { SetKeyHeld(DeviceKey::Back, held); }
 
 private:
     Trace& trace_;
@@ -44,9 +56,9 @@ private:
     Reachability reachability_ = Reachability::ViaLocalAreaNetwork;
     std::string packageIdentifier_ = "com.kennelrun.policevan";
     bool neverSleep_ = false;
-    bool backKeyInput_ = false;  // as set; latched at the input phase
-    bool backHeld_ = false;
-    bool backDown_ = false;
+    KeyState& Key(DeviceKey key) { return keys_[static_cast<int>(key)]; }
+    const KeyState& Key(DeviceKey key) const { return keys_[static_cast<int>(key)]; }
+    KeyState keys_[2];
     bool quitRequested_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/device/sdl_device.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "platform/log.h"
@@ -10,19 +9,6 @@ namespace kr {
 
 SdlDevice::~SdlDevice() {
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
-}
-
-bool SdlDevice::MayOpen(const std::string& url) {
-    for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) return false;
-    for (std::string scheme : {"http://", "https://", "market://"}) {
-        if (url.size() <= scheme.size()) continue;
-        bool match = true;
-        for (size_t i = 0; i < scheme.size() && match; ++i)
-            match = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
-        if (match) return true;
-    }
-    return false;
 }
 
 void SdlDevice::Vibrate() {

@@ -29,19 +29,22 @@ public:
     void SetScreenSleep(bool neverSleep) override;
     bool screenNeverSleeps() const override { return base_.screenNeverSleeps(); }
     std::string packageIdentifier() const override { return base_.packageIdentifier(); }
-    bool BackKeyDown() const override { return base_.BackKeyDown(); }
-    bool BackKeyHeld() const override { return base_.BackKeyHeld(); }
+    bool KeyDown(DeviceKey key) const override { return base_.KeyDown(key); }
+    bool KeyHeld(DeviceKey key) const override { return base_.KeyHeld(key); }
+    void SpendKey(DeviceKey key) override { base_.SpendKey(key); }
     void Quit() override { base_.Quit(); }
     bool quitRequested() const override { return base_.quitRequested(); }
 
-    // The input layer's keys and pads: the back key's state, and controllers as they come and go.
+    // The input layer's keys and pads: key presses and releases, and controllers as they come and go.
+    void PressKey(DeviceKey key) { base_.PressKey(key); }
+    void ReleaseKey(DeviceKey key) { base_.ReleaseKey(key); }
     void SetBackKeyHeld(bool held) { base_.SetBackKeyHeld(held); }
     void OpenController(int deviceIndex);
     void CloseController(SDL_JoystickID instance);
     const std::vector<SDL_GameController*>& controllers() const { return controllers_; }
 
     // The rule OpenURL applies: a known scheme, something after it, no control characters.
-    static bool MayOpen(const std::string& url);
+    static bool MayOpen(const std::string& url) { return HeadlessDevice::MayOpen(url); }
 
 private:
     HeadlessDevice& base_;

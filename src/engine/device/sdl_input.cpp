@@ -41,11 +41,13 @@ Vec2 SdlInput::FromTouch(float x, float y) const {
     return {x * dw, (1 - y) * dh};
 }
 
-void SdlInput::OnInput(Engine& engine) {
+void SdlInput::Poll(Engine& engine) {
     if (!pointer_) pointer_ = std::make_unique<PointerInput>(engine);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(engine, e);
-    device_.SetBackKeyHeld(escapeHeld_ || padBackHeld_);
+}
+
+void SdlInput::OnInput(Engine& engine) {
     SDL_ShowCursor(Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
     touch_.Update(engine, engine.time().realDeltaTime);
     Drive(engine);
@@ -56,7 +58,7 @@ void SdlInput::Handle(Engine& engine, const SDL_Event& e) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT: HandleWindow(engine, e.window); break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: HandleKey(engine, e.key); break;
+        case SDL_KEYUP: HandleKey(e.key); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 PointerDown(engine, kMouse, FromWindow(e.button.x, e.button.y));
@@ -78,8 +80,8 @@ void SdlInput::Handle(Engine& engine, const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-                padBackHeld_ = down;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) PressPause(engine);
+                DeviceKeyEvent(DeviceKey::Back, kPad, down);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) DeviceKeyEvent(DeviceKey::Pause, kPad, down);
             break;
         }
         default: break;
@@ -98,26 +100,26 @@ void SdlInput::HandleWindow(Engine& engine, const SDL_WindowEvent& w) {
     }
 }
 
-void SdlInput::HandleKey(Engine& engine, const SDL_KeyboardEvent& key) {
+void SdlInput::HandleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
     const bool down = key.state == SDL_PRESSED;
     switch (key.keysym.sym) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: escapeHeld_ = down; break;
-        case SDLK_p:
-            if (down && !key.repeat) PressPause(engine);
-            break;
+        case SDLK_AC_BACK: DeviceKeyEvent(DeviceKey::Back, kKeyboard, down); break;
+        case SDLK_p: DeviceKeyEvent(DeviceKey::Pause, kKeyboard, down); break;
         case SDLK_F12:
-            if (down && !key.repeat) screenshot_ = true;
+            if (down) screenshot_ = true;
             break;
         default: break;
     }
 }
 
-void SdlInput::PressPause(Engine& engine) {
-    Component* level = engine.FindComponentByType("GamePlayScript");
-    if (!level || !level->isActiveAndEnabled()) return;
-    std::string error;
-    if (!Engine::CallMethod(*level, "BtnPause", {}, &error)) engine.log().Error("Pause key: " + error);
+void SdlInput::DeviceKeyEvent(DeviceKey key, Source source, bool down) {
+    bool(&sources)[2] = held_[static_cast<int>(key)];
+    if (down && keyBlocked_ && keyBlocked_()) return;
+    if (down && !sources[source]) device_.PressKey(key);
+    sources[source] = down;
+    if (!sources[kKeyboard] && !sources[kPad]) device_.ReleaseKey(key);
 }
 
 void SdlInput::PointerDown(Engine& engine, int64_t id, Vec2 screen) {

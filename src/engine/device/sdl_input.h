@@ -1,9 +1,11 @@
 #pragma once
-// The windowed game's input, read at the start of every frame (the engine's input phase): SDL's events
-// for the window (focus pauses the app as a phone does; closing it quits), the keyboard (arrows and WASD
-// drive, Space brakes, Esc is the back key, P pauses, F12 asks for a screenshot), the mouse and touches
-// (to the driving controls first, else to the UI's pointer input) and game controllers (triggers and
-// stick drive, B or Back is the back key, Start pauses; they rumble for vibrations).
+// The windowed game's input. Before every frame Poll reads SDL's events: the window's (focus pauses the
+// app as a phone does; closing it quits), key and pad button presses (Esc, or the pad's B or Back, is the
+// back key; P, or Start, the pause key; F12 asks for a screenshot), each press counted once even when it
+// is let go before the frame, key repeats never; the mouse and touches (to the driving controls first,
+// else to the UI's pointer input), a tap counting even when it ends before the frame. In the frame's input
+// phase the held keys and sticks drive the van (arrows and WASD, Space brakes; triggers and stick; pads
+// rumble for vibrations).
 #include <SDL2/SDL.h>
 
 #include <functional>
@@ -26,6 +28,8 @@ struct DriveInput {
 class SdlInput : public EngineSystem {
 public:
     SdlInput(SdlVideo& video, SdlDevice& device) : video_(video), device_(device) {}
+    // Every event SDL has queued; the keys' presses are seen by the game from the next input phase on.
+    void Poll(Engine& engine);
     void OnInput(Engine& engine) override;
 
     bool quitRequested() const { return quit_; }
@@ -35,15 +39,19 @@ public:
     // Sees every press first (screen pixels from the bottom left); a press it takes (returns true for)
     // reaches neither the driving controls nor the UI, nor do its moves and release.
     void SetPressFilter(std::function<bool(Vec2)> filter) { pressFilter_ = std::move(filter); }
+    // True while something drawn over the game (an advertisement, a consent form) covers it: key and pad
+    // presses made then do not reach the game.
+    void SetKeyBlocker(std::function<bool()> blocked) { keyBlocked_ = std::move(blocked); }
 
     // Keyboard, pad and touch combined; the brake pedal reverses once the van stands.
     static DriveInput Combine(DriveInput keys, DriveInput pad, const TouchDrive& touch, float speedKmh);
-    // Calls the level controller's pause button by name, when a level is running.
-    static void PressPause(Engine& engine);
 
 private:
     void Handle(Engine& engine, const SDL_Event& e);
-    void HandleKey(Engine& engine, const SDL_KeyboardEvent& key);
+    void HandleKey(const SDL_KeyboardEvent& key);
+    enum Source { kKeyboard = 0, kPad = 1 };
+    // A key of the device went down or up on one source; the other source may hold it as well.
+    void DeviceKeyEvent(DeviceKey key, Source source, bool down);
     void HandleWindow(Engine& engine, const SDL_WindowEvent& w);
     void PointerDown(Engine& engine, int64_t id, Vec2 screen);
     void PointerMove(Engine& engine, int64_t id, Vec2 screen);
@@ -59,8 +67,9 @@ private:
     TouchDrive touch_;
     std::unique_ptr<PointerInput> pointer_;
     std::function<bool(Vec2)> pressFilter_;
+    std::function<bool()> keyBlocked_;
     std::optional<int64_t> uiPointer_;  // the pointer the UI follows; others may drive
-    bool escapeHeld_ = false, padBackHeld_ = false;
+    bool held_[2][2] = {};  // [DeviceKey][Source]
     bool quit_ = false, screenshot_ = false;
     bool pausedByFocus_ = false;
 };

@@ -9,6 +9,7 @@
 namespace kr {
 
 KR_REGISTER(PointerCollider)
+KR_REGISTER(KeyShortcut)
 
 namespace {
 
@@ -63,6 +64,45 @@ std::vector<GameObject*> UiRaycastAll(const Engine& engine, Vec2 screen) {
 GameObject* UiRaycast(const Engine& engine, Vec2 screen) {
     auto hits = UiRaycastAll(engine, screen);
     return hits.empty() ? nullptr : hits.front();
+}
+
+bool ReachableByPointer(const Engine& engine, const GameObject& widget) {
+    const RectTransform* rt = widget.GetComponent<RectTransform>();
+    if (!rt || !widget.activeInHierarchy()) return false;
+    GameObject* hit = UiRaycast(engine, rt->ScreenRect().center());
+    return hit && Receiver(hit) == &widget;
+}
+
+void KeyShortcut::Describe(TypeBuilder<KeyShortcut>& t) {
+    RegisterEnum<DeviceKey>("DeviceKey", {{"Back", 0}, {"Pause", 1}});
+    t.Field("key", &KeyShortcut::key);
+}
+
+namespace {
+
+// The button `key` would press now: the last made of those a player could tap.
+Button* ShortcutButton(const Engine& engine, DeviceKey key) {
+    Button* found = nullptr;
+    for (KeyShortcut* shortcut : engine.FindComponents<KeyShortcut>()) {
+        if (shortcut->key != key || !shortcut->isActiveAndEnabled()) continue;
+        Button* button = shortcut->gameObject().GetComponent<Button>();
+        if (button && button->IsInteractable() && ReachableByPointer(engine, button->gameObject())) found = button;
+    }
+    return found;
+}
+
+}  // namespace
+
+void KeyShortcuts::OnInput(Engine& engine) {
+    if (engine.appPaused()) return;
+    for (DeviceKey key : {DeviceKey::Back, DeviceKey::Pause}) {
+        if (!engine.device().KeyDown(key)) continue;
+        Button* button = ShortcutButton(engine, key);
+        if (!button) continue;
+        // Spent first: the press may load a scene, and the key's other readers must not see it.
+        engine.device().SpendKey(key);
+        button->Press();
+    }
 }
 
 void PointerCollider::Describe(TypeBuilder<PointerCollider>& t) {

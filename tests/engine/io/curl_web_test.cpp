@@ -33,8 +33,9 @@ public:
     void SetScreenSleep(bool) override {}
     bool screenNeverSleeps() const override { return false; }
     std::string packageIdentifier() const override { return "test.kennelrun"; }
-    bool BackKeyDown() const override { return false; }
-    bool BackKeyHeld() const override { return false; }
+    bool KeyDown(DeviceKey) const override { return false; }
+    bool KeyHeld(DeviceKey) const override { return false; }
+    void SpendKey(DeviceKey) override {}
     void Quit() override {}
     bool quitRequested() const override { return false; }
 };
