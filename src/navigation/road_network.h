@@ -26,6 +26,9 @@ struct RoadNode {
 struct RoadEdge {
     int from = 0, to = 0;
     float width = 16;  // metres, kerb to kerb; two lanes each way
+
+    // The node at the other end of the road from `node`.
+    int OtherEnd(int node) const { return from == node ? to : from; }
 };
 
 // The centre-line of one lane, in its direction of travel.

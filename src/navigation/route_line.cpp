@@ -21,8 +21,6 @@ constexpr float kJunctionExit = 9;
 // Two directions this close to parallel (sine of the angle between them) meet in no corner.
 constexpr float kParallel = 0.2f;
 
-int OtherEnd(const RoadEdge& e, int node) { return e.from == node ? e.to : e.from; }
-
 // Collects the drive line's points, each leg on the lane to the right of its direction: the van's
 // place and the way back onto its lane, a corner at every junction passed, the last stretch.
 class LineBuilder {
@@ -48,7 +46,7 @@ private:
     void Start() {
         Add(from_.point);
         previous_ = from_.point - Flat(forward_).Normalized() * 20;
-        if (from_.edge >= 0 && !nodes_.empty()) previous_ = Node(OtherEnd(Edge(from_.edge), nodes_[0]));
+        if (from_.edge >= 0 && !nodes_.empty()) previous_ = Node(Edge(from_.edge).OtherEnd(nodes_[0]));
         if (from_.edge >= 0 && nodes_.empty())
             previous_ = from_.point - Flat(target_.point - from_.point).Normalized() * 20;
         const Vec3 firstAt = nodes_.empty() ? target_.point : Node(nodes_[0]);
@@ -72,7 +70,7 @@ private:
                 return;
             }
             const Vec3 next =
-                i + 1 < nodes_.size() ? Node(nodes_[i + 1]) : Node(OtherEnd(Edge(target_.edge), nodes_[i]));
+                i + 1 < nodes_.size() ? Node(nodes_[i + 1]) : Node(Edge(target_.edge).OtherEnd(nodes_[i]));
             const Vec3 out = Flat(next - at).Normalized();
             if (i == 0 && from_.node == nodes_[0])
                 Add(Lane(at + out * kJunctionExit, out));
@@ -99,7 +97,7 @@ private:
         if (target_.node < 0) {
             Vec3 along = in_;
             if (!nodes_.empty() && target_.edge >= 0)
-                along = Flat(Node(OtherEnd(Edge(target_.edge), nodes_.back())) - Node(nodes_.back()))
+                along = Flat(Node(Edge(target_.edge).OtherEnd(nodes_.back())) - Node(nodes_.back()))
                             .Normalized();
             const Vec3 approach = planner_.OnCentre(target_) - along * kFinalStretch;
             if (Dot(Flat(approach - line_.points.back()), along) > 2) Add(Lane(approach, along));

@@ -21,8 +21,6 @@ constexpr float kJunctionCost = 10;
 constexpr float kTurnRoundCost = 400;
 constexpr float kStraightDegrees = 35;
 
-int OtherEnd(const RoadEdge& e, int node) { return e.from == node ? e.to : e.from; }
-
 }  // namespace
 
 // A* over arrivals: a state is a node together with the node the van came from, so every step knows
@@ -81,7 +79,7 @@ struct RoutePlanner::Search {
         const RoadNetwork& net = planner.roads_;
         for (const RoadEdge& e : net.edges) {
             if (e.from != node && e.to != node) continue;
-            int next = OtherEnd(e, node);
+            int next = e.OtherEnd(node);
             float length = Flat(planner.NodeAt(next) - planner.NodeAt(node)).Length();
             Push(node, next, g + length + kJunctionCost + TurnCost(prev, node, next), s);
         }
@@ -91,7 +89,7 @@ struct RoutePlanner::Search {
             float length = Flat(planner.NodeAt(e.to) - planner.NodeAt(e.from)).Length();
             float toTarget = node == e.from ? target.along : length - target.along;
             // Going on towards the far end of the road counts as the turn onto it.
-            int far = OtherEnd(e, node);
+            int far = e.OtherEnd(node);
             float turn = prev == far ? kTurnRoundCost : TurnCost(prev, node, far);
             Push(node, goal, g + toTarget + kJunctionCost + turn, s);
         }
