@@ -35,11 +35,7 @@ void WriteDatabaseWithEvent(const std::string& path, const std::string& body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const kr::ScratchDirectory scratch("kennelrun-fuzz", kr::fuzz::ScratchRoot());
-    const std::string dir = scratch.path() + "/data";
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::create_directory(dir, ec);
+    const std::string dir = kr::fuzz::FreshDataDirectory();
     const std::string database = dir + "/analytics.db", legacy = dir + "/analytics_queue.jsonl";
     const int kind = size > 0 ? data[0] % 3 : 0;
     const std::string rest = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : "";

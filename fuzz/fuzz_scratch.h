@@ -35,4 +35,14 @@ private:
     std::string path_;
 };
 
+// An empty data directory for each input, under one scratch directory the target keeps for its run.
+inline std::string FreshDataDirectory() {
+    static const ScratchDirectory scratch("kennelrun-fuzz", ScratchRoot());
+    const std::string dir = scratch.path() + "/data";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directory(dir, ec);
+    return dir;
+}
+
 }  // namespace kr::fuzz

@@ -11,11 +11,7 @@
 #include "platform/trace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const kr::ScratchDirectory scratch("kennelrun-fuzz", kr::fuzz::ScratchRoot());
-    const std::string dir = scratch.path() + "/data";
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::create_directory(dir, ec);
+    const std::string dir = kr::fuzz::FreshDataDirectory();
 
     size_t dbBytes = size;
     if (size >= 4) {

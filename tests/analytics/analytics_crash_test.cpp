@@ -22,6 +22,7 @@
 #include "platform/trace.h"
 #include "scenario/local_server.h"
 #include "sdk/analytics_service.h"
+#include "support/reporting_child.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -95,23 +96,19 @@ TEST(AnalyticsCrash, AHundredKillsLoseNoQueuedEventAndCopiesKeepTheirIdentity) {
     std::set<int32_t> queued;
     Collected collected;
     for (int kill = 0; kill < 100; ++kill) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            QueueAndDeliverUntilKilled(queuePath, collector, kill * 100000, fds[1]);
-        }
-        ::close(fds[1]);
+        const test::ReportingChild child = test::ForkReportingChild(
+            [&](int fd) { QueueAndDeliverUntilKilled(queuePath, collector, kill * 100000, fd); });
+        ASSERT_GE(child.pid, 0);
+        const pid_t pid = child.pid;
+        const int reports = child.reports;
         // Anywhere from during the open to some hundred events in.
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself, kill " << kill;
-        for (int32_t n; ::read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);) queued.insert(n);
-        ::close(fds[0]);
+        for (int32_t n; ::read(reports, &n, sizeof n) == static_cast<ssize_t>(sizeof n);) queued.insert(n);
+        ::close(reports);
         collected.Take(server);
     }
 

@@ -16,6 +16,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
 #include "engine/device/sdl_video.h"
+#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {
@@ -60,10 +61,9 @@ double MeanLuminance(const Picture& p, Region r) {
 class AdsOnScreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+            GTEST_SKIP() << skip;
         std::string error;
-        if (!video_.Open({kWidth, kHeight, false, true, "test"}, &error))
-            GTEST_SKIP() << "no OpenGL ES context can be made on this machine: " << error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());
         ASSERT_TRUE(renderer_->Init("", &error)) << error;

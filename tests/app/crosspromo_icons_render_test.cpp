@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "scenario/local_server.h"
 #include "support/temp_dir.h"
+#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {
@@ -35,10 +36,9 @@ struct Icon {
 class CrossPromoIconsRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+            GTEST_SKIP() << skip;
         std::string error;
-        if (!video_.Open({kWidth, kHeight, false, true, "test"}, &error))
-            GTEST_SKIP() << "no OpenGL ES context can be made on this machine: " << error;
         ASSERT_TRUE(server_.Start(&error)) << error;
     }
 

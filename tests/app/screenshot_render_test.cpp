@@ -14,6 +14,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/temp_dir.h"
+#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {
@@ -49,10 +50,9 @@ Stats Measure(const Picture& p, int x0, int y0, int x1, int y1) {
 class SceneRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+            GTEST_SKIP() << skip;
         std::string error;
-        if (!video_.Open({kWidth, kHeight, false, true, "test"}, &error))
-            GTEST_SKIP() << "no OpenGL ES context can be made on this machine: " << error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());
         ASSERT_TRUE(renderer_->Init("", &error)) << error;

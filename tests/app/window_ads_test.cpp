@@ -19,6 +19,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/temp_dir.h"
+#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {
@@ -28,10 +29,9 @@ constexpr int kWidth = 1280, kHeight = 720;
 class WindowAds : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+            GTEST_SKIP() << skip;
         std::string error;
-        if (!video_.Open({kWidth, kHeight, false, true, "test"}, &error))
-            GTEST_SKIP() << "no OpenGL ES context can be made on this machine: " << error;
         app_ = std::make_unique<GameApp>(dir_.path(), GameApp::DeviceKind::Window);
         renderer_ = std::make_unique<GlRenderer>(app_->log());
         ASSERT_TRUE(renderer_->Init("", &error)) << error;

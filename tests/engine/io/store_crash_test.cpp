@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/io/store_harness.h"
+#include "support/reporting_child.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -82,19 +83,14 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
         return r.level >= 0 && r.counter >= committed && r.level >= highestLevel;
     };
     for (int kill = 0; kill < 200; ++kill) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            WriteUntilKilled(dir.path(), fds[1]);
-        }
-        ::close(fds[1]);
+        const test::ReportingChild child = test::ForkReportingChild([&](int fd) { WriteUntilKilled(dir.path(), fd); });
+        ASSERT_GE(child.pid, 0);
+        const pid_t pid = child.pid;
+        const int reports = child.reports;
         Report r;
         if (kill % 4 != 3) {
             int rounds = static_cast<int>(random() % 41);
-            while (rounds >= 0 && ::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+            while (rounds >= 0 && ::read(reports, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
                 ASSERT_TRUE(take(r, kill));
                 rounds -= r.kind == Report::Committed;
             }
@@ -105,8 +101,8 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, round " << kill;
-        while (::read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) ASSERT_TRUE(take(r, kill));
-        ::close(fds[0]);
+        while (::read(reports, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) ASSERT_TRUE(take(r, kill));
+        ::close(reports);
     }
     test::Harness last;
     auto store = last.Open(dir.path());

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
+#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {
@@ -22,9 +23,9 @@ constexpr int kWidth = 320, kHeight = 180;
 class ScenePass : public testing::EngineTest {
 protected:
     void SetUp() override {
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+            GTEST_SKIP() << skip;
         std::string error;
-        if (!video_.Open({kWidth, kHeight, false, true, "test"}, &error))
-            GTEST_SKIP() << "no OpenGL ES context can be made on this machine: " << error;
         renderer_ = std::make_unique<GlRenderer>(log);
         ASSERT_TRUE(renderer_->Init("", &error)) << error;
         engine.screen().width = kWidth;
