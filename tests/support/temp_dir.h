@@ -6,26 +6,17 @@
 #include <iterator>
 #include <string>
 
+#include "engine/io/scratch_directory.h"
+
 namespace kr::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kr-test-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return directory_.path(); }
+    std::string operator/(const std::string& name) const { return path() + "/" + name; }
 
 private:
-    std::string path_;
+    ScratchDirectory directory_{"kr-test"};
 };
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
