@@ -98,7 +98,7 @@ TEST(UiQuads, ARoundedRectangleFillsOnlyWhereItIsFullyCovered) {
         int fills = 0;
         for (const UiQuad& p : parts) {
             area += Area(p);
-            if (p.kind != UiKind::Fill) continue;
+            if (p.kind != UiKind::OpaqueFill) continue;
             ++fills;
             for (float x : {p.local.x0, p.local.x1})
                 for (float y : {p.local.y0, p.local.y1})
@@ -107,6 +107,10 @@ TEST(UiQuads, ARoundedRectangleFillsOnlyWhereItIsFullyCovered) {
         EXPECT_EQ(fills, 1) << c.radius << " " << c.soft;
         EXPECT_NEAR(area, Area(box), 0.05f) << "the fill and the edges make up the quad";
     }
+    // Turned, its pieces would meet along lines that round apart: it stays one shape.
+    UiQuad turned = Box(300, 200, 200, 100, kOpaque, 12);
+    turned.cs = std::cos(0.5f), turned.sn = std::sin(0.5f);
+    EXPECT_EQ(VisibleParts({turned}).size(), 1u);
 }
 
 TEST(UiQuads, ShapesThatDoNotOverlapShareDrawCallsAndOverlappingOnesKeepTheirOrder) {

@@ -73,7 +73,8 @@ void GlUiBatch::RoundedRect(Rect r, Color color, float radius, float softness, f
     q.color = color;
     q.halfW = r.width / 2, q.halfH = r.height / 2, q.radius = radius;
     q.param = softness;
-    Add(q, r, softness, degrees);
+    // Coverage falls to nothing half the softness out from the outline: the quad reaches no further.
+    Add(q, r, std::fmin(softness, std::fmax(softness, 1.0f) / 2), degrees);
 }
 
 void GlUiBatch::Picture(Rect r, const AtlasRect& uv, Color tint, float radius, float degrees) {
@@ -135,16 +136,18 @@ void GlUiBatch::Flush() {
                  GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     size_t first = 0;
     for (const std::vector<UiQuad>& run : runs) {
         programs_.Use(run.front().kind, width_, height_);
+        if (run.front().kind == UiKind::OpaqueFill) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, run.front().texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(run.size() * 6));
         first += run.size() * 6;
     }
     drawCalls_ = runs.size();
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
 }
 

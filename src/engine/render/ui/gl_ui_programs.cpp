@@ -99,7 +99,7 @@ bool GlUiPrograms::Build(std::string* error) {
 }
 
 void GlUiPrograms::Use(UiKind kind, int width, int height) {
-    GlShader& program = programs_[static_cast<size_t>(kind)];
+    GlShader& program = programs_[static_cast<size_t>(kind == UiKind::OpaqueFill ? UiKind::Fill : kind)];
     program.Use();
     glUniform2f(program.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     if (GLint atlas = program.Uniform("uAtlas"); atlas >= 0) glUniform1i(atlas, 0);

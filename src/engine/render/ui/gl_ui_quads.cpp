@@ -85,12 +85,14 @@ bool Overlap(UiBox a, UiBox b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y
 
 void SplitInside(const UiQuad& q, std::vector<UiQuad>& out) {
     const UiBox inside = Intersect(FullyCovered(q), q.local);
-    if (q.kind != UiKind::RoundedRect || inside.empty()) {
+    // A turned shape stays whole: pieces of it would meet along edges that, turned, round to slightly
+    // different lines, and a pixel centred on one could fall between them.
+    if (q.kind != UiKind::RoundedRect || q.turned() || inside.empty()) {
         out.push_back(q);
         return;
     }
     UiQuad fill = q.Part(inside);
-    fill.kind = UiKind::Fill;
+    fill.kind = q.color.a >= 1 ? UiKind::OpaqueFill : UiKind::Fill;
     out.push_back(fill);
     std::vector<UiBox> edge;
     Subtract(q.local, inside, edge);
