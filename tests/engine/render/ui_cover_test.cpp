@@ -13,7 +13,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
-#include "support/offscreen_video.h"
+#include "support/offscreen_renderer.h"
 
 namespace kr {
 namespace {
@@ -23,16 +23,9 @@ constexpr int kWidth = 320, kHeight = 180;
 class UiCover : public testing::EngineTest {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+            !skip.empty())
             GTEST_SKIP() << skip;
-        std::string error;
-        renderer_ = std::make_unique<GlRenderer>(log);
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
-        engine.screen().width = kWidth;
-        engine.screen().height = kHeight;
-        GameObject& camera = engine.CreateObject("Camera");
-        camera.SetTag("MainCamera");
-        camera.AddComponent<Camera>();
         GameObject& box = engine.CreateObject("Box");
         box.transform().SetLocalPosition({0, 0, 10});
         box.AddComponent<MeshRenderer>();
