@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/gl_scene_shaders.h"
 
 namespace kr {
 
@@ -35,11 +34,7 @@ bool MovesWithBody(const GameObject& o) {
 }  // namespace
 
 bool GlScenePass::Init(std::string* error) {
-    if (!mesh_.Build(shaders::kMeshVertex, shaders::kMeshFragment,
-                     {"aPos", "aNormal", "aUv", "aRow0", "aRow1", "aRow2", "aColor", "aGlow", "aTexOffset"}, error))
-        return false;
-    texMap_ = mesh_.Uniform("uTexMap");
-    return quads_.Init(error);
+    return programs_.Init(error) && quads_.Init(error);
 }
 
 void GlScenePass::Gather(Engine& engine) {
@@ -101,21 +96,8 @@ bool GlScenePass::Visible(const MeshRenderer& r, const GlView& view, float* dist
                         distance);
 }
 
-void GlScenePass::SetFrameUniforms(const GlView& view, const GlLighting& lighting) {
-    mesh_.Use();
-    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
-    glUniform3f(mesh_.Uniform("uCamPos"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-    glUniform4f(mesh_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,
-                lighting.fogDensity);
-    const Vec3 l = lighting.lightDirection.Normalized();
-    glUniform3f(mesh_.Uniform("uLightDir"), l.x, l.y, l.z);
-    glUniform3f(mesh_.Uniform("uLightColor"), lighting.lightColor.r, lighting.lightColor.g, lighting.lightColor.b);
-    glUniform3f(mesh_.Uniform("uAmbient"), lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-    glUniform1i(mesh_.Uniform("uTex"), 0);
-}
-
 void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstanceBuffer& stream) {
-    auto kind = [](const GlDrawItem& i) { return std::tie(*i.texture, i.shape); };
+    auto kind = [](const GlDrawItem& i) { return std::tie(*i.texture, i.shape, i.detail); };
     if (merge)
         std::sort(items.begin(), items.end(), [&](const GlDrawItem& a, const GlDrawItem& b) {
             if (kind(a) != kind(b)) return kind(a) < kind(b);
@@ -127,6 +109,7 @@ void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstance
         if (k == 0 || kind(items[k - 1]) != kind(items[k])) {
             GlMeshRun run;
             run.shape = items[k].shape;
+            run.detail = items[k].detail;
             run.texture = *items[k].texture;
             run.first = static_cast<GLint>(instances_.size());
             run.distance = items[k].distance;
@@ -140,14 +123,9 @@ void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstance
 }
 
 void GlScenePass::DrawRun(const GlMeshRun& run) {
-    const GlTexture* tex = run.texture.empty() ? nullptr : textures_.Get(run.texture);
-    if (tex) {
-        glBindTexture(GL_TEXTURE_2D, tex->id);
-        glUniform4f(texMap_, tex->metresU, tex->metresV, 1, tex->wallsOnly ? 1.0f : 0.0f);
-    } else {
-        glUniform4f(texMap_, 0, 0, 0, 0);
-    }
-    if (meshes_.Get(run.shape).doubleSided) glDisable(GL_CULL_FACE);
+    const GlMesh& mesh = meshes_.Get(run.shape, run.detail);
+    programs_.Use(mesh.flatFaces, run.texture.empty() ? nullptr : textures_.Get(run.texture));
+    if (mesh.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     meshes_.DrawInstances(run);
     ++drawCalls_;
@@ -170,7 +148,9 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
         if (!Drawable(*r)) continue;
         float distance = 0;
         if (!Visible(*r, view, &distance)) continue;
-        (r->transparent ? transparent_ : opaque_).push_back({&r->sharedMaterial()->texture, r->shape, distance, InstanceOf(*r)});
+        const int detail = DetailFor(r->shape, PixelsAt(view, RoundRadius(r->shape, r->transform().lossyScale()), distance));
+        (r->transparent ? transparent_ : opaque_)
+            .push_back({&r->sharedMaterial()->texture, r->shape, distance, InstanceOf(*r), detail});
     }
     static_.AddVisible(view, cullDistance_, opaque_);
     runs_.clear();
@@ -185,7 +165,7 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
     glFrontFace(GL_CW);  // the view mirror turns counter-clockwise meshes round
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
-    SetFrameUniforms(view, lighting);
+    programs_.SetFrame(view, lighting);
     for (const GlMeshRun& run : runs_) DrawRun(run);
 }
 
@@ -208,7 +188,7 @@ void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighti
               [](const GlDrawItem& a, const GlDrawItem& b) { return a.distance > b.distance; });
     runs_.clear();
     AddRuns(transparent_, false, blendedStream_);
-    SetFrameUniforms(view, lighting);
+    programs_.SetFrame(view, lighting);
     for (const GlMeshRun& run : runs_) DrawRun(run);
     glDisable(GL_CULL_FACE);
     AddSprites(engine);

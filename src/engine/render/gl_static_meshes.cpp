@@ -87,7 +87,9 @@ void GlStaticMeshes::File() {
         const MeshRenderer& r = *m.renderer;
         const Vec3 p = r.transform().position();
         // The mesh fits the unit cube: a sphere of half the scaled diagonal holds it however it is turned.
-        Ready ready{{&r.sharedMaterial()->texture, m.shape, 0, InstanceOf(r)}, p, 0.5f * r.transform().lossyScale().Length()};
+        const Vec3 size = r.transform().lossyScale();
+        Ready ready{{&r.sharedMaterial()->texture, m.shape, 0, InstanceOf(r)}, p, 0.5f * size.Length(),
+                    RoundRadius(m.shape, size)};
         filed.push_back({{CellOf(p.x), CellOf(p.z)}, ready});
     }
     std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -117,6 +119,7 @@ void GlStaticMeshes::AddVisible(const GlView& view, float cullDistance, std::vec
             if (!SphereInView(view, r.centre, r.radius, cullDistance, &distance)) continue;
             out.push_back(r.item);
             out.back().distance = distance;
+            out.back().detail = DetailFor(r.item.shape, PixelsAt(view, r.round, distance));
         }
     }
 }

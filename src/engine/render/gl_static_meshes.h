@@ -12,6 +12,7 @@
 
 #include "engine/render/gl_mesh_instance.h"
 #include "engine/render/gl_view.h"
+#include "engine/render/mesh.h"
 
 namespace kr {
 
@@ -51,6 +52,7 @@ private:
         GlDrawItem item;
         Vec3 centre;
         float radius;
+        float round;  // the radius of its round outline (see RoundRadius)
     };
     struct Cell {
         size_t first, count;  // in ready_
