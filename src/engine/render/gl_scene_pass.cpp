@@ -130,6 +130,7 @@ void GlScenePass::DrawRun(const GlMeshRun& run) {
     meshes_.DrawInstances(run);
     ++drawCalls_;
     drawn_ += static_cast<size_t>(run.count);
+    triangles_ += static_cast<size_t>(run.count) * static_cast<size_t>(mesh.indexCount / 3);
 }
 
 void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting) {
@@ -138,7 +139,7 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
         moved_.insert(r);
         moving_.push_back(r);
     }
-    drawn_ = drawCalls_ = 0;
+    drawn_ = drawCalls_ = triangles_ = 0;
     cullDistance_ = view.farClip;
     // Past this distance the fog has swallowed everything (less than 0.2% of the colour is left).
     if (lighting.fogDensity > 0) cullDistance_ = std::min(cullDistance_, 2.5f / lighting.fogDensity);

@@ -41,9 +41,11 @@ public:
     // sprites and particles.
     void DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting);
     void DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting);
-    // What the last frame sent: mesh draw calls and the meshes they drew, for the benchmark and tests.
+    // What the last frame sent: mesh draw calls, the meshes they drew and their triangles, for the
+    // benchmark and tests.
     size_t meshDrawCalls() const { return drawCalls_; }
     size_t drawnMeshes() const { return drawn_; }
+    size_t drawnTriangles() const { return triangles_; }
 
 private:
     struct Caster {
@@ -80,7 +82,7 @@ private:
     GlInstanceBuffer opaqueStream_, blendedStream_;
     bool dirty_ = true;
     size_t componentCount_ = 0;
-    size_t drawn_ = 0, drawCalls_ = 0;
+    size_t drawn_ = 0, drawCalls_ = 0, triangles_ = 0;
     float cullDistance_ = 1e9f;
 };
 

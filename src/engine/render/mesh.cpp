@@ -9,10 +9,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Segments around the round shapes at each detail; rings from the sphere's pole to pole, sides round the
-// torus's tube.
+// Segments around the round shapes at each detail; rings from the sphere's pole to pole (even, so one
+// lies on its equator), sides round the torus's tube.
 constexpr int kSegments[kMeshDetails] = {24, 12, 8};
-constexpr int kSphereRings[kMeshDetails] = {14, 7, 5};
+constexpr int kSphereRings[kMeshDetails] = {14, 8, 6};
 constexpr int kTorusRings[kMeshDetails] = {32, 16, 10};
 constexpr int kTorusSides[kMeshDetails] = {10, 6, 5};
 
