@@ -205,7 +205,7 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec3 vDir;
-uniform float uRotation;  // degrees
+uniform vec2 uTurn;       // the cosine and sine of the sky's turn
 uniform vec3 uTint;
 uniform vec3 uSunDir;     // towards the sun
 uniform vec4 uFog;
@@ -224,8 +224,7 @@ void main() {
   float s = max(dot(d, uSunDir), 0.0);
   c += vec3(1.0, 0.85, 0.6) * (pow(s, 24.0) * 0.25 + pow(s, 900.0) * 1.5);
   // Soft clouds on a high plane, turned with the sky.
-  float r = radians(uRotation);
-  vec3 t = vec3(cos(r) * d.x + sin(r) * d.z, h, -sin(r) * d.x + cos(r) * d.z);
+  vec3 t = vec3(uTurn.x * d.x + uTurn.y * d.z, h, -uTurn.y * d.x + uTurn.x * d.z);
   if (h > 0.0) {
     vec2 p = t.xz / (h + 0.12) * 1.6;
     float cover = smoothstep(0.52, 0.78, texture(uClouds, p * 0.25).a);
