@@ -16,7 +16,13 @@ void TrafficHorns::Describe(TypeBuilder<TrafficHorns>& t) {
 
 void TrafficHorns::OnStart() {
     JoinSoundEffects(Horn.get());
-    if (const auto* traffic = engine().FindComponent<TrafficManager>()) heard_ = traffic->honks();
+    if (const auto* traffic = Traffic()) heard_ = traffic->honks();
+}
+
+TrafficManager* TrafficHorns::Traffic() {
+    TrafficManager* traffic = traffic_.get();
+    if (!traffic) traffic_ = traffic = engine().FindComponent<TrafficManager>();
+    return traffic;
 }
 
 float TrafficHorns::VolumeAt(float distance) const {
@@ -25,7 +31,7 @@ float TrafficHorns::VolumeAt(float distance) const {
 }
 
 void TrafficHorns::OnUpdate() {
-    const auto* traffic = engine().FindComponent<TrafficManager>();
+    const auto* traffic = Traffic();
     if (!traffic || traffic->honks() == heard_) return;
     heard_ = traffic->honks();
     const Camera* camera = Camera::Main(engine());

@@ -7,6 +7,8 @@
 
 namespace kr {
 
+class TrafficManager;
+
 class TrafficHorns : public Component {
     KR_COMPONENT(TrafficHorns)
 public:
@@ -20,6 +22,9 @@ public:
     float VolumeAt(float distance) const;
 
 private:
+    // The scene's traffic, held by handle: looking it up is a walk over every component.
+    TrafficManager* Traffic();
+    Ref<TrafficManager> traffic_;
     uint64_t heard_ = 0;
 };
 

@@ -33,6 +33,8 @@ public:
     void OnInput(Engine& engine) override;
 
     bool quitRequested() const { return quit_; }
+    // The window has lost the focus or is minimised or hidden: nobody is watching it.
+    bool inBackground() const { return unfocused_ || hidden_; }
     // True once per F12 press.
     bool TakeScreenshotRequest();
     const TouchDrive& touchDrive() const { return touch_; }
@@ -72,6 +74,7 @@ private:
     bool held_[2][2] = {};  // [DeviceKey][Source]
     bool quit_ = false, screenshot_ = false;
     bool pausedByFocus_ = false;
+    bool unfocused_ = false, hidden_ = false;
 };
 
 }  // namespace kr
