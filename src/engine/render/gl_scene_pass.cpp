@@ -97,16 +97,21 @@ bool GlScenePass::Visible(const MeshRenderer& r, const GlView& view, float* dist
 }
 
 void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstanceBuffer& stream) {
-    auto kind = [](const GlDrawItem& i) { return std::tie(*i.texture, i.shape, i.detail); };
+    // Shape and detail first; most items share their texture's string, so it is rarely compared.
+    auto order = [](const GlDrawItem& a, const GlDrawItem& b) {
+        if (a.shape != b.shape) return a.shape < b.shape ? -1 : 1;
+        if (a.detail != b.detail) return a.detail < b.detail ? -1 : 1;
+        return a.texture == b.texture ? 0 : a.texture->compare(*b.texture);
+    };
     if (merge)
         std::sort(items.begin(), items.end(), [&](const GlDrawItem& a, const GlDrawItem& b) {
-            if (kind(a) != kind(b)) return kind(a) < kind(b);
-            return a.distance < b.distance;
+            const int k = order(a, b);
+            return k != 0 ? k < 0 : a.distance < b.distance;
         });
     instances_.clear();
     const size_t firstRun = runs_.size();
     for (size_t k = 0; k < items.size(); ++k) {
-        if (k == 0 || kind(items[k - 1]) != kind(items[k])) {
+        if (k == 0 || order(items[k - 1], items[k]) != 0) {
             GlMeshRun run;
             run.shape = items[k].shape;
             run.detail = items[k].detail;

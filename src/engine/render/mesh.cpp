@@ -73,8 +73,9 @@ MeshData Sphere(int detail) {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             auto i = [&](int rr, int ss) { return static_cast<uint16_t>(rr * (segments + 1) + ss); };
-            b.Triangle(i(r, s), i(r, s + 1), i(r + 1, s + 1));
-            b.Triangle(i(r, s), i(r + 1, s + 1), i(r + 1, s));
+            // At the poles one of the quad's two triangles has no area: left out.
+            if (r > 0) b.Triangle(i(r, s), i(r, s + 1), i(r + 1, s + 1));
+            if (r < rings - 1) b.Triangle(i(r, s), i(r + 1, s + 1), i(r + 1, s));
         }
     return b.data;
 }
