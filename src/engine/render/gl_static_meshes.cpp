@@ -18,7 +18,8 @@ int GlStaticMeshes::AddNode(const GameObject& object, std::unordered_map<const G
     // Parents first, so one pass from the front sees a parent's change before its children.
     const int parentNode = object.parent() ? AddNode(*object.parent(), index) : -1;
     const Transform& t = object.transform();
-    nodes_.push_back({&object, object.parent(), parentNode, t.localPosition(), t.localScale(), t.localRotation()});
+    nodes_.push_back(
+        {&object, object.parent(), parentNode, t.localPosition(), t.localScale(), t.localRotation(), t.version()});
     const int i = static_cast<int>(nodes_.size() - 1);
     index.emplace(&object, i);
     return i;
@@ -61,8 +62,13 @@ bool GlStaticMeshes::Changed(const Member& m, const std::vector<char>& nodeMoved
 std::vector<MeshRenderer*> GlStaticMeshes::Refresh() {
     std::vector<char> nodeMoved(nodes_.size()), lookChanged(looks_.size());
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
+        Node& n = nodes_[i];
+        // A set on a transform, on a parent above it or a new parent moves its version on: the same version
+        // is the same place, with nothing to compare.
+        const uint64_t version = n.object->transform().version();
+        if (version == n.version) continue;
         nodeMoved[i] = (n.parentNode >= 0 && nodeMoved[n.parentNode]) || Changed(n);
+        if (!nodeMoved[i]) n.version = version;
     }
     for (size_t i = 0; i < looks_.size(); ++i) {
         const Look now = LookOf(*looks_[i].material);

@@ -34,6 +34,7 @@ private:
         int parentNode;  // its index here, -1 at the top
         Vec3 position, scale;
         Quat rotation;
+        uint64_t version;  // its transform's when last found unchanged: until it moves on, nothing was set
     };
     struct Look {
         const Material* material;
