@@ -16,14 +16,9 @@ void TrafficHorns::Describe(TypeBuilder<TrafficHorns>& t) {
 
 void TrafficHorns::OnStart() {
     JoinSoundEffects(Horn.get());
-    if (const auto* traffic = Traffic()) heard_ = traffic->honks();
+    if (const auto* traffic = traffic_.Get(engine())) heard_ = traffic->honks();
 }
 
-TrafficManager* TrafficHorns::Traffic() {
-    TrafficManager* traffic = traffic_.get();
-    if (!traffic) traffic_ = traffic = engine().FindComponent<TrafficManager>();
-    return traffic;
-}
 
 float TrafficHorns::VolumeAt(float distance) const {
     const float share = std::clamp(1 - distance / std::max(reach, 1.0f), 0.0f, 1.0f);
@@ -31,7 +26,7 @@ float TrafficHorns::VolumeAt(float distance) const {
 }
 
 void TrafficHorns::OnUpdate() {
-    const auto* traffic = Traffic();
+    const auto* traffic = traffic_.Get(engine());
     if (!traffic || traffic->honks() == heard_) return;
     heard_ = traffic->honks();
     const Camera* camera = Camera::Main(engine());

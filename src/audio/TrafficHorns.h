@@ -4,10 +4,9 @@
 // TrafficManager.
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/traffic.h"
 
 namespace kr {
-
-class TrafficManager;
 
 class TrafficHorns : public Component {
     KR_COMPONENT(TrafficHorns)
@@ -22,9 +21,7 @@ public:
     float VolumeAt(float distance) const;
 
 private:
-    // The scene's traffic, held by handle: looking it up is a walk over every component.
-    TrafficManager* Traffic();
-    Ref<TrafficManager> traffic_;
+    HeldComponent<TrafficManager> traffic_;
     uint64_t heard_ = 0;
 };
 
