@@ -28,23 +28,25 @@ GlMesh Upload(const MeshData& data) {
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.doubleSided = data.doubleSided;
+    m.flatFaces = data.flatFaces;
     return m;
 }
 
 }  // namespace
 
 GlMeshes::~GlMeshes() {
-    for (GlMesh& m : meshes_) {
-        if (!m.vao) continue;
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& details : meshes_)
+        for (GlMesh& m : details) {
+            if (!m.vao) continue;
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
 }
 
-const GlMesh& GlMeshes::Get(MeshShape shape) {
-    GlMesh& m = meshes_[static_cast<size_t>(shape)];
-    if (!m.vao) m = Upload(BuildMesh(shape));
+const GlMesh& GlMeshes::Get(MeshShape shape, int detail) {
+    GlMesh& m = meshes_[static_cast<size_t>(shape)][static_cast<size_t>(detail)];
+    if (!m.vao) m = Upload(BuildMesh(shape, detail));
     return m;
 }
 
@@ -55,8 +57,8 @@ void GlMeshes::Draw(MeshShape shape) {
 }
 
 void GlMeshes::DrawInstances(const GlMeshRun& run) {
-    Get(run.shape);
-    GlMesh& m = meshes_[static_cast<size_t>(run.shape)];
+    Get(run.shape, run.detail);
+    GlMesh& m = meshes_[static_cast<size_t>(run.shape)][static_cast<size_t>(run.detail)];
     glBindVertexArray(m.vao);
     if (!m.instanced) {
         for (GLuint a = 3; a <= 8; ++a) {

@@ -31,11 +31,13 @@ struct GlDrawItem {
     MeshShape shape;
     float distance;  // from the camera
     GlInstance instance;
+    int detail = 0;  // of a round shape (see DetailFor)
 };
 
 // Instances of one shape and one texture that are drawn in one call.
 struct GlMeshRun {
     MeshShape shape = MeshShape::Box;
+    int detail = 0;
     std::string texture;
     GLuint buffer = 0;
     GLint first = 0;

@@ -52,6 +52,7 @@ public:
     size_t meshDrawCalls() const { return worldDrawn_ ? scene_->meshDrawCalls() : 0; }
     // The UI's draw calls in the last frame.
     size_t uiDrawCalls() const { return batch_.drawCalls(); }
+    size_t meshTriangles() const { return worldDrawn_ ? scene_->drawnTriangles() : 0; }
     const Font& font() const { return font_; }
 
     // The camera's view for a screen of this size: the main camera, or a default one looking at the

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/gl_scene_shaders.h"
-
 namespace kr {
 
 namespace {
@@ -35,11 +33,7 @@ bool MovesWithBody(const GameObject& o) {
 }  // namespace
 
 bool GlScenePass::Init(std::string* error) {
-    if (!mesh_.Build(shaders::kMeshVertex, shaders::kMeshFragment,
-                     {"aPos", "aNormal", "aUv", "aRow0", "aRow1", "aRow2", "aColor", "aGlow", "aTexOffset"}, error))
-        return false;
-    texMap_ = mesh_.Uniform("uTexMap");
-    return quads_.Init(error);
+    return programs_.Init(error) && quads_.Init(error);
 }
 
 void GlScenePass::Gather(Engine& engine) {
@@ -101,32 +95,25 @@ bool GlScenePass::Visible(const MeshRenderer& r, const GlView& view, float* dist
                         distance);
 }
 
-void GlScenePass::SetFrameUniforms(const GlView& view, const GlLighting& lighting) {
-    mesh_.Use();
-    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
-    glUniform3f(mesh_.Uniform("uCamPos"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-    glUniform4f(mesh_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,
-                lighting.fogDensity);
-    const Vec3 l = lighting.lightDirection.Normalized();
-    glUniform3f(mesh_.Uniform("uLightDir"), l.x, l.y, l.z);
-    glUniform3f(mesh_.Uniform("uLightColor"), lighting.lightColor.r, lighting.lightColor.g, lighting.lightColor.b);
-    glUniform3f(mesh_.Uniform("uAmbient"), lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-    glUniform1i(mesh_.Uniform("uTex"), 0);
-}
-
 void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstanceBuffer& stream) {
-    auto kind = [](const GlDrawItem& i) { return std::tie(*i.texture, i.shape); };
+    // Shape and detail first; most items share their texture's string, so it is rarely compared.
+    auto order = [](const GlDrawItem& a, const GlDrawItem& b) {
+        if (a.shape != b.shape) return a.shape < b.shape ? -1 : 1;
+        if (a.detail != b.detail) return a.detail < b.detail ? -1 : 1;
+        return a.texture == b.texture ? 0 : a.texture->compare(*b.texture);
+    };
     if (merge)
         std::sort(items.begin(), items.end(), [&](const GlDrawItem& a, const GlDrawItem& b) {
-            if (kind(a) != kind(b)) return kind(a) < kind(b);
-            return a.distance < b.distance;
+            const int k = order(a, b);
+            return k != 0 ? k < 0 : a.distance < b.distance;
         });
     instances_.clear();
     const size_t firstRun = runs_.size();
     for (size_t k = 0; k < items.size(); ++k) {
-        if (k == 0 || kind(items[k - 1]) != kind(items[k])) {
+        if (k == 0 || order(items[k - 1], items[k]) != 0) {
             GlMeshRun run;
             run.shape = items[k].shape;
+            run.detail = items[k].detail;
             run.texture = *items[k].texture;
             run.first = static_cast<GLint>(instances_.size());
             run.distance = items[k].distance;
@@ -140,18 +127,14 @@ void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstance
 }
 
 void GlScenePass::DrawRun(const GlMeshRun& run) {
-    const GlTexture* tex = run.texture.empty() ? nullptr : textures_.Get(run.texture);
-    if (tex) {
-        glBindTexture(GL_TEXTURE_2D, tex->id);
-        glUniform4f(texMap_, tex->metresU, tex->metresV, 1, tex->wallsOnly ? 1.0f : 0.0f);
-    } else {
-        glUniform4f(texMap_, 0, 0, 0, 0);
-    }
-    if (meshes_.Get(run.shape).doubleSided) glDisable(GL_CULL_FACE);
+    const GlMesh& mesh = meshes_.Get(run.shape, run.detail);
+    programs_.Use(mesh.flatFaces, run.texture.empty() ? nullptr : textures_.Get(run.texture));
+    if (mesh.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     meshes_.DrawInstances(run);
     ++drawCalls_;
     drawn_ += static_cast<size_t>(run.count);
+    triangles_ += static_cast<size_t>(run.count) * static_cast<size_t>(mesh.indexCount / 3);
 }
 
 void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting) {
@@ -160,7 +143,7 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
         moved_.insert(r);
         moving_.push_back(r);
     }
-    drawn_ = drawCalls_ = 0;
+    drawn_ = drawCalls_ = triangles_ = 0;
     cullDistance_ = view.farClip;
     // Past this distance the fog has swallowed everything (less than 0.2% of the colour is left).
     if (lighting.fogDensity > 0) cullDistance_ = std::min(cullDistance_, 2.5f / lighting.fogDensity);
@@ -170,7 +153,9 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
         if (!Drawable(*r)) continue;
         float distance = 0;
         if (!Visible(*r, view, &distance)) continue;
-        (r->transparent ? transparent_ : opaque_).push_back({&r->sharedMaterial()->texture, r->shape, distance, InstanceOf(*r)});
+        const int detail = DetailFor(r->shape, PixelsAt(view, RoundRadius(r->shape, r->transform().lossyScale()), distance));
+        (r->transparent ? transparent_ : opaque_)
+            .push_back({&r->sharedMaterial()->texture, r->shape, distance, InstanceOf(*r), detail});
     }
     static_.AddVisible(view, cullDistance_, opaque_);
     runs_.clear();
@@ -185,7 +170,7 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
     glFrontFace(GL_CW);  // the view mirror turns counter-clockwise meshes round
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
-    SetFrameUniforms(view, lighting);
+    programs_.SetFrame(view, lighting);
     for (const GlMeshRun& run : runs_) DrawRun(run);
 }
 
@@ -208,7 +193,7 @@ void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighti
               [](const GlDrawItem& a, const GlDrawItem& b) { return a.distance > b.distance; });
     runs_.clear();
     AddRuns(transparent_, false, blendedStream_);
-    SetFrameUniforms(view, lighting);
+    programs_.SetFrame(view, lighting);
     for (const GlMeshRun& run : runs_) DrawRun(run);
     glDisable(GL_CULL_FACE);
     AddSprites(engine);

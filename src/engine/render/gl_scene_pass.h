@@ -15,7 +15,7 @@
 
 #include "engine/render/gl_mesh.h"
 #include "engine/render/gl_mesh_instance.h"
-#include "engine/render/gl_shader.h"
+#include "engine/render/gl_mesh_programs.h"
 #include "engine/render/gl_static_meshes.h"
 #include "engine/render/gl_textures.h"
 #include "engine/render/ui/gl_ui_atlas.h"
@@ -41,9 +41,11 @@ public:
     // sprites and particles.
     void DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting);
     void DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting);
-    // What the last frame sent: mesh draw calls and the meshes they drew, for the benchmark and tests.
+    // What the last frame sent: mesh draw calls, the meshes they drew and their triangles, for the
+    // benchmark and tests.
     size_t meshDrawCalls() const { return drawCalls_; }
     size_t drawnMeshes() const { return drawn_; }
+    size_t drawnTriangles() const { return triangles_; }
 
 private:
     struct Caster {
@@ -58,7 +60,6 @@ private:
     // kind into one run, else only neighbours are joined (keeps the back-to-front order).
     void AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstanceBuffer& stream);
     void DrawRun(const GlMeshRun& run);
-    void SetFrameUniforms(const GlView& view, const GlLighting& lighting);
     void AddShadows(const GlView& view);
     void AddParticles(Engine& engine, const GlView& view);
     void AddSprites(Engine& engine);
@@ -67,7 +68,7 @@ private:
 
     GlTextures& textures_;
     const GlUiAtlas& atlas_;
-    GlShader mesh_;
+    GlMeshPrograms programs_;
     GlMeshes meshes_;
     GlWorldQuads quads_;
     std::vector<MeshRenderer*> renderers_;
@@ -81,9 +82,8 @@ private:
     GlInstanceBuffer opaqueStream_, blendedStream_;
     bool dirty_ = true;
     size_t componentCount_ = 0;
-    size_t drawn_ = 0, drawCalls_ = 0;
+    size_t drawn_ = 0, drawCalls_ = 0, triangles_ = 0;
     float cullDistance_ = 1e9f;
-    GLint texMap_ = -1;
 };
 
 }  // namespace kr

@@ -3,17 +3,23 @@
 
 namespace kr::shaders {
 
-// Shared by every world shader: exponential-squared fog towards the fog colour.
+// Shared by the meshes and the world quads: exponential-squared fog towards the fog colour, read from the
+// way from the camera to the point (linear over a triangle, so it is worked out per vertex). exp(-(d a)^2)
+// is written exp2(|v|^2 k) with k = -a^2 log2(e) (see FogFalloff): no length and no exp per pixel.
 #define KR_FOG_GLSL                                                        \
-    "uniform vec3 uCamPos;\n"                                              \
-    "uniform vec4 uFog;\n" /* rgb colour, a density (0: no fog) */         \
-    "vec3 applyFog(vec3 c, vec3 world) {\n"                                \
-    "  float d = length(world - uCamPos) * uFog.a;\n"                      \
-    "  return mix(uFog.rgb, c, exp(-d * d));\n"                            \
+    "uniform vec4 uFog;\n" /* rgb colour, a: the falloff k (0: no fog) */  \
+    "vec3 applyFog(vec3 c, vec3 eye) {\n"                                  \
+    "  return mix(uFog.rgb, c, exp2(dot(eye, eye) * uFog.a));\n"           \
     "}\n"
 
 // Every mesh is drawn instanced: its placement and material arrive per instance (see gl_mesh_instance.h).
-inline constexpr const char* kMeshVertex = R"(#version 300 es
+// The source is built in four variants (see GlMeshPrograms), by two switches put in front of it:
+//   FLAT_FACES  every triangle of the shape is flat (a box, a plane, an arrow): its face, its texture
+//               coordinates and its sun and sky light are the same at its three corners, so they are
+//               worked out here once per vertex and the pixels only read them. Off for round shapes,
+//               whose light follows the interpolated normal per pixel.
+//   TEXTURED    the material has a texture; without it no texture coordinates are made or read.
+inline constexpr const char* kMeshVertex = R"(
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUv;
@@ -24,14 +30,42 @@ in vec4 aColor;
 in vec4 aGlow;
 in vec4 aTexOffset;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCamPos;
+out vec3 vEye;  // from the camera to the point, for the fog
+#if FLAT_FACES
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec4 uTexMap;
+flat out vec3 vShade;  // the colour in its light
+flat out vec3 vGlow;
+flat out float vAlpha;
+#if TEXTURED
+out vec2 vUv;
+flat out float vPlain;  // 1: a top under a walls-only texture, drawn in its colour (darkened in vShade)
+#endif
+#else
 out vec3 vNormal;
-out vec3 vLocal;
-out vec3 vLocalNormal;
 flat out vec4 vColor;
 flat out vec4 vGlow;
+#if TEXTURED
+out vec3 vLocal;
+out vec3 vLocalNormal;
 flat out vec3 vScale;
 flat out vec2 vTexOffset;
+#endif
+#endif
+)"
+R"(
+#if FLAT_FACES
+// The sun wraps a little round the shaded side, as bounced daylight does, so a van seen from behind is not
+// a flat grey block; sky light comes from above, a little less from the ground.
+vec3 lightOn(vec3 n) {
+  float sun = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
+  return uAmbient * (0.85 + 0.25 * n.y) + uLightColor * sun;
+}
+#endif
+
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
@@ -39,40 +73,90 @@ void main() {
   vec3 scale = vec3(length(turnAndScale[0]), length(turnAndScale[1]), length(turnAndScale[2]));
   // The inverse transpose of a turn times a scale is the same turn over the scale: keeps normals right
   // under unequal scale (a long flat road box).
-  vNormal = turnAndScale * (aNormal / max(scale * scale, vec3(1e-12)));
-  vWorld = world;
-  vLocal = aPos;
-  vLocalNormal = aNormal;
+  vec3 normal = turnAndScale * (aNormal / max(scale * scale, vec3(1e-12)));
+  vEye = world - uCamPos;
+  gl_Position = uViewProj * vec4(world, 1.0);
+#if FLAT_FACES
+  vec3 n = normalize(normal);
+  // A flat face shows the side the camera is on (what gl_FrontFacing says of it on screen).
+  if (dot(n, vEye) > 0.0) n = -n;
+  vec3 light = aGlow.a > 0.5 ? lightOn(n) : vec3(1.0);
+  float tint = 1.0;
+#if TEXTURED
+  // Texture coordinates from the face: tops read x and z, sides their width and y.
+  vec3 a = abs(aNormal);
+  bool top = a.y >= a.x && a.y >= a.z;
+  vPlain = uTexMap.w > 0.5 && top ? 1.0 : 0.0;
+  tint = 1.0 - 0.38 * vPlain;
+  vec3 q = aPos + 0.5;
+  vec2 unit, metres;
+  if (top) { unit = q.xz; metres = q.xz * scale.xz; }
+  else if (a.x >= a.z) { unit = q.zy; metres = q.zy * scale.zy; }
+  else { unit = q.xy; metres = q.xy * scale.xy; }
+  vUv = vec2(uTexMap.x > 0.0 ? metres.x / uTexMap.x : unit.x,
+             uTexMap.y > 0.0 ? metres.y / uTexMap.y : unit.y) + aTexOffset.xy;
+#endif
+  vShade = aColor.rgb * tint * light;
+  vGlow = aGlow.rgb;
+  vAlpha = aColor.a;
+#else
+  vNormal = normal;
   vColor = aColor;
   vGlow = aGlow;
+#if TEXTURED
+  vLocal = aPos;
+  vLocalNormal = aNormal;
   vScale = scale;
   vTexOffset = aTexOffset.xy;
-  gl_Position = uViewProj * vec4(world, 1.0);
+#endif
+#endif
 }
 )";
 
-inline constexpr const char* kMeshFragment = "#version 300 es\n"
-"precision highp float;\n"
-KR_FOG_GLSL
-R"(in vec3 vWorld;
+inline constexpr const char* kMeshFragment = R"(
+precision highp float;
+)" KR_FOG_GLSL R"(
+in vec3 vEye;
+out vec4 fragColor;
+#if TEXTURED
+uniform sampler2D uTex;
+#endif
+#if FLAT_FACES
+flat in vec3 vShade;
+flat in vec3 vGlow;
+flat in float vAlpha;
+#if TEXTURED
+in vec2 vUv;
+flat in float vPlain;
+#endif
+
+void main() {
+#if TEXTURED
+  vec4 t = mix(texture(uTex, vUv), vec4(1.0), vPlain);
+#else
+  vec4 t = vec4(1.0);
+#endif
+  fragColor = vec4(applyFog(t.rgb * vShade + vGlow, vEye), vAlpha * t.a);
+}
+)"
+R"(
+#else
 in vec3 vNormal;
-in vec3 vLocal;
-in vec3 vLocalNormal;
 flat in vec4 vColor;
 flat in vec4 vGlow;         // rgb: added light of a glowing surface; a: 1 lit, 0 drawn in its colour
-flat in vec3 vScale;        // the object's size in metres, for textures that tile by the metre
-flat in vec2 vTexOffset;
 uniform vec3 uLightDir;     // the way the sunlight travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform sampler2D uTex;
-uniform vec4 uTexMap;       // x, y: metres per repeat (0: once across); z: 1 textured; w: 1 walls only
-out vec4 fragColor;
+#if TEXTURED
+in vec3 vLocal;
+in vec3 vLocalNormal;
+flat in vec3 vScale;        // the object's size in metres, for textures that tile by the metre
+flat in vec2 vTexOffset;
+uniform vec4 uTexMap;       // x, y: metres per repeat (0: once across); w: 1 walls only
 
 // Texture coordinates from the face the fragment lies on: tops read x and z, sides their width and y.
 vec4 surface() {
   vec4 c = vColor;
-  if (uTexMap.z < 0.5) return c;
   vec3 a = abs(vLocalNormal);
   bool flat_ = a.y >= a.x && a.y >= a.z;
   if (uTexMap.w > 0.5 && flat_) return vec4(c.rgb * 0.62, c.a);
@@ -85,6 +169,9 @@ vec4 surface() {
                  uTexMap.y > 0.0 ? metres.y / uTexMap.y : unit.y);
   return c * texture(uTex, uv + vTexOffset);
 }
+#else
+vec4 surface() { return vColor; }
+#endif
 
 void main() {
   vec4 base = surface();
@@ -92,16 +179,16 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec3 light = vec3(1.0);
   if (vGlow.a > 0.5) {
-    // The sun wraps a little round the shaded side, as bounced daylight does, so a van seen from behind
-    // is not a flat grey block.
+    // The sun wraps a little round the shaded side, as bounced daylight does; sky light from above, a
+    // little less from the ground.
     float sun = clamp(dot(n, -uLightDir) * 0.8 + 0.2, 0.0, 1.0);
-    // Sky light from above, a little less from the ground.
     vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
     light = ambient + uLightColor * sun;
   }
   vec3 c = base.rgb * light + vGlow.rgb;
-  fragColor = vec4(applyFog(c, vWorld), base.a);
+  fragColor = vec4(applyFog(c, vEye), base.a);
 }
+#endif
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 300 es
@@ -118,7 +205,7 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec3 vDir;
-uniform float uRotation;  // degrees
+uniform vec2 uTurn;       // the cosine and sine of the sky's turn
 uniform vec3 uTint;
 uniform vec3 uSunDir;     // towards the sun
 uniform vec4 uFog;
@@ -137,8 +224,7 @@ void main() {
   float s = max(dot(d, uSunDir), 0.0);
   c += vec3(1.0, 0.85, 0.6) * (pow(s, 24.0) * 0.25 + pow(s, 900.0) * 1.5);
   // Soft clouds on a high plane, turned with the sky.
-  float r = radians(uRotation);
-  vec3 t = vec3(cos(r) * d.x + sin(r) * d.z, h, -sin(r) * d.x + cos(r) * d.z);
+  vec3 t = vec3(uTurn.x * d.x + uTurn.y * d.z, h, -uTurn.y * d.x + uTurn.x * d.z);
   if (h > 0.0) {
     vec2 p = t.xz / (h + 0.12) * 1.6;
     float cover = smoothstep(0.52, 0.78, texture(uClouds, p * 0.25).a);
@@ -157,13 +243,14 @@ in vec3 aPos;
 in vec2 aUv;
 in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uCamPos;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
+out vec3 vEye;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vWorld = aPos;
+  vEye = aPos - uCamPos;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -173,12 +260,12 @@ inline constexpr const char* kQuadFragment = "#version 300 es\n"
 KR_FOG_GLSL
 R"(in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in vec3 vEye;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
-  fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
+  fragColor = vec4(applyFog(c.rgb, vEye), c.a);
 }
 )";
 

@@ -64,7 +64,9 @@ void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material*
         tint = {std::min(tint.r * 2, 1.25f), std::min(tint.g * 2, 1.25f), std::min(tint.b * 2, 1.25f), 1};
     shader_.Use();
     glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
-    glUniform1f(shader_.Uniform("uRotation"), skybox ? skybox->GetFloat("_Rotation") : 0.0f);
+    // The turn's cosine and sine once a frame rather than in every pixel.
+    const float angle = (skybox ? skybox->GetFloat("_Rotation") : 0.0f) * 3.14159265f / 180;
+    glUniform2f(shader_.Uniform("uTurn"), std::cos(angle), std::sin(angle));
     glUniform3f(shader_.Uniform("uTint"), tint.r, tint.g, tint.b);
     const Vec3 sun = (-lighting.lightDirection).Normalized();
     glUniform3f(shader_.Uniform("uSunDir"), sun.x, sun.y, sun.z);

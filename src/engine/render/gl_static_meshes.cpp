@@ -18,7 +18,8 @@ int GlStaticMeshes::AddNode(const GameObject& object, std::unordered_map<const G
     // Parents first, so one pass from the front sees a parent's change before its children.
     const int parentNode = object.parent() ? AddNode(*object.parent(), index) : -1;
     const Transform& t = object.transform();
-    nodes_.push_back({&object, object.parent(), parentNode, t.localPosition(), t.localScale(), t.localRotation()});
+    nodes_.push_back(
+        {&object, object.parent(), parentNode, t.localPosition(), t.localScale(), t.localRotation(), t.version()});
     const int i = static_cast<int>(nodes_.size() - 1);
     index.emplace(&object, i);
     return i;
@@ -61,8 +62,13 @@ bool GlStaticMeshes::Changed(const Member& m, const std::vector<char>& nodeMoved
 std::vector<MeshRenderer*> GlStaticMeshes::Refresh() {
     std::vector<char> nodeMoved(nodes_.size()), lookChanged(looks_.size());
     for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
+        Node& n = nodes_[i];
+        // A set on a transform, on a parent above it or a new parent moves its version on: the same version
+        // is the same place, with nothing to compare.
+        const uint64_t version = n.object->transform().version();
+        if (version == n.version) continue;
         nodeMoved[i] = (n.parentNode >= 0 && nodeMoved[n.parentNode]) || Changed(n);
+        if (!nodeMoved[i]) n.version = version;
     }
     for (size_t i = 0; i < looks_.size(); ++i) {
         const Look now = LookOf(*looks_[i].material);
@@ -87,7 +93,9 @@ void GlStaticMeshes::File() {
         const MeshRenderer& r = *m.renderer;
         const Vec3 p = r.transform().position();
         // The mesh fits the unit cube: a sphere of half the scaled diagonal holds it however it is turned.
-        Ready ready{{&r.sharedMaterial()->texture, m.shape, 0, InstanceOf(r)}, p, 0.5f * r.transform().lossyScale().Length()};
+        const Vec3 size = r.transform().lossyScale();
+        Ready ready{{&r.sharedMaterial()->texture, m.shape, 0, InstanceOf(r)}, p, 0.5f * size.Length(),
+                    RoundRadius(m.shape, size)};
         filed.push_back({{CellOf(p.x), CellOf(p.z)}, ready});
     }
     std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -117,6 +125,7 @@ void GlStaticMeshes::AddVisible(const GlView& view, float cullDistance, std::vec
             if (!SphereInView(view, r.centre, r.radius, cullDistance, &distance)) continue;
             out.push_back(r.item);
             out.back().distance = distance;
+            out.back().detail = DetailFor(r.item.shape, PixelsAt(view, r.round, distance));
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "engine/render/gl_mesh_instance.h"
 #include "engine/render/gl_view.h"
+#include "engine/render/mesh.h"
 
 namespace kr {
 
@@ -33,6 +34,7 @@ private:
         int parentNode;  // its index here, -1 at the top
         Vec3 position, scale;
         Quat rotation;
+        uint64_t version;  // its transform's when last found unchanged: until it moves on, nothing was set
     };
     struct Look {
         const Material* material;
@@ -51,6 +53,7 @@ private:
         GlDrawItem item;
         Vec3 centre;
         float radius;
+        float round;  // the radius of its round outline (see RoundRadius)
     };
     struct Cell {
         size_t first, count;  // in ready_

@@ -23,6 +23,17 @@ struct GlLighting {
     float fogDensity = 0;  // 0: no fog
 };
 
+// The fog's falloff as the world shaders read it: exp(-(d a)^2) = exp2(d^2 k) for a distance d and a
+// density a, with k = -a^2 log2(e); 0 without fog.
+inline float FogFalloff(const GlLighting& lighting) {
+    return -lighting.fogDensity * lighting.fogDensity * 1.44269504f;
+}
+
+// How many pixels `metres` at `distance` from the camera span on screen (at the middle of the view).
+inline float PixelsAt(const GlView& view, float metres, float distance) {
+    return metres * view.projection.at(1, 1) * 0.5f * static_cast<float>(view.height) / std::fmax(distance, 1e-3f);
+}
+
 // Whether a sphere is in front of the camera, inside the frustum's sides and nearer than `cullDistance`
 // along the view; `distance` gets the camera's distance to its centre.
 inline bool SphereInView(const GlView& view, Vec3 centre, float radius, float cullDistance, float* distance) {

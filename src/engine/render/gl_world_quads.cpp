@@ -42,7 +42,7 @@ void GlWorldQuads::Flush(const GlView& view, const GlLighting& lighting, GLuint 
     glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
     glUniform3f(shader_.Uniform("uCamPos"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     glUniform4f(shader_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,
-                lighting.fogDensity);
+                FogFalloff(lighting));
     glUniform1i(shader_.Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);

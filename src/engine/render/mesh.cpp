@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kr {
@@ -7,6 +8,13 @@ namespace kr {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+
+// Segments around the round shapes at each detail; rings from the sphere's pole to pole (even, so one
+// lies on its equator), sides round the torus's tube.
+constexpr int kSegments[kMeshDetails] = {24, 12, 8};
+constexpr int kSphereRings[kMeshDetails] = {14, 8, 6};
+constexpr int kTorusRings[kMeshDetails] = {32, 16, 10};
+constexpr int kTorusSides[kMeshDetails] = {10, 6, 5};
 
 class Builder {
 public:
@@ -51,9 +59,9 @@ MeshData Box() {
     return b.data;
 }
 
-MeshData Sphere() {
+MeshData Sphere(int detail) {
     Builder b;
-    const int rings = 14, segments = 24;
+    const int rings = kSphereRings[detail], segments = kSegments[detail];
     for (int r = 0; r <= rings; ++r) {
         float phi = kPi * r / rings;
         for (int s = 0; s <= segments; ++s) {
@@ -65,8 +73,9 @@ MeshData Sphere() {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             auto i = [&](int rr, int ss) { return static_cast<uint16_t>(rr * (segments + 1) + ss); };
-            b.Triangle(i(r, s), i(r, s + 1), i(r + 1, s + 1));
-            b.Triangle(i(r, s), i(r + 1, s + 1), i(r + 1, s));
+            // At the poles one of the quad's two triangles has no area: left out.
+            if (r > 0) b.Triangle(i(r, s), i(r, s + 1), i(r + 1, s + 1));
+            if (r < rings - 1) b.Triangle(i(r, s), i(r + 1, s + 1), i(r + 1, s));
         }
     return b.data;
 }
@@ -100,18 +109,20 @@ void Disc(Builder& b, float y, float radius, bool up, int segments) {
     b.Fan(points, {0, up ? 1.0f : -1.0f, 0});
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int detail) {
     Builder b;
-    Wall(b, 0.5f, -0.5f, 0.5f, 0.5f, 24);
-    Disc(b, 0.5f, 0.5f, true, 24);
-    Disc(b, -0.5f, 0.5f, false, 24);
+    const int segments = kSegments[detail];
+    Wall(b, 0.5f, -0.5f, 0.5f, 0.5f, segments);
+    Disc(b, 0.5f, 0.5f, true, segments);
+    Disc(b, -0.5f, 0.5f, false, segments);
     return b.data;
 }
 
-MeshData Cone() {
+MeshData Cone(int detail) {
     Builder b;
-    Wall(b, 0.5f, -0.5f, 0.001f, 0.5f, 24);
-    Disc(b, -0.5f, 0.5f, false, 24);
+    const int segments = kSegments[detail];
+    Wall(b, 0.5f, -0.5f, 0.001f, 0.5f, segments);
+    Disc(b, -0.5f, 0.5f, false, segments);
     return b.data;
 }
 
@@ -131,9 +142,9 @@ MeshData QuadShape() {
     return b.data;
 }
 
-MeshData Torus() {
+MeshData Torus(int detail) {
     Builder b;
-    const int rings = 32, sides = 10;
+    const int rings = kTorusRings[detail], sides = kTorusSides[detail];
     const float tube = 0.1f, radius = 0.4f;
     for (int r = 0; r <= rings; ++r) {
         float theta = 2 * kPi * r / rings;
@@ -180,20 +191,55 @@ MeshData Arrow() {
     return Extrude(outline, {{0, 1, 2, 5, 6}, {2, 3, 4, 5}});
 }
 
-}  // namespace
-
-MeshData BuildMesh(MeshShape shape) {
+MeshData Shape(MeshShape shape, int detail) {
     switch (shape) {
         case MeshShape::Box: return Box();
-        case MeshShape::Sphere: return Sphere();
-        case MeshShape::Cylinder: return Cylinder();
-        case MeshShape::Cone: return Cone();
+        case MeshShape::Sphere: return Sphere(detail);
+        case MeshShape::Cylinder: return Cylinder(detail);
+        case MeshShape::Cone: return Cone(detail);
         case MeshShape::Plane: return Plane();
         case MeshShape::Quad: return QuadShape();
-        case MeshShape::Torus: return Torus();
+        case MeshShape::Torus: return Torus(detail);
         case MeshShape::Arrow: return Arrow();
     }
     return Box();
+}
+
+bool FlatFaces(const MeshData& data) {
+    for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+        const Vec3 n = data.vertices[data.indices[i]].normal;
+        for (size_t k = 1; k < 3; ++k)
+            if (!(data.vertices[data.indices[i + k]].normal == n)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+MeshData BuildMesh(MeshShape shape, int detail) {
+    MeshData data = Shape(shape, std::clamp(detail, 0, kMeshDetails - 1));
+    data.flatFaces = FlatFaces(data);
+    return data;
+}
+
+float RoundRadius(MeshShape shape, Vec3 size) {
+    const float across = std::max(std::fabs(size.x), std::fabs(size.z));
+    switch (shape) {
+        case MeshShape::Sphere: return 0.5f * std::max(across, std::fabs(size.y));
+        case MeshShape::Cylinder:
+        case MeshShape::Cone:
+        case MeshShape::Torus: return 0.5f * across;
+        default: return 0;
+    }
+}
+
+int DetailFor(MeshShape shape, float pixels) {
+    if (RoundRadius(shape, {1, 1, 1}) == 0) return 0;
+    // A circle of n segments falls short of the round outline by r (1 - cos(pi / n)) at most.
+    int detail = 0;
+    for (int d = 1; d < kMeshDetails; ++d)
+        if (pixels * (1 - std::cos(kPi / static_cast<float>(kSegments[d]))) <= 1.0f / 3) detail = d;
+    return detail;
 }
 
 }  // namespace kr

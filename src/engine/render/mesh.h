@@ -30,8 +30,19 @@ struct MeshData {
     std::vector<uint16_t> indices;
     // Flat shapes are seen from both sides.
     bool doubleSided = false;
+    // Every triangle is flat: its three corners share one normal (a box, not a sphere).
+    bool flatFaces = false;
 };
 
-MeshData BuildMesh(MeshShape shape);
+// Round shapes come in kMeshDetails levels, 0 the finest: a coarser one for a shape that is small on
+// screen, whose outline then stays within a third of a pixel of the fine one's. Other shapes have one.
+inline constexpr int kMeshDetails = 3;
+MeshData BuildMesh(MeshShape shape, int detail = 0);
+
+// The radius of the shape's round outline at that size (its x, y, z scale), metres; 0 when it has none.
+float RoundRadius(MeshShape shape, Vec3 size);
+// The coarsest detail whose outline, for a round part `pixels` in radius on screen, keeps within a third of
+// a pixel of the round shape.
+int DetailFor(MeshShape shape, float pixels);
 
 }  // namespace kr

@@ -10,6 +10,7 @@
 #include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
+#include "engine/render/mesh.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -101,6 +102,25 @@ TEST_F(ScenePass, LikePropsGoOutInOneDrawCall) {
     At(0);
     EXPECT_EQ(renderer_->meshesDrawn(), 40u);
     EXPECT_EQ(renderer_->meshDrawCalls(), 1u);
+}
+
+// A round prop far off goes out with a coarser mesh than near by, and is still drawn where it is.
+TEST_F(ScenePass, AFarRoundPropTakesFewerTriangles) {
+    GameObject& ball = engine.CreateObject("Ball");
+    ball.transform().SetLocalScale({2, 2, 2});
+    auto& r = ball.AddComponent<MeshRenderer>();
+    r.shape = MeshShape::Sphere;
+    r.unlit = true;
+    r.sharedMaterial()->color = {1, 0, 0, 1};
+    size_t triangles[2] = {};
+    const float distances[2] = {6, 150};
+    for (int i = 0; i < 2; ++i) {
+        ball.transform().SetLocalPosition({0, 0, distances[i]});
+        EXPECT_TRUE(Red(At(0))) << distances[i] << " m";
+        triangles[i] = renderer_->meshTriangles();
+    }
+    EXPECT_EQ(triangles[0], BuildMesh(MeshShape::Sphere).indices.size() / 3);
+    EXPECT_LT(triangles[1] * 4, triangles[0]);
 }
 
 // Under an opaque full-screen layer (a loading screen's backdrop) the world is not drawn at all; under one
