@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -354,19 +356,15 @@ public:
     Component* FindComponentByType(const std::string& typeName) const;
     template <class T>
     T* FindComponent() const {
-        for (auto* c : components_)
-            if (c)
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        const std::vector<void*>& found = FoundOfType<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     // Every live component of a type, active or not, in creation order: for systems that draw or simulate
     // them all. Pointers are good until the next destroy flush or scene load.
     template <class T>
     std::vector<T*> FindComponents() const {
         std::vector<T*> found;
-        for (auto* c : components_)
-            if (c)
-                if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+        for (void* t : FoundOfType<T>()) found.push_back(static_cast<T*>(t));
         return found;
     }
     size_t objectCount() const { return objectsAlive_; }
@@ -468,6 +466,17 @@ private:
     size_t objectsAlive_ = 0;
 
     std::vector<Component*> components_;  // creation order; null where a component went
+    // What FindComponent(s) found for each type, while no component has come or gone since: systems
+    // ask every frame (the renderer for sprites, the UI for canvases), and a walk with a cast per
+    // component costs a frame dearly in a city of thousands. The pointers are each type's own (T*).
+    struct FoundComponents {
+        uint64_t seenAt = 0;
+        std::vector<void*> found;
+    };
+    template <class T>
+    const std::vector<void*>& FoundOfType() const;
+    mutable std::unordered_map<std::type_index, FoundComponents> found_;
+    uint64_t componentSet_ = 1;  // moves whenever a component comes or goes
     // The components whose type overrides the every-frame (late) call, in creation order; null where
     // one went. Most components have neither, and calling their empty ones costs a frame dearly.
     std::vector<Component*> updaters_;
@@ -493,6 +502,18 @@ T* HeldComponent<T>::Get(const Engine& engine) {
     T* found = held_.get();
     if (!found) held_ = found = engine.FindComponent<T>();
     return found;
+}
+
+template <class T>
+const std::vector<void*>& Engine::FoundOfType() const {
+    FoundComponents& f = found_[std::type_index(typeid(T))];
+    if (f.seenAt == componentSet_) return f.found;
+    f.seenAt = componentSet_;
+    f.found.clear();
+    for (Component* c : components_)
+        if (c)
+            if (T* t = dynamic_cast<T*>(c)) f.found.push_back(t);
+    return f.found;
 }
 
 }  // namespace kr

@@ -320,6 +320,7 @@ void Engine::Register(Component& c) {
     c.serial_ = nextSerial_++;
     c.order_ = components_.size();
     components_.push_back(&c);
+    ++componentSet_;
     if (c.type().hasUpdate) {
         c.updateOrder_ = updaters_.size();
         updaters_.push_back(&c);
@@ -360,6 +361,7 @@ void Engine::ForgetComponent(Component& c) {
     for (auto& call : scheduled_)
         if (call.owner == &c) call.owner = nullptr;
     components_[c.order_] = nullptr;
+    ++componentSet_;
     if (c.type().hasUpdate) updaters_[c.updateOrder_] = nullptr;
     if (c.type().hasLateUpdate) lateUpdaters_[c.lateUpdateOrder_] = nullptr;
     for (auto& p : pendingStart_)

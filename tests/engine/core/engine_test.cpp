@@ -146,6 +146,28 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     EXPECT_EQ(ref.get(), nullptr);
 }
 
+// The components of a type are what a walk would find at that moment, however often they are asked
+// for: one added, destroyed or added in a later scene is there or gone at once.
+TEST_F(EngineTest, FindingComponentsAgainSeesEveryComingAndGoing) {
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (Probe* p : engine.FindComponents<Probe>()) n.push_back(p->label);
+        return n;
+    };
+    Probe& a = AddProbe(engine, "a");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(engine.FindComponents<Manager>().size(), 0u);
+    AddProbe(engine, "b");
+    auto& m = engine.CreateObject("manager").AddComponent<Manager>();
+    m.label = "m";
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "m"}));  // a Manager is a Probe too
+    EXPECT_EQ(engine.FindComponent<Manager>(), &m);
+    engine.Destroy(a.gameObject());
+    Frames(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"b", "m"}));
+    EXPECT_EQ(engine.FindComponent<Probe>()->label, "b");
+}
+
 // A held component answers from its handle until that object goes, then finds the one there is now.
 TEST_F(EngineTest, AHeldComponentIsLookedForAgainOnlyOnceItIsGone) {
     HeldComponent<Probe> held;
