@@ -2,10 +2,32 @@
 
 #include <GLES3/gl3.h>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// stb's own deflate takes most of a screenshot's time; zlib at its fastest level makes a file of about
+// the same size several times faster. Returns memory stb frees with free(), or null when it fails.
+unsigned char* FastDeflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS FastDeflate
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
