@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/ads_on_screen.h"
+#include "app/frame_rate_meter.h"
 #include "app/game_app.h"
 #include "engine/device/quit_signal.h"
 #include "engine/device/sdl_input.h"
@@ -46,6 +47,8 @@ void SaveScreenshot(GameApp& app, int width, int height) {
     if (WritePng(path, width, height, ReadFramebuffer(width, height), &error)) app.log().Info("Screenshot: " + path);
     else app.log().Error("Screenshot: " + error);
 }
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
 
@@ -137,6 +140,8 @@ void WindowGame::Frame(double realDelta) {
 }
 
 bool WindowGame::ended() const { return parts_->input->quitRequested() || parts_->app->device().quitRequested(); }
+bool WindowGame::inBackground() const { return parts_->input->inBackground(); }
+uint64_t WindowGame::drawCalls() const { return parts_->renderer->meshDrawCalls(); }
 
 int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     WindowGame game;
@@ -146,14 +151,20 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     if (hooks.started) hooks.started(app);
     app.Boot();
     using Clock = std::chrono::steady_clock;
+    FrameRateMeter meter(app.log());
     auto last = Clock::now();
     while (!game.ended() && !PendingQuitSignal()) {
         const auto now = Clock::now();
-        const double delta = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
+        const double delta = std::min(Seconds(now - last), kMaxFrameSeconds);
         last = now;
+        const std::string scene = app.engine().activeSceneName();
         game.Frame(delta);
-        if (app.engine().appPaused()) SDL_Delay(30);
+        // Only a window nobody watches rests between frames; one paused under an advertisement still
+        // draws the advertisement's countdown at full rate.
+        if (game.inBackground()) SDL_Delay(30);
+        else meter.Frame(scene, app.engine().activeSceneName(), Seconds(Clock::now() - now), game.drawCalls());
     }
+    meter.Flush();
     if (hooks.ending) hooks.ending(app);
     return 0;
 }

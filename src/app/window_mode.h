@@ -1,6 +1,7 @@
 #pragma once
 // `kennelrun` (or `--window`): the game in a resizable window on a real-time clock, from the start-up
 // scene through every screen, until the window is closed, the game quits or the process is asked to quit.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ public:
     void Frame(double realDelta);
     // The window was closed or the game asked to quit.
     bool ended() const;
+    // Nobody is watching: the window lost the focus or is minimised.
+    bool inBackground() const;
+    // The world's draw calls in the last frame drawn.
+    uint64_t drawCalls() const;
     GameApp& app();
     SdlInput& input();
 

@@ -4,6 +4,7 @@
 // TrafficManager.
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/traffic.h"
 
 namespace kr {
 
@@ -20,6 +21,7 @@ public:
     float VolumeAt(float distance) const;
 
 private:
+    HeldComponent<TrafficManager> traffic_;
     uint64_t heard_ = 0;
 };
 

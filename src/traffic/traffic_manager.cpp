@@ -13,7 +13,7 @@ namespace kr {
 namespace {
 
 constexpr float kSpawnSpacing = 14;       // metres between places cars may start on
-constexpr int kRegatherSteps = 30;        // bodies are looked for again twice a second
+constexpr int kRegatherSteps = 120;       // bodies are looked for again every two seconds
 constexpr const char* kVanName = "Police_Van";
 
 std::string Prefix() { return "TrafficManager: "; }
@@ -220,7 +220,7 @@ void TrafficManager::Step(double dt) {
 }
 
 // The bodies cars stop for: every rigid body that is not a traffic car. Looked for again when objects
-// come or go, and twice a second in case one changed.
+// come or go, and every two seconds in case one gained or lost its body (a walk over every component).
 void TrafficManager::GatherObstacles() {
     if (engine().objectCount() == bodiesSeenAt_ && ++stepsSinceGather_ < kRegatherSteps) return;
     bodiesSeenAt_ = engine().objectCount();

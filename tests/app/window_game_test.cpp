@@ -148,6 +148,36 @@ protected:
     WindowGame game_;
 };
 
+// The window rests between frames only while nobody watches it (focus lost, minimised); a pause an
+// advertisement makes is not the background, so its countdown keeps being drawn at full rate.
+TEST_F(WindowGameTest, OnlyAWindowNobodyWatchesCountsAsInTheBackground) {
+    BootToMainMenu();
+    auto window = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        Push(e);
+    };
+    EXPECT_FALSE(game_.inBackground());
+    engine().SetAppPaused(true);  // as a full-screen advertisement does
+    Frames(1);
+    EXPECT_FALSE(game_.inBackground());
+    engine().SetAppPaused(false);
+    const struct {
+        SDL_WindowEventID event;
+        bool background;
+    } steps[] = {{SDL_WINDOWEVENT_FOCUS_LOST, true},  {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                 {SDL_WINDOWEVENT_MINIMIZED, true},   {SDL_WINDOWEVENT_FOCUS_LOST, true},
+                 {SDL_WINDOWEVENT_RESTORED, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                 {SDL_WINDOWEVENT_HIDDEN, true},      {SDL_WINDOWEVENT_SHOWN, false}};
+    for (const auto& step : steps) {
+        window(step.event);
+        Frames(1);
+        EXPECT_EQ(game_.inBackground(), step.background) << "after window event " << step.event;
+    }
+    EXPECT_FALSE(engine().appPaused());
+}
+
 // Three quick taps in a row, each pressed and let go inside one frame, from the keyboard and from a pad:
 // every one is counted, once.
 TEST_F(WindowGameTest, EveryQuickTapOfBackCountsOnce) {

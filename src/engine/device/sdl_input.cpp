@@ -89,6 +89,10 @@ void SdlInput::Handle(Engine& engine, const SDL_Event& e) {
 }
 
 void SdlInput::HandleWindow(Engine& engine, const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_FOCUS_LOST || w.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        unfocused_ = w.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    if (w.event == SDL_WINDOWEVENT_MINIMIZED || w.event == SDL_WINDOWEVENT_HIDDEN) hidden_ = true;
+    if (w.event == SDL_WINDOWEVENT_RESTORED || w.event == SDL_WINDOWEVENT_SHOWN) hidden_ = false;
     // Losing focus sends the app to the background, as a phone's home button does. Only a pause this
     // layer made is lifted again: one an advertisement made is the advertisement's to end.
     if (w.event == SDL_WINDOWEVENT_FOCUS_LOST && !engine.appPaused()) {
@@ -185,7 +189,7 @@ DriveInput SdlInput::Combine(DriveInput keys, DriveInput pad, const TouchDrive& 
 }
 
 void SdlInput::Drive(Engine& engine) {
-    VehicleController* van = engine.FindComponent<VehicleController>();
+    VehicleController* van = van_.Get(engine);
     if (!van || !van->isActiveAndEnabled() || !van->inputEnabled()) return;
     const DriveInput in = Combine(Keys(), Pad(), touch_, van->speedKmh());
     van->SetInput(in.throttle, in.steering, in.brake);

@@ -33,6 +33,8 @@ public:
     void OnInput(Engine& engine) override;
 
     bool quitRequested() const { return quit_; }
+    // The window has lost the focus or is minimised or hidden: nobody is watching it.
+    bool inBackground() const { return unfocused_ || hidden_; }
     // True once per F12 press.
     bool TakeScreenshotRequest();
     const TouchDrive& touchDrive() const { return touch_; }
@@ -65,6 +67,7 @@ private:
     SdlVideo& video_;
     SdlDevice& device_;
     TouchDrive touch_;
+    HeldComponent<VehicleController> van_;
     std::unique_ptr<PointerInput> pointer_;
     std::function<bool(Vec2)> pressFilter_;
     std::function<bool()> keyBlocked_;
@@ -72,6 +75,7 @@ private:
     bool held_[2][2] = {};  // [DeviceKey][Source]
     bool quit_ = false, screenshot_ = false;
     bool pausedByFocus_ = false;
+    bool unfocused_ = false, hidden_ = false;
 };
 
 }  // namespace kr

@@ -29,9 +29,18 @@ bool Usable(const GameObject* o) { return o && o->activeInHierarchy(); }
 
 }  // namespace
 
+Component* TouchDrive::Level(Engine& engine) {
+    constexpr const char* kLevelType = "GamePlayScript";
+    GameObject* held = level_.get();
+    if (Component* level = held ? held->GetComponentByType(kLevelType) : nullptr) return level;
+    Component* level = engine.FindComponentByType(kLevelType);
+    level_ = level ? &level->gameObject() : nullptr;
+    return level;
+}
+
 TouchDrive::Parts TouchDrive::FindParts(Engine& engine) {
     Parts p;
-    Component* level = engine.FindComponentByType("GamePlayScript");
+    Component* level = Level(engine);
     if (!level || !level->isActiveAndEnabled()) return p;
     GameObject* canvasObject = ObjectField(engine, *level, "canvas");
     const Canvas* canvas = canvasObject ? canvasObject->GetComponent<Canvas>() : nullptr;
@@ -39,7 +48,7 @@ TouchDrive::Parts TouchDrive::FindParts(Engine& engine) {
     p.steering = ObjectField(engine, *level, "steering");
     p.gas = ObjectField(engine, *level, "gas");
     p.brake = ObjectField(engine, *level, "brake");
-    const VehicleController* van = engine.FindComponent<VehicleController>();
+    const VehicleController* van = van_.Get(engine);
     p.shown = !van || van->inputEnabled();
     return p;
 }

@@ -13,6 +13,8 @@
 
 namespace kr {
 
+class VehicleController;
+
 class TouchDrive {
 public:
     static constexpr float kWheelLockDegrees = 135;  // the wheel's turn at full steering
@@ -50,7 +52,9 @@ private:
         GameObject* brake = nullptr;
         bool shown = false;
     };
-    static Parts FindParts(Engine& engine);
+    Parts FindParts(Engine& engine);
+    // The level's script (by its type name: this layer knows no game types), held by its object.
+    Component* Level(Engine& engine);
     bool held(Control c) const;
     void Refresh(Engine& engine);
     void ShowPressed(GameObject* part, bool pressed);
@@ -59,6 +63,8 @@ private:
     std::map<int64_t, Control> pointers_;
     std::map<uint64_t, float> restingAlpha_;  // a HUD part's own alpha while it is shown pressed, by object id
     Parts parts_;
+    ObjectRef level_;
+    HeldComponent<VehicleController> van_;
     bool shown_ = false, touchButtons_ = false;
     Rect leftArrow_, rightArrow_;
     Vec2 wheelCentre_;

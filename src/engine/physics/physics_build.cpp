@@ -55,8 +55,8 @@ void AddStatic(PhysicsState& s, Collider& c) {
     e->body->setUserPointer(&e->owner);
     e->position = c.transform().position();
     e->rotation = c.transform().rotation();
-    e->version = c.transform().version();
     s.world.addRigidBody(e->body.get(), kStaticGroup, kBodyGroup);
+    s.staticWatch.push_back({&c.transform(), c.transform().version(), e.get()});
     s.statics[&c] = std::move(e);
 }
 
@@ -163,6 +163,12 @@ btTransform ColliderPose(const Collider& c) {
 void RemoveColliderEntries(PhysicsState& s, const Collider& c) {
     if (auto it = s.statics.find(&c); it != s.statics.end()) {
         s.world.removeRigidBody(it->second->body.get());
+        auto& watch = s.staticWatch;
+        auto w = std::find_if(watch.begin(), watch.end(), [&](const StaticWatch& x) { return x.entry == it->second.get(); });
+        if (w != watch.end()) {
+            *w = watch.back();
+            watch.pop_back();
+        }
         s.statics.erase(it);
     }
     auto& t = s.triggers;
@@ -217,16 +223,17 @@ void SyncDirty(PhysicsState& s) {
 // game code moved is moved there too, keeping its velocity. A transform whose version is the one seen
 // last has not moved, so the still city costs one comparison per collider.
 void PushScenePoses(PhysicsState& s) {
-    for (auto& [collider, e] : s.statics) {
-        const Transform& t = collider->transform();
-        if (t.version() == e->version) continue;
-        e->version = t.version();
+    for (StaticWatch& w : s.staticWatch) {
+        const Transform& t = *w.transform;
+        if (t.version() == w.version) continue;
+        w.version = t.version();
+        StaticEntry* e = w.entry;
         Vec3 p = t.position();
         Quat q = t.rotation();
         if (!Moved(p, q, e->position, e->rotation)) continue;
         e->position = p;
         e->rotation = q;
-        e->body->setWorldTransform(ColliderPose(*collider));
+        e->body->setWorldTransform(ColliderPose(*e->collider));
         s.world.updateSingleAabb(e->body.get());
     }
     for (auto& e : s.bodyEntries) {

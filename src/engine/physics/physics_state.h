@@ -40,7 +40,15 @@ struct StaticEntry {
     ColliderOwner owner;
     Vec3 position;  // the object's world pose when last placed
     Quat rotation;
-    uint64_t version = 0;  // the transform's version when last compared: unchanged, it has not moved
+};
+
+// A static collider as the check before each step sees it: the transform it follows and that transform's
+// version when last compared (unchanged, it has not moved). Kept in one contiguous list, so the still city
+// costs one read per collider rather than a walk through the map and the collider to its transform.
+struct StaticWatch {
+    const Transform* transform = nullptr;
+    uint64_t version = 0;
+    StaticEntry* entry = nullptr;
 };
 
 // A trigger volume: tested against the world after every step, with the solid colliders it overlapped
@@ -93,6 +101,7 @@ struct PhysicsState {
     std::vector<VehicleController*> vehicles;
 
     std::unordered_map<const Collider*, std::unique_ptr<StaticEntry>> statics;
+    std::vector<StaticWatch> staticWatch;  // one for each of `statics`, in no particular order
     std::vector<std::unique_ptr<TriggerEntry>> triggers;
     std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
     std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step

@@ -57,6 +57,15 @@ Camera* Camera::Main(const Engine& engine) {
     return nullptr;
 }
 
+Camera* MainCameraRef::Get(const Engine& engine) {
+    Camera* camera = held_.get();
+    if (!camera || !camera->isActiveAndEnabled() || camera->gameObject().tag() != "MainCamera") {
+        camera = Camera::Main(engine);
+        held_ = camera;
+    }
+    return camera;
+}
+
 namespace {
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 }

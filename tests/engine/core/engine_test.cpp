@@ -146,6 +146,19 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     EXPECT_EQ(ref.get(), nullptr);
 }
 
+// A held component answers from its handle until that object goes, then finds the one there is now.
+TEST_F(EngineTest, AHeldComponentIsLookedForAgainOnlyOnceItIsGone) {
+    HeldComponent<Probe> held;
+    EXPECT_EQ(held.Get(engine), nullptr);
+    Probe& first = AddProbe(engine, "first");
+    EXPECT_EQ(held.Get(engine), &first);
+    Probe& second = AddProbe(engine, "second");
+    EXPECT_EQ(held.Get(engine), &first);
+    engine.Destroy(first.gameObject());
+    Frames(1);
+    EXPECT_EQ(held.Get(engine), &second);
+}
+
 TEST_F(EngineTest, TimeScaleStopsGameTimeButNotRealTime) {
     Frames(60);
     engine.SetTimeScale(0);

@@ -187,6 +187,40 @@ TEST_F(PhysicsTest, StaticCollidersAndVolumesFollowEveryKindOfMove) {
     }
 }
 
+// Static colliders come and go in any order; each one left keeps following its own transform, and one
+// that went is no longer met.
+TEST_F(PhysicsTest, StaticCollidersLeftAfterOthersGoStillFollowTheirMoves) {
+    std::vector<GameObject*> walls;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& wall = engine.CreateObject("Wall" + std::to_string(i));
+        wall.transform().SetLocalPosition({i * 10.0f, 0, 0});
+        ColliderDef box;
+        box.size = {2, 2, 2};
+        wall.AddComponent<Collider>(box);
+        walls.push_back(&wall);
+    }
+    Frames(1);
+    engine.Destroy(*walls[0]);
+    engine.Destroy(*walls[2]);
+    Frames(1);
+    walls[3]->transform().SetLocalPosition({0, 0, 50});
+    walls[1]->transform().SetLocalPosition({0, 0, 70});
+    Frames(1);
+    const struct {
+        Vec3 from;
+        const char* hit;  // null: nothing there any more
+    } probes[] = {{{0, 10, 0}, nullptr},  {{20, 10, 0}, nullptr}, {{30, 10, 0}, nullptr},
+                  {{10, 10, 0}, nullptr}, {{0, 10, 50}, "Wall3"}, {{0, 10, 70}, "Wall1"}};
+    for (const auto& p : probes) {
+        RaycastHit hit;
+        const bool met = Physics::Raycast(engine, p.from, {0, -1, 0}, 20, &hit);
+        EXPECT_EQ(met, p.hit != nullptr) << p.from.x << "," << p.from.z;
+        if (met && p.hit) {
+            EXPECT_EQ(hit.collider->gameObject().name(), p.hit);
+        }
+    }
+}
+
 // A body held at a place and let go falls from where its transform says, not from a stale pose.
 TEST_F(PhysicsTest, AHeldBodyMovedByItsTransformIsLetGoFromThere) {
     Ground();
