@@ -13,7 +13,8 @@ GlTextures::~GlTextures() {
 
 namespace {
 
-// The next smaller mipmap level: each texel the rounded mean of the (up to) 2x2 texels above it.
+// The next smaller mipmap level: each texel the mean of the (up to) 2x2 texels above it, each row's pair
+// averaged first and rounded as the driver's own mipmaps are, so pictures come out as they did.
 std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int channels, int* halfW, int* halfH) {
     *halfW = std::max(width / 2, 1);
     *halfH = std::max(height / 2, 1);
@@ -24,9 +25,9 @@ std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int 
     for (int y = 0; y < *halfH; ++y)
         for (int x = 0; x < *halfW; ++x)
             for (int c = 0; c < channels; ++c) {
-                const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
-                                at(2 * x + 1, 2 * y + 1, c);
-                half[(static_cast<size_t>(y) * *halfW + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+                const int top = (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + 1) / 2;
+                const int bottom = (at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 1) / 2;
+                half[(static_cast<size_t>(y) * *halfW + x) * channels + c] = static_cast<uint8_t>((top + bottom + 1) / 2);
             }
     return half;
 }

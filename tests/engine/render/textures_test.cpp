@@ -89,21 +89,21 @@ std::vector<uint8_t> Quarters(int channels) {
 
 TEST_F(Textures, AMaskReadsWhiteWithItsAlphaAtEveryLevel) {
     const GLuint mask = GlTextures::UploadMask(4, 4, Quarters(1).data(), false);
-    // Level 1's first texel is the mean of the top-left quarter: (10 + 20 + 30 + 40) / 4.
+    // Level 1's first texel is the mean of the top-left quarter: ((10 + 20) / 2 + (30 + 40) / 2) / 2.
     const std::array<uint8_t, 4> level1 = Sample(mask, 1);
     EXPECT_EQ(level1[0], 255);
     EXPECT_EQ(level1[1], 255);
     EXPECT_EQ(level1[2], 255);
     EXPECT_NEAR(level1[3], 25, 1);
-    // Level 2 is one texel: the mean of the four quarters, (25 + 3 * 200) / 4.
-    EXPECT_NEAR(Sample(mask, 2)[3], 156, 1);
+    // Level 2 is one texel: the mean of the four quarters' 25, 200, 200 and 200, pairs first.
+    EXPECT_NEAR(Sample(mask, 2)[3], 157, 1);
     glDeleteTextures(1, &mask);
 }
 
 TEST_F(Textures, AColourTextureKeepsItsColoursAtEveryLevel) {
     const GLuint rgba = GlTextures::Upload(4, 4, Quarters(4).data(), false);
     for (uint8_t channel : Sample(rgba, 1)) EXPECT_NEAR(channel, 25, 1);
-    for (uint8_t channel : Sample(rgba, 2)) EXPECT_NEAR(channel, 156, 1);
+    for (uint8_t channel : Sample(rgba, 2)) EXPECT_NEAR(channel, 157, 1);
     glDeleteTextures(1, &rgba);
 }
 
