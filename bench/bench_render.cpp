@@ -75,6 +75,7 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
     KeepPicture(name, width, height);
     state.counters["meshes"] = static_cast<double>(renderer.meshesDrawn());
     state.counters["mesh_draws"] = static_cast<double>(renderer.meshDrawCalls());
+    state.counters["ui_draws"] = static_cast<double>(renderer.uiDrawCalls());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -50,6 +50,8 @@ public:
     // The world's meshes in the last frame and the draw calls they took (none under a full-screen layer).
     size_t meshesDrawn() const { return worldDrawn_ ? scene_->drawnMeshes() : 0; }
     size_t meshDrawCalls() const { return worldDrawn_ ? scene_->meshDrawCalls() : 0; }
+    // The UI's draw calls in the last frame.
+    size_t uiDrawCalls() const { return batch_.drawCalls(); }
     const Font& font() const { return font_; }
 
     // The camera's view for a screen of this size: the main camera, or a default one looking at the

@@ -13,7 +13,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
-#include "support/offscreen_video.h"
+#include "support/offscreen_renderer.h"
 
 namespace kr {
 namespace {
@@ -23,17 +23,10 @@ constexpr int kWidth = 320, kHeight = 180;
 class ScenePass : public testing::EngineTest {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+            !skip.empty())
             GTEST_SKIP() << skip;
-        std::string error;
-        renderer_ = std::make_unique<GlRenderer>(log);
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
-        engine.screen().width = kWidth;
-        engine.screen().height = kHeight;
         engine.AddSystem(renderer_.get());  // told of destroyed objects, as in the game
-        GameObject& camera = engine.CreateObject("Camera");
-        camera.SetTag("MainCamera");
-        camera.AddComponent<Camera>();
     }
     void TearDown() override {
         if (renderer_) engine.RemoveSystem(renderer_.get());

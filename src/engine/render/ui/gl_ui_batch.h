@@ -2,14 +2,17 @@
 // Screen-space drawing for the UI: rounded rectangles (with soft shadows), sprites and glyphs from the UI
 // atlas, gathered into one vertex buffer and drawn in the order they were added. Nothing is drawn before
 // Flush, so the frame can ask first whether an opaque rectangle hides the whole screen (a loading screen's
-// backdrop): then what lies under it, the world or earlier shapes, is not drawn at all.
+// backdrop): then what lies under it, the world or earlier shapes, is not drawn at all. At Flush, what a
+// later opaque fill hides of earlier shapes is cut away, and each kind of shape is drawn by its own
+// program: one draw call for each run of shapes of one kind and texture.
 #include <GLES3/gl3.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/render/gl_shader.h"
 #include "engine/render/ui/gl_ui_atlas.h"
+#include "engine/render/ui/gl_ui_programs.h"
+#include "engine/render/ui/gl_ui_quads.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 
@@ -40,30 +43,28 @@ public:
     bool coversScreen() const { return covered_; }
     // Draws what was added, over what is on the screen.
     void Flush();
+    // The draw calls of the last Flush.
+    size_t drawCalls() const { return drawCalls_; }
 
 private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float localX, localY;  // from the shape's centre, in pixels, before turning
-        float halfW, halfH, radius, mode;
-        float softness, edge;
+        float localX, localY;
+        float halfW, halfH, radius, param;
     };
-    struct Segment {
-        GLuint texture;
-        size_t first;  // its first vertex
-    };
-    void Quad(Rect r, float margin, float degrees, const Vertex& shared, const AtlasRect* uv);
+    void Add(UiQuad q, Rect r, float margin, float degrees);
     bool Covers(Rect r, Color color, float radius, float softness, float degrees) const;
-    void Restart();
+    void Emit(const UiQuad& q);
 
-    GlShader shader_;
+    GlUiPrograms programs_;
     GLuint vao_ = 0, vbo_ = 0;
+    std::vector<UiQuad> quads_;
     std::vector<Vertex> vertices_;
-    std::vector<Segment> segments_;
     int width_ = 1, height_ = 1;
     GLuint texture_ = 0;
     bool covered_ = false;
+    size_t drawCalls_ = 0;
 };
 
 }  // namespace kr

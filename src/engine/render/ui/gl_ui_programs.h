@@ -1,0 +1,29 @@
+#pragma once
+// The UI batch's shader programs, one per kind of shape, so that a pixel runs only the arithmetic of its
+// own shape (a shader with a branch per kind runs every branch on a software rasterizer's SIMD lanes),
+// and what is the same over a quad (colour, size, corner radius, softness, cut) is passed flat, not
+// interpolated.
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <string>
+
+#include "engine/render/gl_shader.h"
+#include "engine/render/ui/gl_ui_quads.h"
+
+namespace kr {
+
+class GlUiPrograms {
+public:
+    // The vertex attributes, in the order of their locations.
+    static constexpr std::array<const char*, 5> kAttributes{"aPos", "aUv", "aColor", "aLocal", "aShape"};
+
+    bool Build(std::string* error);
+    // Makes the program of `kind` current, for a screen of this size, sampling texture unit 0.
+    void Use(UiKind kind, int width, int height);
+
+private:
+    std::array<GlShader, 5> programs_;
+};
+
+}  // namespace kr
