@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "bench_process.h"
+#include "engine/audio/synth_clips.h"
 #include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
 #include "platform/log.h"
@@ -46,7 +47,7 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Where the renderer's share goes in this build: how much each step of its start raises the peak.
+// Where the start's share goes in this build: how much each step raises the peak.
 void RendererSteps() {
     kr::SdlVideo video;
     std::string error;
@@ -54,6 +55,9 @@ void RendererSteps() {
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
     const double context = PeakMegabytes();
+    // The sounds are made while the renderer starts: their working buffers add to the same peak.
+    kr::synth::Clips();
+    const double clipsPeak = PeakMegabytes();
     kr::Font font;
     font.LoadFirst(kr::GlRenderer::FontCandidates(""), nullptr);
     const double fontPeak = PeakMegabytes();
@@ -66,9 +70,9 @@ void RendererSteps() {
     kr::GlRenderer renderer(log);
     renderer.Init("", nullptr);
     glFinish();
-    std::printf("renderer steps (this build, peak): context %.0f MB, + font %.0f, + UI atlas %.0f, + a whole renderer "
-                "%.0f MB\n",
-                context, fontPeak - context, atlasPeak - fontPeak, PeakMegabytes() - atlasPeak);
+    std::printf("start-up steps (this build, peak): context %.0f MB, + the synthesised sounds %.0f, + font %.0f, "
+                "+ UI atlas %.0f, + a whole renderer %.0f MB\n",
+                context, clipsPeak - context, fontPeak - clipsPeak, atlasPeak - fontPeak, PeakMegabytes() - atlasPeak);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ KR_PACKAGES=(
     build-essential cmake pkg-config
     libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsdl2-dev libsdl2-mixer-dev libbullet-dev libspng-dev libturbojpeg0-dev libstb-dev
+    libsdl2-dev libsdl2-mixer-dev libbullet-dev libspng-dev libturbojpeg0-dev libstb-dev zlib1g-dev
     libgles-dev libegl-dev
     fonts-dejavu-core ca-certificates
 )

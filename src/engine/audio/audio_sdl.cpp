@@ -13,6 +13,9 @@ namespace kr {
 
 namespace {
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44.1 kHz
+// Nobody listens to a silent run, and closing SDL's device waits out two chunks of "draining" (and the
+// chunk its thread sleeps in): small chunks let a screenshot or headless run end ~60 ms sooner.
+constexpr int kSilentChunkFrames = 128;
 constexpr float kLowestPitch = 0.25f, kHighestPitch = 4;
 }
 
@@ -24,8 +27,8 @@ SdlAudio::SdlAudio(Trace& trace, Log& log, AudioOutput output) : AudioListener(t
         return;
     }
     // No format changes allowed: SDL converts to the device, so the clips' samples are used as they are.
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, kChunkFrames, nullptr, 0) !=
-        0) {
+    const int chunk = output == AudioOutput::Silent ? kSilentChunkFrames : kChunkFrames;
+    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, chunk, nullptr, 0) != 0) {
         log_.Info(std::string("Audio off: the sound device does not open (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

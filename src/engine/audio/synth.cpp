@@ -80,11 +80,33 @@ Decay::Decay(double perSecond, double start) : value_(start), keep_(std::exp(-pe
 
 Mix::Mix(double seconds, bool wrap) : left_(FrameOf(seconds)), right_(FrameOf(seconds)), wrap_(wrap) {}
 
-const std::vector<float>& Mix::Cached(const std::string& key, double pitch, double length,
-                                     const std::function<void(std::vector<float>&)>& render) {
-    auto [it, fresh] = cache_.try_emplace({key, pitch, length});
-    if (fresh) render(it->second);
-    return it->second;
+void Mix::AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at, float gain,
+                   float pan) {
+    if (planning_) {
+        places_[{key, pitch, length}].push_back({at, gain, pan});
+        return;
+    }
+    std::vector<float> mono;
+    auto planned = places_.find({key, pitch, length});
+    if (planned == places_.end()) {
+        render(mono);
+        Stamp(at, mono, gain, pan);
+        return;
+    }
+    // The first time the sound comes up it goes to all its places; later calls find none left.
+    if (planned->second.empty()) return;
+    render(mono);
+    for (const Place& p : planned->second) Stamp(p.at, mono, p.gain, p.pan);
+    planned->second.clear();
+    planned->second.shrink_to_fit();
+}
+
+void Mix::Play(const std::function<void(Mix&)>& score) {
+    planning_ = true;
+    score(*this);
+    planning_ = false;
+    score(*this);
+    places_.clear();
 }
 
 void Mix::AddFrom(const Mix& other) {
@@ -169,31 +191,35 @@ ClipPtr Mix::Master(std::string name, float peak) const {
 
 namespace {
 
-// Runs `voice(t, envelope)` for every sample of a note and its release tail, once per instrument, pitch
-// and length; every note of that shape adds the same rendering, scaled and panned.
+// Runs `voice(t, envelope)` for every sample of a note and its release tail; within Mix::Play once per
+// instrument, pitch and length, every note of that shape adding the same rendering, scaled and panned.
 template <class Voice>
 void Render(Mix& mix, const Note& n, const Envelope& env, const char* instrument, Voice&& voice) {
-    const auto& mono = mix.Cached(instrument, n.pitch, n.length, [&](std::vector<float>& out) {
-        const size_t count = FrameOf(n.length + env.Tail());
-        out.reserve(count);
-        EnvelopeRun run(env, n.length);
-        for (size_t i = 0; i < count && !run.Done(); ++i) {
-            float e = run.Next();
-            out.push_back(voice(i / kRate, e) * e);
-        }
-    });
-    mix.Stamp(FrameOf(n.start), mono, n.gain, n.pan);
+    mix.AddSound(
+        instrument, n.pitch, n.length,
+        [&](std::vector<float>& out) {
+            const size_t count = FrameOf(n.length + env.Tail());
+            out.reserve(count);
+            EnvelopeRun run(env, n.length);
+            for (size_t i = 0; i < count && !run.Done(); ++i) {
+                float e = run.Next();
+                out.push_back(voice(i / kRate, e) * e);
+            }
+        },
+        FrameOf(n.start), n.gain, n.pan);
 }
 
-// A drum hit of `seconds`, rendered once per mix by `sample(t)`.
+// A drum hit of `seconds`, rendered by `sample(t)`.
 template <class Sample>
 void Hit(Mix& mix, double at, float gain, float pan, const char* drum, double seconds, Sample&& sample) {
-    const auto& mono = mix.Cached(drum, 0, seconds, [&](std::vector<float>& out) {
-        const size_t count = FrameOf(seconds);
-        out.reserve(count);
-        for (size_t i = 0; i < count; ++i) out.push_back(sample(i / kRate));
-    });
-    mix.Stamp(FrameOf(at), mono, gain, pan);
+    mix.AddSound(
+        drum, 0, seconds,
+        [&](std::vector<float>& out) {
+            const size_t count = FrameOf(seconds);
+            out.reserve(count);
+            for (size_t i = 0; i < count; ++i) out.push_back(sample(i / kRate));
+        },
+        FrameOf(at), gain, pan);
 }
 
 }  // namespace

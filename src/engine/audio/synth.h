@@ -33,10 +33,15 @@ public:
         left_[at] += value * (1 - pan) * 0.5f;
         right_[at] += value * (1 + pan) * 0.5f;
     }
-    // A sound rendered once per key (instrument, pitch, length) and kept, so the repeated notes and drum
-    // hits of a loop cost one render each. `render` fills a mono buffer at gain 1.
-    const std::vector<float>& Cached(const std::string& key, double pitch, double length,
-                                     const std::function<void(std::vector<float>&)>& render);
+    // Adds a sound at frame `at`, scaled and panned; `render` fills a mono buffer at gain 1. Within Play, a
+    // sound of the same key (instrument, pitch, length) is rendered once for every place it sounds.
+    using Render = std::function<void(std::vector<float>&)>;
+    void AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at, float gain,
+                  float pan);
+    // Runs `score`, which adds sounds, twice: first only noting where each distinct sound goes, then
+    // rendering each once, adding it at all its places and letting it go. A loop of repeated notes and
+    // drum hits so costs one render per distinct sound and holds one render at a time.
+    void Play(const std::function<void(Mix&)>& score);
     // Adds another mix of the same length (a layer made apart) into this one.
     void AddFrom(const Mix& other);
     // Adds a mono sound at frame `at`, scaled and panned.
@@ -49,9 +54,16 @@ public:
     ClipPtr Master(std::string name, float peak) const;
 
 private:
+    using SoundKey = std::tuple<std::string, double, double>;
+    struct Place {
+        size_t at;
+        float gain, pan;
+    };
     std::vector<float> left_, right_;
     bool wrap_;
-    std::map<std::tuple<std::string, double, double>, std::vector<float>> cache_;
+    bool planning_ = false;
+    // While Play runs: where each distinct sound goes; emptied once the sound is added everywhere.
+    std::map<SoundKey, std::vector<Place>> places_;
 };
 
 // Deterministic white noise (the clips come out the same at every start).

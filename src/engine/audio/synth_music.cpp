@@ -149,13 +149,17 @@ ClipPtr MakeMainMenuMusic() {
     // The melody's long bell tails are the dearest layer: it is made beside the rest.
     auto melody = std::async(std::launch::async, [beat] {
         Mix layer(kBeats * beat, true);
-        PlayMelody(layer, kMenuMelody, beat, 0.16f, 0.15f, Bell);
-        PlayMelody(layer, kMenuMelody, beat, 0.07f, -0.15f, SoftLead);
+        layer.Play([beat](Mix& m) {
+            PlayMelody(m, kMenuMelody, beat, 0.16f, 0.15f, Bell);
+            PlayMelody(m, kMenuMelody, beat, 0.07f, -0.15f, SoftLead);
+        });
         return layer;
     });
     Mix mix(kBeats * beat, true);
-    MenuHarmony(mix, beat);
-    MenuDrums(mix, beat);
+    mix.Play([beat](Mix& m) {
+        MenuHarmony(m, beat);
+        MenuDrums(m, beat);
+    });
     mix.AddFrom(melody.get());
     mix.Echo(beat * 0.75, 0.35f, 0.3f);
     return mix.Master("MainMenuMusic", 0.85f);
@@ -164,9 +168,11 @@ ClipPtr MakeMainMenuMusic() {
 ClipPtr MakeGamePlayMusic() {
     const double beat = 60.0 / 132;
     Mix mix(kBeats * beat, true);
-    DriveHarmony(mix, beat);
-    DriveDrums(mix, beat);
-    PlayMelody(mix, kDriveRiff, beat, 0.16f, 0.1f, SynthLead);
+    mix.Play([beat](Mix& m) {
+        DriveHarmony(m, beat);
+        DriveDrums(m, beat);
+        PlayMelody(m, kDriveRiff, beat, 0.16f, 0.1f, SynthLead);
+    });
     mix.Echo(beat * 0.75, 0.25f, 0.2f);
     return mix.Master("GamePlayMusic", 0.85f);
 }

@@ -2,15 +2,46 @@
 
 #include <GLES3/gl3.h>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// stb's own deflate takes most of a screenshot's time; zlib at its fastest level makes a file of about
+// the same size (smaller, for the game's pictures) several times faster. Returns memory stb frees with
+// free(), or null when it fails.
+unsigned char* FastDeflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS FastDeflate
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
 namespace kr {
+
+namespace {
+
+// Every row filtered by its left neighbour ("sub"): stb otherwise tries all five filters on every row,
+// which costs more than the deflate. Set once, before any screenshot is written.
+[[maybe_unused]] const bool kSubFilter = (stbi_write_force_png_filter = 1, true);
+
+}  // namespace
 
 std::vector<uint8_t> ReadFramebuffer(int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);

@@ -18,28 +18,41 @@ float Hash(int x, int y) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
-// Smooth noise that wraps every `period` cells.
-float Noise(float x, float y, int period) {
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const float fx = x - x0, fy = y - y0, sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto h = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period); };
-    const float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
-    const float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
-    return a + (b - a) * sy;
-}
+// Smooth noise that wraps every `period` cells, its lattice hashed once: one octave of the cloud cover.
+class WrappingNoise {
+public:
+    explicit WrappingNoise(int period) : period_(period), lattice_(static_cast<size_t>(period) * period) {
+        for (int j = 0; j < period; ++j)
+            for (int i = 0; i < period; ++i) lattice_[static_cast<size_t>(j) * period + i] = Hash(i, j);
+    }
+    // (x, y) in cells, not negative.
+    float At(float x, float y) const {
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        const float fx = x - x0, fy = y - y0, sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        const float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
+        const float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
+        return a + (b - a) * sy;
+    }
 
-// Four octaves of noise in a tile that repeats without a seam: the cloud cover, baked once so the sky
-// costs one texture read a pixel.
+private:
+    float h(int i, int j) const { return lattice_[static_cast<size_t>(j % period_) * period_ + i % period_]; }
+    int period_;
+    std::vector<float> lattice_;
+};
+
+// Four octaves of noise in a tile that repeats without a seam: the cloud cover (alpha only), baked once so
+// the sky costs one texture read a pixel.
 std::vector<uint8_t> CloudCover(int size) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 255);
+    const WrappingNoise octaves[] = {WrappingNoise(4), WrappingNoise(8), WrappingNoise(16), WrappingNoise(32)};
+    std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float v = 0, amplitude = 0.5f;
             for (int octave = 0, cells = 4; octave < 4; ++octave, cells *= 2, amplitude *= 0.5f)
-                v += amplitude * Noise(x * cells / static_cast<float>(size), y * cells / static_cast<float>(size), cells);
-            rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255);
+                v += amplitude * octaves[octave].At(x * cells / static_cast<float>(size), y * cells / static_cast<float>(size));
+            alpha[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255);
         }
-    return rgba;
+    return alpha;
 }
 
 }  // namespace
@@ -51,7 +64,7 @@ GlSky::~GlSky() {
 bool GlSky::Init(std::string* error) {
     if (!shader_.Build(shaders::kSkyVertex, shaders::kSkyFragment, {"aPos", "aNormal", "aUv"}, error)) return false;
     const int size = 256;
-    clouds_ = GlTextures::Upload(size, size, CloudCover(size).data(), true);
+    clouds_ = GlTextures::UploadMask(size, size, CloudCover(size).data(), true);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // GPU textures: the procedural surface textures by name (uploaded on first use, with mipmaps) and
-// plain textures from pixels (sprites, the font atlas, the blob shadow).
+// plain textures from pixels (pictures) or from alpha alone (the UI atlas, the sky's clouds).
 #include <GLES3/gl3.h>
 
 #include <map>
@@ -31,6 +31,9 @@ public:
 
     // Uploads RGBA pixels; repeating with mipmaps, or clamped and filtered for sprites and glyphs.
     static GLuint Upload(int width, int height, const uint8_t* rgba, bool repeat);
+    // Uploads one byte a texel that shaders read as white with that alpha (a quarter of an RGBA
+    // texture): masks and distance fields; filtered as Upload does.
+    static GLuint UploadMask(int width, int height, const uint8_t* alpha, bool repeat);
 
 private:
     Log& log_;

@@ -1,9 +1,10 @@
 #include "engine/render/ui/gl_sprite_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
-#include <map>
+#include <initializer_list>
+#include <utility>
 
 namespace kr {
 
@@ -37,11 +38,12 @@ float Segment(P p, P a, P b, float halfWidth) {
     float h = std::clamp(Dot(pa, ba) / Dot(ba, ba), 0.0f, 1.0f);
     return Len(pa - ba * h) - halfWidth;
 }
-// Any simple polygon, by the winding of the point.
-float Polygon(P p, const std::vector<P>& v) {
+// Any simple polygon of `n` corners, by the winding of the point. The shapes are evaluated once a pixel,
+// so their corners live in fixed arrays and initializer lists, never on the heap.
+float Polygon(P p, const P* v, size_t n) {
     float d = Dot(p - v[0], p - v[0]);
     float s = 1;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    for (size_t i = 0, j = n - 1; i < n; j = i, ++i) {
         P e = v[j] - v[i], w = p - v[i];
         P b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
         d = std::min(d, Dot(b, b));
@@ -50,6 +52,7 @@ float Polygon(P p, const std::vector<P>& v) {
     }
     return s * std::sqrt(d);
 }
+float Polygon(P p, std::initializer_list<P> v) { return Polygon(p, v.begin(), v.size()); }
 float Union(float a, float b) { return std::min(a, b); }
 float Cut(float a, float b) { return std::max(a, -b); }
 
@@ -67,13 +70,16 @@ float Padlock(P p) {
 }
 
 float Star(P p) {
-    std::vector<P> v;
-    for (int i = 0; i < 10; ++i) {
-        float a = 90 + i * 36.0f;
-        float r = i % 2 ? 0.4f : 0.95f;
-        v.push_back({std::cos(a * kPi / 180) * r, std::sin(a * kPi / 180) * r - 0.05f});
-    }
-    return Polygon(p, v);
+    static const std::array<P, 10> corners = [] {
+        std::array<P, 10> v{};
+        for (int i = 0; i < 10; ++i) {
+            float a = 90 + i * 36.0f;
+            float r = i % 2 ? 0.4f : 0.95f;
+            v[static_cast<size_t>(i)] = {std::cos(a * kPi / 180) * r, std::sin(a * kPi / 180) * r - 0.05f};
+        }
+        return v;
+    }();
+    return Polygon(p, corners.data(), corners.size());
 }
 
 float Gear(P p) {
@@ -170,7 +176,7 @@ float Pedal(P p, P half) {
     return Cut(pad, grooves);
 }
 
-using Shape = std::function<float(P)>;
+using Shape = float (*)(P);
 
 const std::vector<std::pair<std::string, Shape>>& Shapes() {
     static const std::vector<std::pair<std::string, Shape>> shapes = {
@@ -215,26 +221,25 @@ const std::vector<std::string>& SpriteNames() {
     return names;
 }
 
-bool RasterizeSprite(const std::string& name, int size, std::vector<uint8_t>* rgba) {
+bool RasterizeSprite(const std::string& name, int size, uint8_t* alpha, size_t stride) {
     const auto& shapes = Shapes();
     auto it = std::find_if(shapes.begin(), shapes.end(), [&](const auto& s) { return s.first == name; });
     if (it == shapes.end()) return false;
-    rgba->assign(static_cast<size_t>(size) * size * 4, 255);
     const float pixel = 2.0f / size;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             P p{(x + 0.5f) * pixel - 1, 1 - (y + 0.5f) * pixel};
-            float alpha;
+            float a;
             if (!it->second) {
                 // A soft round shade, densest in the middle: blob shadows and particles.
                 float r = std::min(Len(p), 1.0f);
-                alpha = std::pow(1 - r * r, 0.7f);
+                a = std::pow(1 - r * r, 0.7f);
             } else {
                 // A distance field: 0.5 on the edge, fading over 8 pixels either side, so the renderer
                 // cuts a sharp edge at any size.
-                alpha = std::clamp(0.5f - it->second(p) / (pixel * kSpread * 2), 0.0f, 1.0f);
+                a = std::clamp(0.5f - it->second(p) / (pixel * kSpread * 2), 0.0f, 1.0f);
             }
-            (*rgba)[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(alpha * 255 + 0.5f);
+            alpha[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = static_cast<uint8_t>(a * 255 + 0.5f);
         }
     return true;
 }

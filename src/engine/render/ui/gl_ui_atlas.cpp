@@ -10,11 +10,14 @@ namespace kr {
 
 namespace {
 
-// Copies a cell of RGBA pixels into the atlas at (x, y).
-void Blit(std::vector<uint8_t>& atlas, int x, int y, int w, int h, const uint8_t* rgba) {
+// The atlas byte of texel (x, y).
+size_t At(int x, int y) { return static_cast<size_t>(y) * GlUiAtlas::kWidth + static_cast<size_t>(x); }
+
+// Copies a glyph's distances into the atlas at (x, y).
+void Blit(std::vector<uint8_t>& atlas, int x, int y, int w, int h, const uint8_t* alpha) {
     for (int row = 0; row < h; ++row)
-        std::copy(rgba + static_cast<size_t>(row) * w * 4, rgba + static_cast<size_t>(row + 1) * w * 4,
-                  atlas.begin() + (static_cast<size_t>(y + row) * GlUiAtlas::kWidth + x) * 4);
+        std::copy(alpha + static_cast<size_t>(row) * w, alpha + static_cast<size_t>(row + 1) * w,
+                  atlas.begin() + static_cast<std::ptrdiff_t>(At(x, y + row)));
 }
 
 AtlasRect RectOf(int x, int y, int w, int h, bool distanceField) {
@@ -29,18 +32,18 @@ GlUiAtlas::~GlUiAtlas() {
 }
 
 void GlUiAtlas::Build(const Font& font) {
-    std::vector<uint8_t> atlas(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    // A white, opaque texel at the origin for untextured shapes.
-    for (int i = 0; i < 4; ++i) atlas[i] = 255;
+    // Only the alpha is kept: every texel reads as white (see GlTextures::UploadMask).
+    std::vector<uint8_t> atlas(static_cast<size_t>(kWidth) * kHeight, 0);
+    // An opaque texel at the origin for untextured shapes.
+    atlas[0] = 255;
     // Sprites on the left half, in a grid of cells.
     const int columns = (kWidth / 2) / kSpriteCell;
     const std::vector<std::string>& names = SpriteNames();
     // Each sprite is drawn straight into its own cell, in parallel: the cells do not overlap.
     ParallelFor(names.size(), [&](size_t index) {
-        std::vector<uint8_t> cell;
-        RasterizeSprite(names[index], kSpriteCell, &cell);
         const int i = static_cast<int>(index);
-        Blit(atlas, (i % columns) * kSpriteCell, (i / columns) * kSpriteCell, kSpriteCell, kSpriteCell, cell.data());
+        RasterizeSprite(names[index], kSpriteCell, &atlas[At((i % columns) * kSpriteCell, (i / columns) * kSpriteCell)],
+                        kWidth);
     });
     for (size_t index = 0; index < names.size(); ++index) {
         const int i = static_cast<int>(index), x = (i % columns) * kSpriteCell, y = (i / columns) * kSpriteCell;
@@ -56,15 +59,13 @@ void GlUiAtlas::Build(const Font& font) {
             shelf = 0;
         }
         if (y + g.height > kHeight) break;
-        std::vector<uint8_t> rgba(static_cast<size_t>(g.width) * g.height * 4, 255);
-        for (size_t i = 0; i < g.distance.size(); ++i) rgba[i * 4 + 3] = g.distance[i];
-        Blit(atlas, x, y, g.width, g.height, rgba.data());
+        Blit(atlas, x, y, g.width, g.height, g.distance.data());
         glyphs_[code] = RectOf(x, y, g.width, g.height, true);
         x += g.width + 1;
         shelf = std::max(shelf, g.height);
     }
     if (texture_) glDeleteTextures(1, &texture_);
-    texture_ = GlTextures::Upload(kWidth, kHeight, atlas.data(), false);
+    texture_ = GlTextures::UploadMask(kWidth, kHeight, atlas.data(), false);
 }
 
 const AtlasRect* GlUiAtlas::Sprite(const std::string& name) const {
