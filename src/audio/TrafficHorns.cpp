@@ -16,9 +16,8 @@ void TrafficHorns::Describe(TypeBuilder<TrafficHorns>& t) {
 
 void TrafficHorns::OnStart() {
     JoinSoundEffects(Horn.get());
-    if (const auto* traffic = traffic_.Get(engine())) heard_ = traffic->honks();
+    if (const auto* traffic = engine().FindComponent<TrafficManager>()) heard_ = traffic->honks();
 }
-
 
 float TrafficHorns::VolumeAt(float distance) const {
     const float share = std::clamp(1 - distance / std::max(reach, 1.0f), 0.0f, 1.0f);
@@ -26,7 +25,7 @@ float TrafficHorns::VolumeAt(float distance) const {
 }
 
 void TrafficHorns::OnUpdate() {
-    const auto* traffic = traffic_.Get(engine());
+    const auto* traffic = engine().FindComponent<TrafficManager>();
     if (!traffic || traffic->honks() == heard_) return;
     heard_ = traffic->honks();
     const Camera* camera = Camera::Main(engine());

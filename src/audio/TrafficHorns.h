@@ -4,7 +4,6 @@
 // TrafficManager.
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "platform/traffic.h"
 
 namespace kr {
 
@@ -21,7 +20,6 @@ public:
     float VolumeAt(float distance) const;
 
 private:
-    HeldComponent<TrafficManager> traffic_;
     uint64_t heard_ = 0;
 };
 

@@ -262,17 +262,6 @@ private:
     ObjectRef object_;
 };
 
-// A component that a system asks for every frame (the scene's traffic, the van): held by handle and looked
-// for again, a walk over every component, only when the one held is gone.
-template <class T>
-class HeldComponent {
-public:
-    T* Get(const Engine& engine);
-
-private:
-    Ref<T> held_;
-};
-
 template <>
 struct ValueTraits<ObjectRef> {
     static Value To(const ObjectRef& r) { return Value::Object(r.id()); }
@@ -496,13 +485,6 @@ private:
     bool appPaused_ = false;
     bool listsDirty_ = false;
 };
-
-template <class T>
-T* HeldComponent<T>::Get(const Engine& engine) {
-    T* found = held_.get();
-    if (!found) held_ = found = engine.FindComponent<T>();
-    return found;
-}
 
 template <class T>
 const std::vector<void*>& Engine::FoundOfType() const {

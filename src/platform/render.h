@@ -95,15 +95,6 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
 };
 
-// The main camera for a component that asks every frame: held by handle, looked for again (a walk over
-// every object) only when the one held is gone, disabled or no longer tagged "MainCamera".
-class MainCameraRef {
-public:
-    Camera* Get(const Engine& engine);
-
-private:
-    Ref<Camera> held_;
-};
 
 // A small particle system: emits sprites in a cone while playing.
 class ParticleSystem : public Component {

@@ -26,7 +26,7 @@ float PointerFacing::RollTowards(Vec3 camera) const {
 }
 
 void PointerFacing::OnLateUpdate() {
-    const Camera* camera = camera_.Get(engine());
+    const Camera* camera = Camera::Main(engine());
     const GameObject* pointer = gameObject().parent();
     if (!camera || !pointer) return;
     const Vec3 local = pointer->transform().InverseTransformPoint(camera->transform().position());

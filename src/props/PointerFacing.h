@@ -4,7 +4,6 @@
 // turns to the main camera, up to `maxRoll` degrees, and tips nose-down by `pitch` degrees. An arrow
 // pointing across the screen then shows its face, not a sliver of its edge.
 #include "platform/engine.h"
-#include "platform/render.h"
 
 namespace kr {
 
@@ -18,9 +17,6 @@ public:
     // The roll (degrees about the forward axis) that turns the top towards `camera`, given in the
     // pointer's own frame.
     float RollTowards(Vec3 camera) const;
-
-private:
-    MainCameraRef camera_;
 };
 
 }  // namespace kr

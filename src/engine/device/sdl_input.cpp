@@ -189,7 +189,7 @@ DriveInput SdlInput::Combine(DriveInput keys, DriveInput pad, const TouchDrive& 
 }
 
 void SdlInput::Drive(Engine& engine) {
-    VehicleController* van = van_.Get(engine);
+    VehicleController* van = engine.FindComponent<VehicleController>();
     if (!van || !van->isActiveAndEnabled() || !van->inputEnabled()) return;
     const DriveInput in = Combine(Keys(), Pad(), touch_, van->speedKmh());
     van->SetInput(in.throttle, in.steering, in.brake);

@@ -67,7 +67,6 @@ private:
     SdlVideo& video_;
     SdlDevice& device_;
     TouchDrive touch_;
-    HeldComponent<VehicleController> van_;
     std::unique_ptr<PointerInput> pointer_;
     std::function<bool(Vec2)> pressFilter_;
     std::function<bool()> keyBlocked_;

@@ -48,7 +48,7 @@ TouchDrive::Parts TouchDrive::FindParts(Engine& engine) {
     p.steering = ObjectField(engine, *level, "steering");
     p.gas = ObjectField(engine, *level, "gas");
     p.brake = ObjectField(engine, *level, "brake");
-    const VehicleController* van = van_.Get(engine);
+    const VehicleController* van = engine.FindComponent<VehicleController>();
     p.shown = !van || van->inputEnabled();
     return p;
 }

@@ -13,8 +13,6 @@
 
 namespace kr {
 
-class VehicleController;
-
 class TouchDrive {
 public:
     static constexpr float kWheelLockDegrees = 135;  // the wheel's turn at full steering
@@ -64,7 +62,6 @@ private:
     std::map<uint64_t, float> restingAlpha_;  // a HUD part's own alpha while it is shown pressed, by object id
     Parts parts_;
     ObjectRef level_;
-    HeldComponent<VehicleController> van_;
     bool shown_ = false, touchButtons_ = false;
     Rect leftArrow_, rightArrow_;
     Vec2 wheelCentre_;

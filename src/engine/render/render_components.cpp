@@ -51,19 +51,12 @@ Material& MeshRenderer::material() {
     return *sharedMaterials[0];
 }
 
+// Through the engine's list of cameras, which it keeps while no component comes or goes: the pointer,
+// the UI and the renderer ask every frame, and a walk over every object by tag is a city's worth.
 Camera* Camera::Main(const Engine& engine) {
-    for (GameObject* o : engine.FindAllByTag("MainCamera"))
-        if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    for (Camera* c : engine.FindComponents<Camera>())
+        if (c->isActiveAndEnabled() && c->gameObject().tag() == "MainCamera") return c;
     return nullptr;
-}
-
-Camera* MainCameraRef::Get(const Engine& engine) {
-    Camera* camera = held_.get();
-    if (!camera || !camera->isActiveAndEnabled() || camera->gameObject().tag() != "MainCamera") {
-        camera = Camera::Main(engine);
-        held_ = camera;
-    }
-    return camera;
 }
 
 namespace {

@@ -168,17 +168,16 @@ TEST_F(EngineTest, FindingComponentsAgainSeesEveryComingAndGoing) {
     EXPECT_EQ(engine.FindComponent<Probe>()->label, "b");
 }
 
-// A held component answers from its handle until that object goes, then finds the one there is now.
-TEST_F(EngineTest, AHeldComponentIsLookedForAgainOnlyOnceItIsGone) {
-    HeldComponent<Probe> held;
-    EXPECT_EQ(held.Get(engine), nullptr);
+// The first component of a type, asked for again and again, follows its objects' coming and going.
+TEST_F(EngineTest, TheFirstComponentOfATypeIsFoundAgainOnceItIsGone) {
+    EXPECT_EQ(engine.FindComponent<Probe>(), nullptr);
     Probe& first = AddProbe(engine, "first");
-    EXPECT_EQ(held.Get(engine), &first);
+    EXPECT_EQ(engine.FindComponent<Probe>(), &first);
     Probe& second = AddProbe(engine, "second");
-    EXPECT_EQ(held.Get(engine), &first);
+    EXPECT_EQ(engine.FindComponent<Probe>(), &first);
     engine.Destroy(first.gameObject());
     Frames(1);
-    EXPECT_EQ(held.Get(engine), &second);
+    EXPECT_EQ(engine.FindComponent<Probe>(), &second);
 }
 
 TEST_F(EngineTest, TimeScaleStopsGameTimeButNotRealTime) {

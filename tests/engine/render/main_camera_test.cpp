@@ -1,5 +1,5 @@
-// The main camera held by a component that asks every frame follows what Camera::Main would answer when
-// the camera held goes, is switched off or loses its tag.
+// The main camera, asked for every frame, moves on to the next one when the first goes, is switched off,
+// is hidden or loses its tag.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(MainCameraTest, TheHeldCameraIsGivenUpWhenItStopsBeingTheMainOne) {
+TEST_F(MainCameraTest, TheMainCameraIsGivenUpWhenItStopsBeingTheMainOne) {
     const struct {
         const char* what;
         std::function<void(Engine&, Camera&)> change;
@@ -34,16 +34,14 @@ TEST_F(MainCameraTest, TheHeldCameraIsGivenUpWhenItStopsBeingTheMainOne) {
         Camera& first = AddCamera("First");
         Camera& second = AddCamera("Second");
         const ObjectRef firstObject(&first.gameObject()), secondObject(&second.gameObject());
-        MainCameraRef held;
-        EXPECT_EQ(held.Get(engine), &first);
+        EXPECT_EQ(Camera::Main(engine), &first);
         c.change(engine, first);
         Frames(1);
-        EXPECT_EQ(held.Get(engine), &second);
-        EXPECT_EQ(held.Get(engine), Camera::Main(engine));
+        EXPECT_EQ(Camera::Main(engine), &second);
         for (const ObjectRef& o : {firstObject, secondObject})
             if (GameObject* left = o.get()) engine.Destroy(*left);
         Frames(1);
-        EXPECT_EQ(held.Get(engine), nullptr);
+        EXPECT_EQ(Camera::Main(engine), nullptr);
     }
 }
 
