@@ -24,31 +24,58 @@ struct ChildRun {
     double peakMegabytes = 0;
 };
 
-// Runs `argv` with stdout and stderr thrown away.
-inline ChildRun RunChild(const std::vector<std::string>& argv) {
+// A child started by Spawn: its process, the read end of its output when it was captured (-1 when its
+// output was thrown away), and when it started.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+    std::chrono::steady_clock::time_point started;
+};
+
+// Starts `argv` with stdout and stderr in a pipe (`captureOutput`) or thrown away; pid -1 when it could
+// not be started.
+inline Child Spawn(const std::vector<std::string>& argv, bool captureOutput) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    int ends[2] = {-1, -1};
+    if (captureOutput && pipe(ends) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return run;
+    for (int fd : {1, 2}) {
+        if (captureOutput) posix_spawn_file_actions_adddup2(&actions, ends[1], fd);
+        else posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
     }
+    if (captureOutput) posix_spawn_file_actions_addclose(&actions, ends[0]);
+    Child child;
+    child.started = std::chrono::steady_clock::now();
+    if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), environ) != 0) child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (captureOutput) {
+        close(ends[1]);
+        if (child.pid < 0) close(ends[0]);
+        else child.output = ends[0];
+    }
+    return child;
+}
+
+// Waits for a spawned child to end: its wall time, peak resident memory and whether it exited with 0.
+inline ChildRun Wait(const Child& child) {
+    ChildRun run;
+    if (child.pid < 0) return run;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool ended = wait4(child.pid, &status, 0, &usage) == child.pid;
+    if (child.output >= 0) close(child.output);
+    if (!ended) return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
     run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
+
+// Runs `argv` with stdout and stderr thrown away.
+inline ChildRun RunChild(const std::vector<std::string>& argv) { return Wait(Spawn(argv, false)); }
 
 // The kennelrun programs to measure: the one built beside this benchmark, then KR_BASELINE when set.
 inline std::vector<std::string> Programs(const char* self) {

@@ -8,9 +8,6 @@
 //   KR_BASELINE=PATH bench_window     and another kennelrun (one whose log has no frame rates: memory only)
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -72,29 +69,10 @@ std::vector<std::string> FrameRateLines(const std::string& logPath) {
 WindowRun RunWindow(const std::string& program) {
     WindowRun run;
     const std::string dir = kr::bench::FreshDataDir();
-    std::vector<std::string> argv{program, "--autoplay", "--window", "--levels", "1-8", "--size", "1280x720",
-                                  "--data-dir", dir};
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned) {
-        WatchUntilDone(pid, pipeEnds[0], &run);
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    }
-    close(pipeEnds[0]);
+    const kr::bench::Child child = kr::bench::Spawn(
+        {program, "--autoplay", "--window", "--levels", "1-8", "--size", "1280x720", "--data-dir", dir}, true);
+    if (child.pid >= 0) WatchUntilDone(child.pid, child.output, &run);
+    run.peakMegabytes = kr::bench::Wait(child).peakMegabytes;
     run.frameRates = FrameRateLines(dir + "/kennelrun.log");
     return run;
 }
