@@ -35,14 +35,6 @@ unsigned char* FastDeflate(unsigned char* data, int length, int* outLength, int 
 
 namespace kr {
 
-namespace {
-
-// Every row filtered by its left neighbour ("sub"): stb otherwise tries all five filters on every row,
-// which costs more than the deflate. Set once, before any screenshot is written.
-[[maybe_unused]] const bool kSubFilter = (stbi_write_force_png_filter = 1, true);
-
-}  // namespace
-
 std::vector<uint8_t> ReadFramebuffer(int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -78,6 +70,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         return false;
     }
     Output out{file};
+    // Every row filtered by its left neighbour ("sub"): stb otherwise tries all five filters on every
+    // row, which costs more than the deflate.
+    stbi_write_force_png_filter = 1;
     const int encoded = stbi_write_png_to_func(&WriteToFile, &out, width, height, 4, rgba.data(), width * 4);
     const int saved = errno;
     const bool closed = std::fclose(file) == 0;
