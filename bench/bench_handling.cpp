@@ -1,7 +1,9 @@
 // How the van drives, as a player feels it: the police van on flat ground, driven with the controls a
 // keyboard gives (full throttle, full brake, full lock, nothing), on the fixed 1/60 s physics step. It
 // prints the figures (0–50 km/h, the stop from 50 km/h, the coast with the throttle let go, the lean at
-// full lock at 30 km/h, a 0.8 s tap of a steering key at 50 km/h) and then times one second of driving.
+// full lock at 30 km/h, a 0.8 s tap of a steering key at 50 km/h, the turning circle at full lock at 20, 36
+// and 50 km/h and how long full lock takes to turn through a street corner at 36 km/h) and then times one
+// second of driving.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +67,64 @@ struct Track {
     std::unique_ptr<PhysicsWorld> physics = CreatePhysics(engine);
     PoliceVan van;
 };
+
+// Full lock at a held speed (the throttle eased to keep it, as a player does round a corner): the
+// turning circle's diameter from the yaw rate once the turn has settled, the seconds to turn through 90°
+// from straight ahead, and the most the body leaned.
+struct Cornering {
+    float diameter = 0;
+    float speedKmh = 0;  // the mean speed on the circle
+    double quarterTurn = 0;
+    float lean = 0;
+};
+
+Cornering CornerAt(float kmh) {
+    Track t;
+    t.UpTo(kmh);
+    Cornering c;
+    const float heading0 = t.Heading();
+    auto turned = [&] {
+        float d = std::fabs(t.Heading() - heading0);
+        return d > 180 ? 360 - d : d;
+    };
+    auto hold = [&] {
+        const float error = kmh - t.Speed();
+        t.controller().SetInput(std::clamp(error * 0.5f, 0.0f, 1.0f), 1, std::clamp(-error * 0.2f, 0.0f, 1.0f));
+    };
+    double elapsed = 0;
+    while (elapsed < 6 && turned() < 90) {
+        hold();
+        t.engine.Step(kStep);
+        elapsed += kStep;
+        c.lean = std::max(c.lean, t.Lean());
+    }
+    c.quarterTurn = turned() >= 90 ? elapsed : -1;
+    // A further second on the circle: its radius is the speed over the yaw rate.
+    float from = t.Heading(), speed = 0, swept = 0;
+    for (int i = 0; i < 60; ++i) {
+        hold();
+        t.engine.Step(kStep);
+        float now = t.Heading(), d = now - from;
+        if (d > 180) d -= 360;
+        if (d < -180) d += 360;
+        swept += std::fabs(d);
+        from = now;
+        speed += std::fabs(t.Speed()) / 3.6f / 60;
+        c.lean = std::max(c.lean, t.Lean());
+    }
+    const float yawRate = swept * 3.14159265f / 180;  // radians over the second
+    c.diameter = yawRate > 0 ? 2 * speed / yawRate : 0;
+    c.speedKmh = speed * 3.6f;
+    return c;
+}
+
+void PrintCornering() {
+    for (float kmh : {20.0f, 36.0f, 50.0f}) {
+        Cornering c = CornerAt(kmh);
+        std::printf("full lock at %2.0f km/h           %6.1f m turning circle (at %4.1f km/h), 90 deg in %5.2f s, lean %4.1f deg\n",
+                    kmh, c.diameter, c.speedKmh, c.quarterTurn, c.lean);
+    }
+}
 
 // Each figure on a fresh track, so no manoeuvre starts where the last one left the van.
 void PrintFigures() {
@@ -147,6 +207,7 @@ BENCHMARK(BM_DrivingSecond)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     kr::PrintFigures();
+    kr::PrintCornering();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
