@@ -23,7 +23,7 @@ struct SteeringDef {
     float minDegrees = 2;         // full lock never narrows below this, however fast
     // Full lock narrows with speed so that it asks at most this sideways acceleration (m/s²) of the
     // tyres: a sharp turn at walking pace, a lane change rather than a swerve onto the pavement at speed.
-    float lateralLimit = 5;
+    float lateralLimit = 9;
     float wheelbase = 3;          // metres, front axle to rear axle, for the turning circle
     float rampSeconds = 0.25f;    // from straight to full lock with the input held
     float returnSeconds = 0.2f;   // from full lock back to straight with the input let go

@@ -84,6 +84,25 @@ INSTANTIATE_TEST_SUITE_P(Table, VanTurn,
                          ::testing::Values(TurnCase{30, 1, false}, TurnCase{50, 0.5f, false},
                                            TurnCase{60, 0.2f, false}, TurnCase{69, 1, false}));
 
+// A street corner at town speed: from 36 km/h, full lock with the throttle held open turns the van through
+// 90° within about 2 s, and it stays on its wheels.
+TEST_F(VanTest, FullLockAtTownSpeedTakesAStreetCorner) {
+    DriveUntil(1, 0, 0, 30, [&] { return Speed() >= 36; });
+    const Vec3 f = van.van->transform().forward();
+    float maxTilt = 0, turned = 0;
+    double seconds = DriveUntil(0.6f, 1, 0, 4, [&] {
+        maxTilt = std::max(maxTilt, Tilt());
+        Vec3 g = van.van->transform().forward();
+        turned = std::acos(std::clamp(Dot(f, g), -1.0f, 1.0f)) * 180 / 3.14159265f;
+        return turned >= 90;
+    });
+    RecordProperty("quarter_turn_at_36_s", std::to_string(seconds));
+    EXPECT_GE(turned, 90);
+    EXPECT_LT(seconds, 2.2);
+    EXPECT_LT(maxTilt, 20);
+    EXPECT_FALSE(RoofTouchedTerrain());
+}
+
 // A van let go with the throttle closed slows to walking pace within a few seconds, then rolls on.
 TEST_F(VanTest, ClosedThrottleSlowsToWalkingPaceInAFewSeconds) {
     DriveUntil(1, 0, 0, 30, [&] { return Speed() >= 50; });
