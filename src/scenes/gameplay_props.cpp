@@ -48,7 +48,7 @@ void AddLevelOneMarkers(Engine& engine) {
 // A road sign near the first delivery point, leaning a little as old signs do.
 void AddLeaningSign(Engine& engine) {
     GameObject& sign = engine.CreateObject("LeaningSign");
-    sign.transform().SetLocalPosition({548, 0, 581});
+    sign.transform().SetLocalPosition({548, 0, 587});
     Mesh(engine, &sign, "Pole", MeshShape::Cylinder, {0, 1.3f, 0}, {0.12f, 2.6f, 0.12f}, {0.6f, 0.62f, 0.65f, 1});
     Mesh(engine, &sign, "Board", MeshShape::Box, {0, 2.7f, 0}, {1.4f, 0.9f, 0.08f}, {0.15f, 0.4f, 0.85f, 1});
     sign.AddComponent<Rotation>();

@@ -53,14 +53,14 @@ TEST_F(RoutePlannerTest, EveryLevelsFirstLegRunsOnTheRoadsFromTheVanToTheMarkerW
 }
 
 TEST_F(RoutePlannerTest, KeepsToTheRightHandInnerLane) {
-    // Eastbound on the 573.3 street: right of east is south, 2 m off the centre-line.
-    DriveLine east = planner.Plan({470, 0, 573.3f}, {1, 0, 0}, {575, 0, 573.3f});
+    // Eastbound on the 577 street: right of east is south, 2 m off the centre-line.
+    DriveLine east = planner.Plan({470, 0, 577}, {1, 0, 0}, {575, 0, 577});
     ASSERT_GE(east.points.size(), 3u);
-    EXPECT_NEAR(east.points[1].z, 573.3f - RoutePlanner::kLaneOffset, 0.01f);
+    EXPECT_NEAR(east.points[1].z, 577 - RoutePlanner::kLaneOffset, 0.01f);
     // Westbound the same street keeps to its north side.
-    DriveLine west = planner.Plan({575, 0, 573.3f}, {-1, 0, 0}, {470, 0, 573.3f});
+    DriveLine west = planner.Plan({575, 0, 577}, {-1, 0, 0}, {470, 0, 577});
     ASSERT_GE(west.points.size(), 3u);
-    EXPECT_NEAR(west.points[1].z, 573.3f + RoutePlanner::kLaneOffset, 0.01f);
+    EXPECT_NEAR(west.points[1].z, 577 + RoutePlanner::kLaneOffset, 0.01f);
 }
 
 TEST_F(RoutePlannerTest, AVanJustOutsideAJunctionTurnsIntoTheCrossingRoadRatherThanTurningRound) {

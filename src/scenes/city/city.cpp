@@ -18,8 +18,8 @@ constexpr float kSidewalkWidth = 3;
 constexpr float kSidewalkTop = 0.15f;
 constexpr float kMarkingTop = 0.035f;
 
-// The tunnel: a covered stretch of the 326 avenue between the 334 and 573.3 streets.
-constexpr Vec3 kTunnelCenter{326, 0, 470};
+// The tunnel: a covered stretch of the 328 avenue between the 328 and 577 streets.
+constexpr Vec3 kTunnelCenter{328, 0, 470};
 constexpr float kTunnelHalfLength = 50;
 constexpr float kTunnelHalfWidth = 11.75f;  // walls outside the sidewalks
 constexpr float kTunnelHeight = 6.5f;
@@ -53,12 +53,28 @@ void BuildTerrain(Engine& engine, CityLayout& city, const CityLooks& looks) {
     city.terrain = &t;
 }
 
+// Where a road only bends a little (a jog of the avenue), it runs on without a junction square: its
+// markings and sidewalks carry on through the bend.
+constexpr float kShallowBendDot = 0.9f;
+
+bool IsShallowBend(const RoadNetwork& net, int node) {
+    std::vector<int> ends = net.Neighbours(node);
+    if (ends.size() != 2) return false;
+    const Vec3 at = net.nodes[size_t(node)].position;
+    Vec3 in = (at - net.nodes[size_t(ends[0])].position).Normalized();
+    Vec3 out = (net.nodes[size_t(ends[1])].position - at).Normalized();
+    return Dot(in, out) > kShallowBendDot;
+}
+
 // The part of an edge between its junction squares.
 GroundRect OpenStretch(const RoadNetwork& net, int edge, float halfWidth, float offset) {
     GroundRect r = net.EdgeRect(edge);
-    Vec3 right{std::cos(r.heading * 3.14159265f / 180), 0, -std::sin(r.heading * 3.14159265f / 180)};
-    r.center = r.center + right * offset;
-    r.halfLength = std::max(0.0f, r.halfLength - kJunctionHalf);
+    Vec3 forward{std::sin(r.heading * 3.14159265f / 180), 0, std::cos(r.heading * 3.14159265f / 180)};
+    Vec3 right{forward.z, 0, -forward.x};
+    const float trimFrom = IsShallowBend(net, net.edges[size_t(edge)].from) ? 0 : kJunctionHalf;
+    const float trimTo = IsShallowBend(net, net.edges[size_t(edge)].to) ? 0 : kJunctionHalf;
+    r.center = r.center + right * offset + forward * ((trimFrom - trimTo) / 2);
+    r.halfLength = std::max(0.0f, r.halfLength - (trimFrom + trimTo) / 2);
     r.halfWidth = halfWidth;
     return r;
 }
@@ -101,14 +117,15 @@ void BuildRoads(Engine& engine, CityLayout& city, const CityLooks& looks) {
                 .SetTag("road");
     }
     for (size_t n = 0; n < net.nodes.size(); ++n)
-        Slab(engine, &roads, "Junction", net.JunctionRect(int(n)), kJunctionTop, kRoadThickness, looks.asphalt, true)
-            .SetTag("road");
+        if (!IsShallowBend(net, int(n)))
+            Slab(engine, &roads, "Junction", net.JunctionRect(int(n)), kJunctionTop, kRoadThickness, looks.asphalt, true)
+                .SetTag("road");
     for (const GroundRect& f : net.forecourts)
         Slab(engine, &roads, "Forecourt", f, kRoadTop, kRoadThickness, looks.sidewalk, true).SetTag("road");
     BuildCrossings(engine, &roads, net, looks);
 }
 
-// Walls and a roof over the 326 avenue, and the volume inside them that darkens the scene.
+// Walls and a roof over the 328 avenue, and the volume inside them that darkens the scene.
 void BuildTunnel(Engine& engine, CityLayout& city, const CityLooks& looks) {
     GameObject& tunnel = engine.CreateObject("Tunnel", city.root);
     const Vec3 c = kTunnelCenter;

@@ -44,6 +44,27 @@ TEST(RoadNetwork, EveryStartLiesOnARoadAndFacesAlongIt) {
     }
 }
 
+// Each start stands in a lane running the way the van faces, near that lane's centre-line, and not on the
+// oncoming half: the lane's own road centre-line lies to the van's left.
+TEST(RoadNetwork, EveryStartStandsInALaneRunningItsWay) {
+    RoadNetwork net = MakeRoadNetwork();
+    for (const Place& p : kStarts) {
+        const Vec3 forward = Ahead({}, p.heading, 1);
+        const Lane* in = nullptr;
+        for (const Lane& lane : net.lanes) {
+            const Vec3 d = (lane.end - lane.start).Normalized();
+            const Vec3 right{d.z, 0, -d.x};
+            const float along = Dot(p.position - lane.start, d), across = Dot(p.position - lane.start, right);
+            if (Dot(d, forward) > 0.99f && std::fabs(across) < 0.5f && along > -8 && along < (lane.end - lane.start).Length())
+                in = &lane;
+        }
+        ASSERT_NE(in, nullptr) << p.what;
+        const Vec3 d = (in->end - in->start).Normalized();
+        const Vec3 centre = net.nodes[size_t(in->from)].position;
+        EXPECT_GT(Dot(p.position - centre, Vec3{d.z, 0, -d.x}), 1.5f) << p.what << ": right of the centre-line";
+    }
+}
+
 TEST(RoadNetwork, EveryMarkerOnARoadAndEveryAnchorOnPavement) {
     RoadNetwork net = MakeRoadNetwork();
     for (const Place& p : kMarkers) EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
