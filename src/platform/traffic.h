@@ -137,6 +137,7 @@ private:
     void ApplyTuning();
     void UpdateLights();
     void GatherObstacles();
+    void GiveWayToAPlacedVan();
     void WritePoses();
 
     std::unique_ptr<TrafficSim> sim_;
@@ -147,6 +148,8 @@ private:
     std::vector<ObjectRef> bodies_;  // non-kinematic bodies near which cars stop
     size_t bodiesSeenAt_ = 0;        // the engine's object count when `bodies_` was gathered
     int stepsSinceGather_ = 0;
+    bool vanSeen_ = false;
+    Vec3 vanAt_;  // where the van stood at the last step
 };
 
 }  // namespace kr

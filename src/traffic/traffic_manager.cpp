@@ -15,6 +15,12 @@ namespace {
 constexpr float kSpawnSpacing = 14;       // metres between places cars may start on
 constexpr int kRegatherSteps = 120;       // bodies are looked for again every two seconds
 constexpr const char* kVanName = "Police_Van";
+// A van that moved further than this in one step was put down, not driven.
+constexpr float kPlacedJump = 5;
+// A van put down finds its lane clear this far ahead, and the cars moved out of its way go at least this
+// far off, out of sight.
+constexpr float kClearAheadOfPlacedVan = 40;
+constexpr float kFarFromPlacedVan = 120;
 
 std::string Prefix() { return "TrafficManager: "; }
 
@@ -214,9 +220,27 @@ void TrafficManager::Step(double dt) {
         const Rigidbody* body = o->GetComponent<Rigidbody>();
         if (body && (!body->isKinematic() || o->name() == kVanName)) obstacles.push_back(Footprint(*o, *body));
     }
+    GiveWayToAPlacedVan();
     sim_->Step(dt, obstacles);
     WritePoses();
     UpdateLights();
+}
+
+// The van put down at a start place (seen for the first time, or further from where it stood a step ago
+// than it could drive) finds its way ahead clear: the cars in it are set down elsewhere.
+void TrafficManager::GiveWayToAPlacedVan() {
+    for (const ObjectRef& ref : bodies_) {
+        GameObject* o = ref.get();
+        if (!o || o->name() != kVanName || !o->activeInHierarchy()) continue;
+        const Rigidbody* body = o->GetComponent<Rigidbody>();
+        if (!body) continue;
+        const TrafficObstacle van = Footprint(*o, *body);
+        const bool placed = !vanSeen_ || (van.center - vanAt_).Length() > kPlacedJump;
+        vanSeen_ = true;
+        vanAt_ = van.center;
+        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses();
+        return;
+    }
 }
 
 // The bodies cars stop for: every rigid body that is not a traffic car. Looked for again when objects

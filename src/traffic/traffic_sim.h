@@ -102,6 +102,10 @@ public:
     // One step of `dt` seconds.
     void Step(double dt, const std::vector<TrafficObstacle>& obstacles);
 
+    // A body just put on the road: every car beside it or up to `ahead` metres in front of it, in its
+    // way, is set down at rest on a free place at least `farAway` metres from it. How many were moved.
+    int MakeRoom(const TrafficObstacle& body, float ahead, float farAway);
+
     // Horns so far, and where the last one was.
     uint64_t honks() const { return honks_; }
     Vec3 lastHonk() const { return lastHonk_; }
@@ -137,6 +141,11 @@ private:
     bool LaneFree(int index, int lane, float s) const;
     bool SlideClear(const TrafficCarState& car, int lane, float s, const std::vector<TrafficObstacle>& obstacles) const;
     Vec3 ShiftAt(const TrafficCarState& car, float travelled) const;
+
+    // traffic_room.cpp: clearing the way of a body put on the road.
+    bool InTheWay(int index, const TrafficObstacle& body, float ahead) const;
+    bool SpotFree(int lane, float distance, float length) const;
+    void SetDown(int index, int lane, float distance);
 
     // traffic_sim.cpp: bookkeeping.
     void IndexCars();

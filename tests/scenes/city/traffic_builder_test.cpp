@@ -10,6 +10,7 @@
 #include "platform/render.h"
 #include "scenes/city/city.h"
 #include "scenes/city/traffic_builder.h"
+#include "scenes/city/van.h"
 #include "traffic/traffic_fixture.h"
 
 namespace kr::testing {
@@ -214,6 +215,51 @@ TEST(CityTrafficSettings, TheSettingsCountReachesTheManager) {
     EXPECT_EQ(m->trafficCars, 12);
     EXPECT_EQ(m->carCount(), 12);
     EXPECT_EQ(settings.GetInt("trafficCars"), m->trafficCars);
+}
+
+// The van put down at each level's start finds its lane clear for 30 m ahead, even with a car standing
+// 15 m in front of that place: the cars in its way give way by going elsewhere, the others drive on.
+TEST_F(CityTraffic, AVanPutAtAStartFindsItsLaneClearAhead) {
+    struct Start {
+        Vec3 at;
+        float heading;
+    };
+    const Start starts[] = {{{460, 1.2f, 575}, 90},         {{730, 1.2f, 330}, 270},   {{585, 1.2f, 505}, 180},
+                            {{584.7f, 1.2f, 478.56f}, 0},   {{59, 1.2f, 236}, 90},     {{653, 1.2f, 622.1f}, -41},
+                            {{326, 1.2f, 571.5f}, 180},     {{762.3f, 1.2f, 387.11f}, 0}};
+    PoliceVan van = BuildPoliceVan(engine, {0, 1.2f, -300}, 0);
+    TrafficManager& traffic = Build(60, 3);
+    const TrafficGraph graph = TrafficGraphOf(city.roads);
+    Seconds(5);
+    int placed = 0, index = 100;
+    for (const Start& start : starts) {
+        const Vec3 forward{std::sin(start.heading * 3.14159265f / 180), 0, std::cos(start.heading * 3.14159265f / 180)};
+        const Vec3 blocker = start.at + forward * 15;
+        for (size_t l = 0; l < graph.lanes.size(); ++l) {
+            const Vec3 d = (graph.lanes[l].end - graph.lanes[l].start).Normalized();
+            const float along = Dot(blocker - graph.lanes[l].start, d);
+            const float across = Dot(blocker - graph.lanes[l].start, Vec3{d.z, 0, -d.x});
+            if (Dot(d, forward) < 0.99f || std::fabs(across) > 0.5f || along < 5 ||
+                along > (graph.lanes[l].end - graph.lanes[l].start).Length())
+                continue;
+            GameObject& car = BuildTrafficCar(engine, index++);
+            if (traffic.PlaceCar(*car.GetComponent<TrafficCar>(), int(l), along + 2.2f)) ++placed;
+            else engine.Destroy(car);
+        }
+        van.body->Teleport(start.at, Quat::FromEuler({0, start.heading, 0}));
+        Frames(2);
+        const Vec3 right{forward.z, 0, -forward.x};
+        for (TrafficCar* car : Cars()) {
+            const Vec3 rel = car->transform().position() - van.van->transform().position();
+            const float along = Dot(rel, forward), across = Dot(rel, right);
+            EXPECT_FALSE(along > -4 && along < 32 && std::fabs(across) < 2.3f)
+                << "start " << start.at.x << "," << start.at.z << ": " << car->gameObject().name() << " " << along
+                << " m ahead, " << across << " m across";
+        }
+        Seconds(3);
+    }
+    EXPECT_GE(placed, 4);  // most starts had a car put in their way
+    EXPECT_EQ(traffic.carCount(), 60 + placed);
 }
 
 }  // namespace
