@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/_ProgressPrefs.h"
+#include "gameplay/GamePlayScript.h"
 #include "navigation/ground.h"
 
 namespace kr {
@@ -131,7 +133,28 @@ GameObject* Minimap::Marker() const {
 void Minimap::Replan(Vec3 vanPosition, Vec3 forward, Vec3 target) {
     route_ = planner_ ? planner_->Plan(vanPosition, forward, target) : DriveLine{};
     plannedTarget_ = target;
-    nextPlan_ = engine().time().time + replanSeconds;
+    leg_ = 0;
+}
+
+bool Minimap::VanPlaced() {
+    if (placed_) return true;
+    const GamePlayScript* controller = GamePlayScript::Static;
+    if (!controller) return placed_ = true;  // a map without a level controller follows the van at once
+    const float limit = GamePlayScript::TimeLimit(_ProgressPrefs::GetCurrentLevelNumber());
+    placed_ = limit > 0 && controller->Count == limit;
+    return placed_;
+}
+
+size_t Minimap::LegOf(Vec3 vanPosition, float* distance) const {
+    size_t nearest = std::min(leg_, route_.points.size() - 2);
+    float best = 1e30f;
+    for (size_t i = nearest; i + 1 < route_.points.size(); ++i) {
+        float along = 0;
+        const float d = ground::DistanceToSegment(vanPosition, route_.points[i], route_.points[i + 1], &along);
+        if (d < best - 0.01f) best = d, nearest = i;
+    }
+    *distance = best;
+    return nearest;
 }
 
 void Minimap::OnLateUpdate() {
@@ -141,11 +164,17 @@ void Minimap::OnLateUpdate() {
     van_ = Flat(van->transform().position());
     const Vec3 f = Flat(van->transform().forward());
     if (f.Length() > 1e-3f) forward_ = f.Normalized();
-    GameObject* marker = Marker();
+    GameObject* marker = VanPlaced() ? Marker() : nullptr;
     if (marker) {
         const Vec3 target = Flat(marker->transform().position());
-        if (engine().time().time >= nextPlan_ || (target - plannedTarget_).Length() > kMarkerMoved)
-            Replan(van_, forward_, target);
+        bool stray = route_.empty();
+        if (!stray && engine().time().time >= nextPlan_) {
+            nextPlan_ = engine().time().time + replanSeconds;
+            float off = 0;
+            LegOf(van_, &off);
+            stray = off > offRouteMetres;
+        }
+        if (stray || (target - plannedTarget_).Length() > kMarkerMoved) Replan(van_, forward_, target);
     } else {
         route_ = {};
     }
@@ -167,23 +196,25 @@ void Minimap::DrawRoads() {
     }
 }
 
-// From the van's place on the line (the nearest of its legs) to the marker; the legs behind the van are
-// left out, so the line always starts at the arrow.
+// From the van's place on the line to the marker: the legs behind the van are left out, and the leg it is
+// on starts where the van stands beside it, so the line starts at the arrow and its length counts down as
+// the van drives along it. The van's leg is looked for from the last one onwards, so a route that passes
+// near itself is not taken up again further back.
 void Minimap::DrawRoute(Vec3 vanPosition) {
     std::vector<Vec3> points;
-    if (!route_.empty()) {
-        size_t nearest = 0;
-        float best = 1e30f;
-        for (size_t i = 0; i + 1 < route_.points.size(); ++i) {
-            float along = 0;
-            const float d = ground::DistanceToSegment(vanPosition, route_.points[i], route_.points[i + 1], &along);
-            if (d < best) best = d, nearest = i;
-        }
-        points.push_back(vanPosition);
-        points.insert(points.end(), route_.points.begin() + long(nearest) + 1, route_.points.end());
-    }
     routeMetres = 0;
-    for (size_t i = 0; i + 1 < points.size(); ++i) routeMetres += (Flat(points[i + 1] - points[i])).Length();
+    if (!route_.empty()) {
+        float off = 0;
+        leg_ = LegOf(vanPosition, &off);
+        const Vec3 a = route_.points[leg_], b = route_.points[leg_ + 1];
+        float along = 0;
+        ground::DistanceToSegment(vanPosition, a, b, &along);
+        points.push_back(vanPosition);
+        points.insert(points.end(), route_.points.begin() + long(leg_) + 1, route_.points.end());
+        routeMetres = std::fmax(Flat(b - a).Length() - along, 0.0f);
+        for (size_t i = leg_ + 1; i + 1 < route_.points.size(); ++i)
+            routeMetres += Flat(route_.points[i + 1] - route_.points[i]).Length();
+    }
     GameObject* layer = routeLayer_.get();
     while (layer && routeParts_.size() + 1 < points.size())
         routeParts_.push_back(&NewCapsule(*layer, "RouteLeg", deliveryColour));

@@ -5,6 +5,10 @@
 // and the route to it: the drive line the autopilot's route search gives, drawn over the roads, with
 // its length in metres under the map. A marker beyond the map's edge sits on the rim, in its direction.
 //
+// The length is the drawn route's, from the van's place on it to the marker. The route is searched again
+// only when the marker moves or the van strays from it, so while the van follows it the figure only
+// falls. Before the level has placed the van (the tutorial's wait) the map shows no route and no figure.
+//
 // The map is made of plain UI widgets under the component's own object (a RectTransform on a canvas):
 // one capsule per road, a pool of capsules for the route, a dot and a label. The scene builder hands it
 // the road network with SetRoads; without one the map shows no roads and no route.
@@ -22,7 +26,8 @@ class Minimap : public Component {
 public:
     float radiusPx = 112;        // the map disc's radius, reference pixels
     float viewMetres = 260;      // metres from the van to the disc's edge
-    float replanSeconds = 0.5f;  // game seconds between route searches (sooner when the marker moves)
+    float replanSeconds = 0.5f;  // game seconds between checks of whether the van still follows the route
+    float offRouteMetres = 10;   // the van this far from the drawn route has left it: the route is searched again
     Color parkingColour{0.2f, 0.55f, 1, 1};
     Color deliveryColour{1, 0.78f, 0.15f, 1};
     std::string vanName = "Police_Van";
@@ -48,6 +53,10 @@ private:
     void Replan(Vec3 vanPosition, Vec3 forward, Vec3 target);
     void DrawRoads();
     void DrawRoute(Vec3 vanPosition);
+    // Whether the level's set-up has placed the van (its clock has been set to the level's limit).
+    bool VanPlaced();
+    // The leg of the route the van is on (from the last one it was on, onwards) and how far it is from it.
+    size_t LegOf(Vec3 vanPosition, float* distance) const;
     void DrawMarker(Vec3 target, bool shown);
     // Places a capsule widget over the part of a–b inside the disc; hides it when none is.
     void PlaceCapsule(GameObject& capsule, Vec2 a, Vec2 b, float thickness, float inset) const;
@@ -57,6 +66,8 @@ private:
     DriveLine route_;
     Vec3 plannedTarget_;
     double nextPlan_ = 0;
+    size_t leg_ = 0;  // the route's leg the van was last on
+    bool placed_ = false;
     Vec3 van_, forward_{0, 0, 1};
     ObjectRef vanObject_;
     mutable ObjectRef parkingMarker_, deliveryMarker_;

@@ -4,6 +4,7 @@
 #include "gameplay/GamePlayScript.h"
 #include "gameplay/Minimap.h"
 #include "navigation/route_planner.h"
+#include "platform/physics.h"
 #include "scenes/city/city.h"
 #include "scenes/scenes.h"
 
@@ -47,6 +48,56 @@ TEST_F(MinimapTest, TheVanSitsInTheMiddleHeadingUp) {
     EXPECT_NEAR(map().ToMap(ahead).y, 50 * perMetre, 1e-2);
     EXPECT_NEAR(map().ToMap(ahead).x, 0, 1e-2);
     EXPECT_NEAR(map().ToMap(right).x, 50 * perMetre, 1e-2);
+}
+
+// The van carried along the drawn route to the parking point, a metre at a time: the figure under the
+// map counts down and never rises, however the search would have picked its way from each place.
+TEST_F(MinimapTest, TheFigureOnlyFallsWhileTheVanFollowsTheRoute) {
+    GameObject& van = *engine.FindByName("Police_Van");
+    auto* body = van.GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const DriveLine line = map().route();
+    ASSERT_FALSE(line.empty());
+    float last = map().routeMetres;
+    int rises = 0;
+    for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+        const Vec3 a = line.points[i], b = line.points[i + 1];
+        const float length = (b - a).Length();
+        const Quat heading = Quat::LookRotation((b - a).Normalized());
+        for (float s = 0; s < length; s += 1) {
+            body->Teleport(Lerp(a, b, s / length) + Vec3{0, 1.1f, 0}, heading);
+            Frames(3);
+            if (map().routeMetres > last + 0.5f && rises++ < 3)
+                ADD_FAILURE() << "rose from " << last << " to " << map().routeMetres << " m at " << a.x << "," << a.z;
+            last = map().routeMetres;
+        }
+    }
+    EXPECT_EQ(rises, 0);
+    EXPECT_LT(last, 12);
+}
+
+// During the first play's tutorial the van has not been placed: the map shows no route and no figure;
+// once the level is set up it does.
+class MinimapTutorialTest : public GameplayTest {
+protected:
+    MinimapTutorialTest() {
+        RegisterScenes(engine);
+        store->SetInt("Tutorial", 0);
+        store->SetInt("levelConditions", 1);
+        engine.Boot(2);
+        Seconds(1);
+    }
+};
+
+TEST_F(MinimapTutorialTest, ShowsNoFigureUntilTheVanIsPlaced) {
+    Minimap& map = *engine.FindByName("Minimap")->GetComponent<Minimap>();
+    EXPECT_EQ(map.distanceText->text, "");
+    EXPECT_FLOAT_EQ(map.routeMetres, 0);
+    EXPECT_TRUE(map.route().empty());
+    GamePlayScript::Static->OnTutorialSkip();
+    Frames(2);
+    EXPECT_NEAR(map.routeMetres, 80, 10);  // level 1: 80 m along the street to the delivery point
+    EXPECT_EQ(map.distanceText->text, std::to_string(std::lround(map.routeMetres)) + " m");
 }
 
 TEST(MinimapClip, KeepsOnlyThePartOfASegmentInsideTheDisc) {
