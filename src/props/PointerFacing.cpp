@@ -10,27 +10,42 @@ namespace kr {
 KR_REGISTER(PointerFacing)
 
 void PointerFacing::Describe(TypeBuilder<PointerFacing>& t) {
-    t.Field("pitch", &PointerFacing::pitch).Field("maxRoll", &PointerFacing::maxRoll);
+    t.Field("maxScreenShare", &PointerFacing::maxScreenShare).Field("arrowLength", &PointerFacing::arrowLength);
 }
 
-float PointerFacing::RollTowards(Vec3 camera) const {
-    const float across = std::sqrt(camera.x * camera.x + camera.y * camera.y);
-    const float distance = camera.Length();
-    if (across < 1e-4f || distance < 1e-4f) return 0;
-    // Top and bottom look alike, so the face nearer the camera turns to it: never more than a quarter.
-    const float degrees = -std::atan2(camera.x, std::fabs(camera.y)) * 180 / 3.14159265f;
-    // Seen along its own axis the arrow shows its tail whatever its roll: no roll there, full roll once
-    // the camera stands well off the axis, so the pointer never flips as the camera passes behind it.
-    const float t = std::clamp((across / distance - 0.15f) / 0.35f, 0.0f, 1.0f);
-    return std::clamp(degrees, -maxRoll, maxRoll) * t * t * (3 - 2 * t);
+namespace {
+// Below this share of its length left on the screen, the direction is read as straight ahead or behind.
+constexpr float kEndOn = 0.35f;
+}  // namespace
+
+Quat PointerFacing::FaceOn(Vec3 direction, Vec3 view, Vec3 cameraUp) {
+    Vec3 onScreen = direction - view * Dot(direction, view);
+    const float across = onScreen.Length();
+    if (across < kEndOn) {
+        // Nearly along the line of sight: a marker ahead points up the screen, one behind points down.
+        Vec3 up = cameraUp - view * Dot(cameraUp, view);
+        up = up.Length() > 1e-4f ? up.Normalized() : Vec3{0, 1, 0};
+        onScreen = onScreen + up * ((Dot(direction, view) >= 0 ? 1.0f : -1.0f) * (kEndOn - across));
+    }
+    return Quat::LookRotation(onScreen.Normalized(), view * -1.0f);
+}
+
+float PointerFacing::ScaleAt(float distance, float fieldOfView) const {
+    const float screenMetres = 2 * distance * std::tan(fieldOfView * 3.14159265f / 360);
+    return std::clamp(maxScreenShare * screenMetres / std::fmax(arrowLength, 0.01f), 0.0f, 1.0f);
 }
 
 void PointerFacing::OnLateUpdate() {
     const Camera* camera = Camera::Main(engine());
     const GameObject* pointer = gameObject().parent();
     if (!camera || !pointer) return;
-    const Vec3 local = pointer->transform().InverseTransformPoint(camera->transform().position());
-    transform().SetLocalEulerAngles({pitch, 0, RollTowards(local)});
+    const Vec3 toPointer = transform().position() - camera->transform().position();
+    const float distance = toPointer.Length();
+    if (distance < 1e-3f) return;
+    const Quat world = FaceOn(pointer->transform().forward(), toPointer / distance, camera->transform().up());
+    transform().SetLocalRotation(pointer->transform().rotation().Inverse() * world);
+    const float scale = ScaleAt(distance, camera->fieldOfView);
+    transform().SetLocalScale({scale, scale, scale});
 }
 
 }  // namespace kr

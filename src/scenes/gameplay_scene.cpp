@@ -97,9 +97,9 @@ GameObject& AddDogGroup(Engine& engine, const char* anchor, bool boarding) {
 
 // The navigation pointer floats a metre over the van's roof, where the chase camera looks down on it;
 // ArrowLookAt turns it towards the current marker and PointerGlow lights it in that marker's colour.
-// Inside, PointerFacing rolls and tips the arrow so its top face turns to the camera, it is thick enough
-// to stay an arrow edge-on, a dark rim a little wider than the body outlines it against a bright sky,
-// and a translucent shell around it carries the glow.
+// Inside, PointerFacing lays the arrow face-on to the camera and keeps it small on the screen; a dark
+// rim a little wider than the body outlines it against a bright sky, and a translucent shell around it
+// carries the glow.
 void AddNavigationArrow(Engine& engine, GameObject& van) {
     GameObject& arrow = engine.CreateObject("NavigationArrow", &van);
     arrow.transform().SetLocalPosition({0, 2.7f, 0});
