@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gameplay/SightFader.h"
 #include "platform/physics.h"
 
 namespace kr {
@@ -36,8 +37,11 @@ bool IsPartOf(const GameObject* o, const GameObject& root) {
     return false;
 }
 
-// Things that move through the picture are not walls: the camera does not dart in for them.
-bool IsPassing(const GameObject& o, const GameObject& target) {
+// Things that move through the picture are not walls, nor are thin poles and trunks (they fade): the
+// camera does not dart in for them.
+bool IsPassing(const Collider& c, const GameObject& target) {
+    if (IsThin(c)) return true;
+    const GameObject& o = c.gameObject();
     for (const GameObject* p = &o; p; p = p->parent())
         if (p->tag() == "TrafficCar" || p->tag() == "Dog") return true;
     return IsPartOf(&o, target);
@@ -110,7 +114,7 @@ Vec3 ChaseCamera::Unobstructed(Vec3 pivot, Vec3 wanted, const GameObject& target
         RaycastHit hit;
         if (!Physics::Raycast(engine(), from, dir, length - travelled, &hit)) return wanted;
         const float along = travelled + hit.distance;
-        if (!hit.collider || !IsPassing(hit.collider->gameObject(), target)) {
+        if (!hit.collider || !IsPassing(*hit.collider, target)) {
             const float keep = std::fmax(along - wallMargin, 0.5f);
             return pivot + dir * std::fmin(keep, length);
         }
@@ -119,6 +123,24 @@ Vec3 ChaseCamera::Unobstructed(Vec3 pivot, Vec3 wanted, const GameObject& target
         if (travelled >= length) return wanted;
     }
     return wanted;
+}
+
+Vec3 ChaseCamera::ClearView(Vec3 pivot, Vec3 wanted, const GameObject& target) const {
+    Vec3 eye = Unobstructed(pivot, wanted, target);
+    const float want = (wanted - pivot).Length();
+    const float pulled = want > 1e-3f ? 1 - (eye - pivot).Length() / want : 0;
+    if (pulled > 0.01f) eye = Unobstructed(pivot, eye + Vec3{0, riseWhenPulledIn * pulled, 0}, target);
+    // Still inside the van's own box (a wall right at its back): straight up over the roof.
+    const Collider* body = target.GetComponent<Collider>();
+    if (body && !body->isTrigger) {
+        const Transform& t = target.transform();
+        const Vec3 local = t.InverseTransformPoint(eye);
+        const Vec3 half = body->size * 0.5f + Vec3{bodyMargin, bodyMargin, bodyMargin};
+        const Vec3 d = local - body->center;
+        if (std::fabs(d.x) < half.x && std::fabs(d.y) < half.y && std::fabs(d.z) < half.z)
+            eye = t.TransformPoint({local.x, body->center.y + half.y, local.z});
+    }
+    return eye;
 }
 
 // The van's velocity from its moves between frames, smoothed a little: the camera needs no physics body
@@ -175,7 +197,7 @@ void ChaseCamera::OnLateUpdate() {
         look_ = SmoothDamp(look_, lookOffset, lookVelocity_, lookSmoothTime, dt);
     }
     const Vec3 pivot = position + Vec3{0, lookHeight + 0.6f, 0};
-    const Vec3 placed = shot_ ? position + smoothed_ : Unobstructed(pivot, position + smoothed_, *target);
+    const Vec3 placed = shot_ ? position + smoothed_ : ClearView(pivot, position + smoothed_, *target);
     const Vec3 shake = ShakeOffset(dt);
     Place(placed + shake, position + look_ + shake);
 }

@@ -2,9 +2,11 @@
 // The driving camera: follows the van ("Police_Van") from behind and above, far enough back that the van
 // stays small (about an eighth of the screen at most) and the traffic ahead shows over it. It looks ahead
 // along the van's velocity and rises a little with speed, each on a critically damped spring, so turns
-// feel smooth at any frame rate. When a building (any solid collider that is not the van, a traffic car
-// or a dog) stands between the van and the camera, the camera pulls in in front of it at once rather than
-// looking through the wall. Follows game time: at time scale 0 it stands still.
+// feel smooth at any frame rate. When a building (any solid collider that is not the van, a traffic car,
+// a dog or a thin pole or trunk, which SightFader fades instead) stands between the van and the camera,
+// the camera pulls in in front of it at once rather than looking through the wall, and the closer it is
+// pulled in the higher it rises, so that it looks down over the roof and never sits in the van's body.
+// Follows game time: at time scale 0 it stands still.
 //
 // Another component can take the camera over for a while (a cut-scene framing): SetShot gives the eye and
 // the point looked at, and the same springs carry the camera there and, after ClearShot, back behind the
@@ -31,6 +33,8 @@ public:
     float smoothTime = 0.25f;   // seconds for the spring to take up most of a change
     float lookSmoothTime = 0.35f;  // the same for the point looked at
     float wallMargin = 0.35f;   // metres kept from a wall the camera pulls in front of
+    float riseWhenPulledIn = 2.5f;  // metres the camera rises when a wall pulls it right in to the van
+    float bodyMargin = 0.6f;    // metres the camera keeps clear of the van's own box
     float snapDistance = 40;    // a van this far from where the camera wants to be (a teleport) is jumped to
 
     // The camera taken over: it moves to `eye`, looking at `look`, on the same springs; walls are the
@@ -53,6 +57,9 @@ public:
     static Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt);
     // `wanted` pulled in along the line from `pivot` so no wall stands between them.
     Vec3 Unobstructed(Vec3 pivot, Vec3 wanted, const GameObject& target) const;
+    // Where the camera goes for a wanted place: pulled in before any wall, raised the more the closer it
+    // was pulled in, and lifted over the van's roof should it still be inside the van's box.
+    Vec3 ClearView(Vec3 pivot, Vec3 wanted, const GameObject& target) const;
 
 private:
     struct Shot {

@@ -5,6 +5,7 @@
 #include "props/ArrowLookAt.h"
 #include "gameplay/BestRun.h"
 #include "gameplay/ChaseCamera.h"
+#include "gameplay/SightFader.h"
 #include "ghost/GhostRun.h"
 #include "props/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
@@ -176,6 +177,7 @@ DogStopView& AddCamera(Engine& engine, GameObject& van) {
     camera.transform().SetPosition(van.transform().TransformPoint({0, 3.4f, -9}));
     camera.AddComponent<Camera>().fieldOfView = 60;
     camera.AddComponent<ChaseCamera>().targetName = van.name();
+    camera.AddComponent<SightFader>().targetName = van.name();
     // After the chase camera, so it blends from the view that camera made of the frame.
     auto& stopView = camera.AddComponent<DogStopView>();
     stopView.vanName = van.name();

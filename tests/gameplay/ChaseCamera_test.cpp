@@ -1,5 +1,6 @@
 // The chase camera: where it settles, how it follows a turn, and that it stays out of buildings.
 #include "gameplay/ChaseCamera.h"
+#include "gameplay/SightFader.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,51 @@ TEST_F(ChaseCameraTest, PullsInFrontOfABuildingInsteadOfLookingThroughIt) {
     engine.Destroy(*engine.FindByName("Building"));
     Seconds(1.5);
     EXPECT_NEAR(Eye().z, -chase->distance, 0.1);
+}
+
+// Backed right up to a wall or a tree (its bumper 0.3 m off): the camera never sits in the van's body or
+// the wall; it rises and looks down over the roof.
+TEST_F(ChaseCameraTest, BackedUpToAWallTheCameraRisesOverTheRoofNeverIntoTheVan) {
+    Heading(0);
+    for (float gap : {0.3f, 1.5f}) {
+        GameObject& wall = Building({0, 5, -2.5f - gap - 0.5f}, {30, 10, 1});
+        Seconds(1);
+        const Vec3 local = van.transform().InverseTransformPoint(Eye());
+        const bool inBody = std::fabs(local.x) < 1.3f && local.y < 2.4f && std::fabs(local.z) < 2.8f;
+        EXPECT_FALSE(inBody) << "gap " << gap << ": eye at " << local.x << "," << local.y << "," << local.z;
+        EXPECT_GT(Eye().z, -2.5f - gap) << "gap " << gap << ": in the wall";
+        EXPECT_GT(Eye().y, 0.5f + 2 + 0.5f) << "gap " << gap << ": over the roof";
+        EXPECT_LT(camera.transform().forward().y, -0.2f) << "looking down over the roof";
+        engine.Destroy(wall);
+        Seconds(1.5);
+    }
+}
+
+// A signal pole between the camera and the van: the camera stays where it is, and the pole (its whole
+// signal) fades while it stands in the way, then comes back.
+TEST_F(ChaseCameraTest, AThinPoleInTheWayFadesInsteadOfPullingTheCameraIn) {
+    auto& fader = camera.AddComponent<SightFader>();
+    Heading(0);
+    GameObject& signal = engine.CreateObject("TrafficLight");
+    signal.transform().SetLocalPosition({0, 0, -5});
+    GameObject& pole = engine.CreateObject("SignalPole", &signal);
+    pole.transform().SetLocalPosition({0, 2.5f, 0});
+    pole.transform().SetLocalScale({0.2f, 5, 0.2f});
+    pole.AddComponent<Collider>();  // one unit, scaled: 0.2 m across
+    pole.AddComponent<MeshRenderer>();
+    GameObject& head = engine.CreateObject("SignalHousing", &signal);
+    head.transform().SetLocalPosition({0, 4.6f, 0});
+    MeshRenderer& housing = head.AddComponent<MeshRenderer>();
+    Seconds(1);
+    EXPECT_NEAR(Eye().z, -chase->distance, 0.1) << "pulled in for a pole";
+    EXPECT_LT(fader.AlphaOf(signal), 0.3f);
+    EXPECT_TRUE(housing.transparent);
+    EXPECT_LT(housing.material().color.a, 0.3f);
+    signal.transform().SetLocalPosition({20, 0, -5});
+    Seconds(1);
+    EXPECT_FLOAT_EQ(fader.AlphaOf(signal), 1);
+    EXPECT_FALSE(housing.transparent);
+    EXPECT_FLOAT_EQ(housing.material().color.a, 1);
 }
 
 TEST_F(ChaseCameraTest, JumpsAfterAVanTeleportAndRidesFreeOfAParent) {
