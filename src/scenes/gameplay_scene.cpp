@@ -6,6 +6,7 @@
 #include "gameplay/BestRun.h"
 #include "gameplay/ChaseCamera.h"
 #include "gameplay/SightFader.h"
+#include "ghost/GhostFade.h"
 #include "ghost/GhostRun.h"
 #include "props/AtmoXfade.h"
 #include "gameplay/CollisionScript.h"
@@ -256,7 +257,9 @@ void BuildGamePlayScene(Engine& engine) {
     health.Hearts = hud.hearts;
     WireController(gps, van, hud, panels, std::move(levelRoots), health);
     controller.AddComponent<BestRun>().resultTexts = panels.resultTexts;
-    engine.CreateObject("Ghost").AddComponent<GhostRun>().ghostVan = &BuildGhostVan(engine);
+    GameObject& ghostVan = BuildGhostVan(engine);
+    ghostVan.AddComponent<GhostFade>();
+    engine.CreateObject("Ghost").AddComponent<GhostRun>().ghostVan = &ghostVan;
 }
 
 }  // namespace kr

@@ -105,22 +105,39 @@ GameObject& RoofVolume(Engine& engine, GameObject& van) {
 
 }  // namespace
 
-GameObject& BuildGhostVan(Engine& engine) {
-    auto ghostly = [](const char* name, Color c) {
-        c.a = 0.5f;
-        return MakeMaterial(name, c);
+constexpr float kGhostAlpha = 0.35f;
+
+// The ghost's looks: each of the van's colours drawn faintly, tinted towards a pale blue, so it reads as
+// the van's own shape and not as a second van.
+VanLooks GhostLooks() {
+    const Color tint{0.55f, 0.85f, 1, 1};
+    auto ghostly = [&](const std::shared_ptr<Material>& m) {
+        Color c = m->color;
+        c = {c.r + (tint.r - c.r) * 0.5f, c.g + (tint.g - c.g) * 0.5f, c.b + (tint.b - c.b) * 0.5f, kGhostAlpha};
+        return MakeMaterial("Ghost" + m->name, c);
     };
-    const auto shell = ghostly("GhostBody", {0.55f, 0.88f, 1, 1});
-    const auto band = ghostly("GhostBand", {0.2f, 0.45f, 1, 1});
-    const auto glass = ghostly("GhostGlass", {0.1f, 0.15f, 0.25f, 1});
+    VanLooks looks;
+    for (std::shared_ptr<Material>* m : {&looks.body, &looks.band, &looks.glass, &looks.bar, &looks.red, &looks.blue,
+                                         &looks.tyre, &looks.hub, &looks.lamp})
+        *m = ghostly(*m);
+    return looks;
+}
+
+GameObject& BuildGhostVan(Engine& engine) {
+    const VanLooks looks = GhostLooks();
     GameObject& ghost = engine.CreateObject("GhostVan");
-    const Vec3 c = kVanBoxCenter, s = kVanBoxSize;
-    AddPart(engine, &ghost, "Body", MeshShape::Box, c, s, shell, true, true);
-    AddPart(engine, &ghost, "Band", MeshShape::Box, {0, c.y - 0.15f, 0}, {s.x + 0.04f, 0.28f, s.z - 0.3f}, band, true, true);
-    AddPart(engine, &ghost, "Windscreen", MeshShape::Box, {0, c.y + 0.45f, s.z / 2 + 0.01f}, {s.x - 0.2f, 0.6f, 0.04f}, glass,
-            true, true);
-    AddPart(engine, &ghost, "LightBar", MeshShape::Box, {0, c.y + s.y / 2 + 0.1f, 0.9f}, {1.3f, 0.16f, 0.35f}, band, true,
-            true);
+    PoliceVan parts;
+    AddBodywork(engine, ghost, looks);
+    AddLightBar(engine, ghost, parts, looks);
+    AddRearDoors(engine, ghost, parts, looks);
+    AddWheels(engine, ghost, VehicleDef{}, looks);
+    std::vector<GameObject*> open{&ghost};
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        if (auto* r = o->GetComponent<MeshRenderer>()) r->transparent = true;
+        open.insert(open.end(), o->children().begin(), o->children().end());
+    }
     ghost.SetActive(false);
     return ghost;
 }

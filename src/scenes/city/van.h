@@ -32,8 +32,8 @@ inline constexpr Vec3 kVanBoxCenter{0, 0.35f, 0};
 // "Police_Van" at `position` facing `heading` (degrees), as a root object.
 PoliceVan BuildPoliceVan(Engine& engine, Vec3 position = {}, float heading = 0);
 
-// The ghost of the best run: the van's body, band, windows and light bar, translucent, with no body and
-// no collider, so nothing meets it. "GhostVan", hidden.
+// The ghost of the best run: the van's own shape (body, band, windows, light bar, doors, wheels), faint
+// and tinted pale blue, translucent, with no body and no collider, so nothing meets it. "GhostVan", hidden.
 GameObject& BuildGhostVan(Engine& engine);
 
 // A target marker: a trigger volume 10 × 4 × 10 m standing on the ground at the object's origin, with
