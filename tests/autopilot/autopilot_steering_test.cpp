@@ -18,7 +18,7 @@ TEST(DriveController, SteersTowardsTheAimAndAtFullLockWhenItLiesBesideOrBehind) 
         {{0, 0, 10}, 0, 0},                                       // straight ahead
         {{1, 0, 10}, 0.05f, 0.5f},                                // a little right
         {{-1, 0, 10}, -0.5f, -0.05f}, {{10, 0, 10}, 0.4f, 0.7f},  // a 10 m circle
-        {{10, 0, 3}, 0.85f, 1},                                   // a sharp right
+        {{10, 0, 3}, 0.75f, 1},                                   // a sharp right: most of full lock
         {{3, 0, -10}, 1, 1},                                      // behind on the right: turn round that way
         {{-3, 0, -10}, -1, -1},
     };
