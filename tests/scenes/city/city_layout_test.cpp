@@ -90,7 +90,7 @@ TEST(RoadNetwork, EveryStartLiesOnARoadAndFacesAlongIt) {
 // oncoming half: the lane's own road centre-line lies to the van's left.
 TEST(RoadNetwork, EveryStartStandsInALaneRunningItsWay) {
     RoadNetwork net = MakeRoadNetwork();
-    for (const Place& p : kStarts) {
+    for (const Spot& p : Starts()) {
         const Vec3 forward = Ahead({}, p.heading, 1);
         const Lane* in = nullptr;
         for (const Lane& lane : net.lanes) {
