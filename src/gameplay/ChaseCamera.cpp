@@ -31,12 +31,6 @@ Vec3 Flat(Vec3 forward) {
     return f.Length() > 1e-4f ? f.Normalized() : Vec3{0, 0, 1};
 }
 
-bool IsPartOf(const GameObject* o, const GameObject& root) {
-    for (; o; o = o->parent())
-        if (o == &root) return true;
-    return false;
-}
-
 // Things that move through the picture are not walls, nor are thin poles and trunks (they fade): the
 // camera does not dart in for them.
 bool IsPassing(const Collider& c, const GameObject& target) {

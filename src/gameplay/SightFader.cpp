@@ -30,13 +30,13 @@ std::vector<MeshRenderer*> RenderersOf(GameObject& prop) {
     return out;
 }
 
+}  // namespace
+
 bool IsPartOf(const GameObject* o, const GameObject& root) {
     for (; o; o = o->parent())
         if (o == &root) return true;
     return false;
 }
-
-}  // namespace
 
 bool IsThin(const Collider& collider) {
     if (collider.isTrigger || collider.shape != ColliderShape::Box) return false;

@@ -14,6 +14,8 @@ namespace kr {
 // A solid no wider than `kThinMetres` either way across: a pole or a trunk, not a wall.
 inline constexpr float kThinMetres = 1.0f;
 bool IsThin(const Collider& collider);
+// Whether `o` is `root` or lies under it.
+bool IsPartOf(const GameObject* o, const GameObject& root);
 
 class SightFader : public Component {
     KR_COMPONENT(SightFader)
