@@ -191,8 +191,10 @@ std::atomic<bool> backgroundDecoding{false};
 
 }  // namespace
 
-void FitImage(DecodedImage& image, ImageFit fit) {
-    const ImageFit size = FittedSize(image.width, image.height, fit);
+namespace {
+
+// Scales `image` to exactly `size`, no larger than it is.
+void ScaleDownTo(DecodedImage& image, ImageFit size) {
     if (size.width == image.width && size.height == image.height) return;
     const auto columns = Taps(image.width, size.width);
     const auto rows = Taps(image.height, size.height);
@@ -233,6 +235,10 @@ void FitImage(DecodedImage& image, ImageFit fit) {
     image.rgba = std::move(pixels);
 }
 
+}  // namespace
+
+void FitImage(DecodedImage& image, ImageFit fit) { ScaleDownTo(image, FittedSize(image.width, image.height, fit)); }
+
 ImageFormat SniffImageFormat(std::string_view bytes) {
     static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
     if (bytes.substr(0, kPng.size()) == kPng) return ImageFormat::Png;
@@ -252,7 +258,8 @@ bool DecodeImage(std::string_view bytes, DecodedImage& out, std::string* error, 
         case ImageFormat::Jpeg: decoded = DecodeJpeg(bytes, out, error, limits, fit); break;
         case ImageFormat::Unknown: return Fail(error, "not a PNG or JPEG image");
     }
-    if (decoded) FitImage(out, fit);
+    // The size comes from the file's own, not from a JPEG's reduced size, which is rounded up.
+    if (decoded) ScaleDownTo(out, FittedSize(out.sourceWidth, out.sourceHeight, fit));
     return decoded;
 }
 
