@@ -64,7 +64,7 @@ private:
     bool ParsePieces(const std::string& body);
     void RemoveUnwanted();
     void ShowPlacements();
-    // The largest size a slot takes on the screen, in pixels; the texture limit when no slot is on it.
+    // The largest size a slot takes on the screen, in pixels; the texture limit when no slot is on a canvas.
     Vec2 IconFit() const;
     bool ApplyImage(IconAd& ad, size_t index, const TextureDecode& decode);
     void LogText(const std::string& text) const;

@@ -46,14 +46,18 @@ Routine ServerIconAD::GetTextureForAds(size_t index) {
     ApplyImage(fetchedAds[index], index, *decode);
 }
 
+// The slot's own size on its canvas, not its rectangle of the moment: a panel sliding or scaling in
+// would otherwise make the icons as small as the panel was when they came.
 Vec2 ServerIconAD::IconFit() const {
     Vec2 fit{0, 0};
     for (const ObjectRef& slot : iconsPlacements) {
         const GameObject* object = slot.get();
         const RectTransform* place = object ? object->GetComponent<RectTransform>() : nullptr;
-        if (!place) continue;
-        const Rect r = place->ScreenRect();
-        fit = {std::max(fit.x, std::ceil(r.width)), std::max(fit.y, std::ceil(r.height))};
+        const Canvas* canvas = nullptr;
+        for (const GameObject* o = object; o && !canvas; o = o->parent()) canvas = o->GetComponent<Canvas>();
+        if (!place || !canvas) continue;
+        const Vec2 size = place->size() * canvas->scaleFactor();
+        fit = {std::max(fit.x, std::ceil(size.x)), std::max(fit.y, std::ceil(size.y))};
     }
     if (fit.x < 1 || fit.y < 1) return {static_cast<float>(kMaxTextureSide), static_cast<float>(kMaxTextureSide)};
     return fit;

@@ -11,6 +11,7 @@
 #include "crosspromo/TSIconAds.h"
 #include "engine/device/headless_device.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
 #include "crosspromo/test_images.h"
@@ -196,11 +197,15 @@ TEST_F(ServerIconADTest, ALargeFeedIsReadToItsCapAndOnlyTheSlotsIconsAreFetchedA
     for (size_t i = 5; i < fetcher.fetchedAds.size(); ++i) ASSERT_FALSE(fetcher.fetchedAds[i].ready) << i;
 }
 
-// The texture is no larger than the slot shows it on the screen; the sprite keeps the image's own size in
-// the world (pixels per unit scaled with it).
+// The texture is no larger than the slot shows it on the screen (120 reference pixels on a 1080-pixel
+// screen: 180), whatever scale its panel stands at while it slides in; the sprite keeps the image's own
+// size in the world (pixels per unit scaled with it).
 TEST_F(ServerIconADTest, IconsAreDecodedAtTheSizeTheirSlotTakesOnTheScreen) {
     slotSide = 120;
     ServerIconAD& fetcher = MakeFetcher(2);
+    engine.screen().width = 1920;
+    engine.screen().height = 1080;
+    fetcher.AdsPanel->transform().SetLocalScale({0, 0, 1});
     AnswerFeed("[" + Entry(1, "com.wide", true, "http://img.test/wide.png") + "," +
                Entry(2, "com.small", true, "http://img.test/small.jpg") + "]");
     FakeWeb::Answer(RequestTo("http://img.test/wide.png"), 200, test::EncodePng(1024, 512));
@@ -208,9 +213,9 @@ TEST_F(ServerIconADTest, IconsAreDecodedAtTheSizeTheirSlotTakesOnTheScreen) {
     Frames(1);
     const IconAd& wide = fetcher.fetchedAds[0];
     ASSERT_TRUE(wide.ready);
-    EXPECT_EQ(wide.myTexture->width, 120);
-    EXPECT_EQ(wide.myTexture->height, 60);
-    EXPECT_EQ(wide.spriteRunTime->width, 120);
+    EXPECT_EQ(wide.myTexture->width, 180);
+    EXPECT_EQ(wide.myTexture->height, 90);
+    EXPECT_EQ(wide.spriteRunTime->width, 180);
     EXPECT_FLOAT_EQ(wide.spriteRunTime->width / wide.spriteRunTime->pixelsPerUnit, 10.24f);
     const IconAd& small = fetcher.fetchedAds[1];
     ASSERT_TRUE(small.ready);
