@@ -8,9 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_crosspromo       the kennelrun beside it
 //   KR_BASELINE=PATH ... bench_crosspromo                                      and another, in the same run
 // KR_BENCH_FEEDS=png200,jpeg20 picks feeds (png200 png800 jpeg20 entries8000).
-#include <spng.h>
 #include <signal.h>
-#include <turbojpeg.h>
 
 #include <httplib.h>
 
@@ -29,6 +27,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "crosspromo/test_images.h"
 
 namespace {
 
@@ -66,43 +65,10 @@ std::vector<unsigned char> IconPixels(int side, int channels) {
     return pixels;
 }
 
-std::string EncodePng(int side) {
-    const std::vector<unsigned char> pixels = IconPixels(side, 4);
-    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = ihdr.height = static_cast<uint32_t>(side);
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    spng_set_ihdr(ctx, &ihdr);
-    std::string out;
-    if (spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
-        size_t size = 0;
-        int error = 0;
-        void* buffer = spng_get_png_buffer(ctx, &size, &error);
-        if (buffer) out.assign(static_cast<const char*>(buffer), size);
-        std::free(buffer);
-    }
-    spng_ctx_free(ctx);
-    return out;
-}
-
-std::string EncodeProgressiveJpeg(int side) {
-    const std::vector<unsigned char> pixels = IconPixels(side, 3);
-    tjhandle tj = tjInitCompress();
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    std::string out;
-    if (tj && tjCompress2(tj, pixels.data(), side, 0, side, TJPF_RGB, &buffer, &size, TJSAMP_444, 92,
-                          TJFLAG_PROGRESSIVE) == 0)
-        out.assign(reinterpret_cast<const char*>(buffer), size);
-    tjFree(buffer);
-    if (tj) tjDestroy(tj);
-    return out;
-}
-
 std::vector<Feed> Feeds() {
-    const std::string png = EncodePng(1024), jpeg = EncodeProgressiveJpeg(1024), tiny = EncodePng(16);
+    const std::string png = kr::test::EncodeRgbaPng(1024, 1024, IconPixels(1024, 4));
+    const std::string jpeg = kr::test::EncodeRgbJpeg(1024, 1024, IconPixels(1024, 3), 92, true);
+    const std::string tiny = kr::test::EncodeRgbaPng(16, 16, IconPixels(16, 4));
     std::vector<Feed> all = {{"png200", 200, png, "png"},
                              {"png800", 800, png, "png"},
                              {"jpeg20", 20, jpeg, "jpg"},
@@ -195,6 +161,7 @@ struct Run {
     int mostOpen = 0;
     double peakMegabytes = 0;
     double longestFrameMs = 0;
+    double longestFrameAt = 0;  // when the longest frame began, seconds after the feed was answered
     int framesOver50 = 0;
     int frames = 0;
 };
@@ -254,15 +221,20 @@ Run RunOnce(const std::string& program, const std::string& probe, FeedServer& se
         for (int64_t t : times) {
             if (previous >= 0 && t >= from && t <= to) {
                 const double ms = static_cast<double>(t - previous) / 1e6;
-                run.longestFrameMs = std::max(run.longestFrameMs, ms);
+                if (ms > run.longestFrameMs) {
+                    run.longestFrameMs = ms;
+                    run.longestFrameAt = static_cast<double>(previous - from) / 1e9;
+                }
                 run.framesOver50 += ms > 50 ? 1 : 0;
                 ++run.frames;
             }
             previous = t;
         }
         // A frame still under way when the run was ended counts for as long as it had run.
-        if (previous >= 0 && previous < to)
-            run.longestFrameMs = std::max(run.longestFrameMs, static_cast<double>(to - std::max(previous, from)) / 1e6);
+        if (previous >= 0 && previous < to && static_cast<double>(to - std::max(previous, from)) / 1e6 > run.longestFrameMs) {
+            run.longestFrameMs = static_cast<double>(to - std::max(previous, from)) / 1e6;
+            run.longestFrameAt = static_cast<double>(std::max(previous, from) - from) / 1e9;
+        }
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -272,13 +244,8 @@ Run RunOnce(const std::string& program, const std::string& probe, FeedServer& se
 }  // namespace
 
 int main(int, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("bench_crosspromo needs a display: xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n", argv[0]);
-        return 1;
-    }
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    unsetenv("SDL_VIDEODRIVER");
+    if (!kr::bench::PrepareWindowRuns("bench_crosspromo", argv[0])) return 1;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string probe =
         (std::filesystem::canonical(std::filesystem::path(argv[0])).parent_path() / "libkr_frame_probe.so").string();
     if (!std::filesystem::exists(probe)) {
@@ -299,10 +266,11 @@ int main(int, char** argv) {
             ++failures;
             continue;
         }
-        std::printf("  %-12s %9s %8s %9s %10s %13s %12s\n", "feed", "icon GETs", "at once", "peak MB", "above own",
-                    "longest frame", "frames >50ms");
-        std::printf("  %-12s %9d %8d %9.0f %10s %10.1f ms %5d of %d\n", "empty", own.iconRequests, own.mostOpen,
-                    own.peakMegabytes, "-", own.longestFrameMs, own.framesOver50, own.frames);
+        std::printf("  %-12s %9s %8s %9s %10s %21s %12s\n", "feed", "icon GETs", "at once", "peak MB", "above own",
+                    "longest frame (at)", "frames >50ms");
+        std::printf("  %-12s %9d %8d %9.0f %10s %10.1f ms (%+5.2f s) %5d of %d\n", "empty", own.iconRequests,
+                    own.mostOpen, own.peakMegabytes, "-", own.longestFrameMs, own.longestFrameAt, own.framesOver50,
+                    own.frames);
         for (const Feed& f : feeds) {
             const Run r = RunOnce(program, probe, server, &f);
             if (!r.reachedMenu) {
@@ -310,9 +278,9 @@ int main(int, char** argv) {
                 ++failures;
                 continue;
             }
-            std::printf("  %-12s %9d %8d %9.0f %+10.0f %10.1f ms %5d of %d\n", f.name.c_str(), r.iconRequests,
-                        r.mostOpen, r.peakMegabytes, r.peakMegabytes - own.peakMegabytes, r.longestFrameMs,
-                        r.framesOver50, r.frames);
+            std::printf("  %-12s %9d %8d %9.0f %+10.0f %10.1f ms (%+5.2f s) %5d of %d\n", f.name.c_str(),
+                        r.iconRequests, r.mostOpen, r.peakMegabytes, r.peakMegabytes - own.peakMegabytes,
+                        r.longestFrameMs, r.longestFrameAt, r.framesOver50, r.frames);
         }
     }
     return failures ? 1 : 0;

@@ -23,6 +23,16 @@ using test::FakeWeb;
 
 constexpr const char* kFeedURL = "http://feed.test/feed.json";
 
+// The entry is ready with a texture and a whole-texture sprite of that size.
+void ExpectIcon(const IconAd& ad, int width, int height, float pixelsPerUnit) {
+    ASSERT_TRUE(ad.ready) << ad.bundle_id;
+    EXPECT_EQ(ad.myTexture->width, width) << ad.bundle_id;
+    EXPECT_EQ(ad.myTexture->height, height) << ad.bundle_id;
+    EXPECT_EQ(ad.spriteRunTime->width, width) << ad.bundle_id;
+    EXPECT_EQ(ad.spriteRunTime->height, height) << ad.bundle_id;
+    EXPECT_FLOAT_EQ(ad.spriteRunTime->pixelsPerUnit, pixelsPerUnit) << ad.bundle_id;
+}
+
 std::string Entry(int id, const std::string& bundle, bool active, const std::string& image) {
     return "{\"id\":" + std::to_string(id) + ",\"bundle_id\":\"" + bundle + "\",\"image_url\":\"u\",\"active\":" +
            (active ? "true" : "false") + ",\"image_link\":\"" + image + "\",\"hit_link\":\"h\"}";
@@ -132,11 +142,7 @@ TEST_F(ServerIconADTest, TheFeedIsFilteredAndOnlyKeptEntriesHaveTheirIconFetched
     FakeWeb::Answer(web.last(), 200, test::EncodePng(6, 4));
     Frames(1);
     const IconAd& ad = fetcher.fetchedAds[0];
-    ASSERT_TRUE(ad.ready);
-    EXPECT_EQ(ad.myTexture->width, 6);
-    EXPECT_EQ(ad.spriteRunTime->width, 6);
-    EXPECT_EQ(ad.spriteRunTime->height, 4);
-    EXPECT_EQ(ad.spriteRunTime->pixelsPerUnit, 100);
+    ExpectIcon(ad, 6, 4, 100);
     EXPECT_EQ(SpriteLibrary::Find(ad.spriteName), ad.spriteRunTime);
     Frames(600);
     EXPECT_EQ(web.sent.size(), 2u) << "the feed is fetched once per run";
@@ -211,16 +217,8 @@ TEST_F(ServerIconADTest, IconsAreDecodedAtTheSizeTheirSlotTakesOnTheScreen) {
     FakeWeb::Answer(RequestTo("http://img.test/wide.png"), 200, test::EncodePng(1024, 512));
     FakeWeb::Answer(RequestTo("http://img.test/small.jpg"), 200, test::EncodeJpeg(100, 40));
     Frames(1);
-    const IconAd& wide = fetcher.fetchedAds[0];
-    ASSERT_TRUE(wide.ready);
-    EXPECT_EQ(wide.myTexture->width, 180);
-    EXPECT_EQ(wide.myTexture->height, 90);
-    EXPECT_EQ(wide.spriteRunTime->width, 180);
-    EXPECT_FLOAT_EQ(wide.spriteRunTime->width / wide.spriteRunTime->pixelsPerUnit, 10.24f);
-    const IconAd& small = fetcher.fetchedAds[1];
-    ASSERT_TRUE(small.ready);
-    EXPECT_EQ(small.myTexture->width, 100) << "a smaller icon keeps its size";
-    EXPECT_EQ(small.spriteRunTime->pixelsPerUnit, 100);
+    ExpectIcon(fetcher.fetchedAds[0], 180, 90, 100.0f * 180 / 1024);
+    ExpectIcon(fetcher.fetchedAds[1], 100, 40, 100);  // a smaller icon keeps its size
 }
 
 // As in the window: the decode runs on the image thread and the icon becomes ready on a later frame,
