@@ -41,7 +41,10 @@ Routine ServerIconAD::GetTextureForAds(size_t index) {
     std::shared_ptr<const TextureDecode> decode = DecodeTextureInBackground(
         std::move(request->body), static_cast<int>(fit.x), static_cast<int>(fit.y));
     request.reset();
-    if (!decode->Finished()) co_await WaitUntil([decode] { return decode->Finished(); });
+    // The condition holds a plain pointer (`decode` keeps the decode alive): GCC 12 may destroy a lambda
+    // made inside a co_await twice, which a captured shared_ptr does not survive.
+    const TextureDecode* pending = decode.get();
+    if (!pending->Finished()) co_await WaitUntil([pending] { return pending->Finished(); });
     --iconsInFlight_;
     ApplyImage(fetchedAds[index], index, *decode);
 }
