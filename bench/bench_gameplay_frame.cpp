@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +30,12 @@ namespace {
 
 constexpr int kWarmUpFrames = 300;
 constexpr int kRecordedFrames = 240;  // the traffic's poses the bare world replays, one set a frame
-constexpr int kRounds = 31;
+// KR_BENCH_ROUNDS and KR_BENCH_CARS ("30 200") shorten a run, as under callgrind.
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+const int kRounds = EnvInt("KR_BENCH_ROUNDS", 31);
 constexpr int kFramesPerRound = 120;
 
 using Clock = std::chrono::steady_clock;
@@ -194,7 +201,8 @@ bool Compare(int carCount) {
 
 int Run() {
     bool ok = true;
-    for (int cars : {30, 200}) ok = Compare(cars) && ok;
+    std::istringstream carCounts(std::getenv("KR_BENCH_CARS") ? std::getenv("KR_BENCH_CARS") : "30 200");
+    for (int cars; carCounts >> cars;) ok = Compare(cars) && ok;
     return ok ? 0 : 1;
 }
 
