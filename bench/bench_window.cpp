@@ -163,13 +163,7 @@ void PrintFigures(const std::string& program, int level, const Figures& f) {
 }  // namespace
 
 int main(int, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("bench_window needs a display: xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n", argv[0]);
-        return 1;
-    }
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    unsetenv("SDL_VIDEODRIVER");
+    if (!kr::bench::PrepareWindowRuns("bench_window", argv[0])) return 1;
     const std::vector<std::string> programs = kr::bench::Programs(argv[0]);
     const std::string size = EnvOr("KR_BENCH_SIZE", "1280x720");
     const int rounds = std::max(1, std::atoi(EnvOr("KR_BENCH_ROUNDS", "3").c_str()));
