@@ -1,13 +1,17 @@
 // Peak memory (resident set) per run mode of the game, beside a bare program that opens SDL and a GL
 // context and draws one frame on the same driver:
 //   menu       the main menu rendered offscreen, 1 s in
-//   gameplay   level 1 rendered offscreen, 30 s in (what a window holds while driving)
+//   gameplay   the autopilot driving level 1 through the menus in a window on DISPLAY, to the level's
+//              end: what a window holds while a player drives (`xvfb-run -a build/bench/bench_memory`;
+//              without a display it is left out and said so; SDL's offscreen driver is no stand-in: its
+//              presented frames pile up in the process, some 2 GB over a level)
 //   headless   the autopilot playing level 1 with no window
 //   bench_memory                      the kennelrun built beside this benchmark
 //   KR_BASELINE=PATH bench_memory     and another kennelrun, with the ratio of the two
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -23,12 +27,13 @@ namespace {
 struct Mode {
     const char* name;
     std::vector<std::string> arguments;
+    std::vector<std::string> environment;  // added to the child's
 };
 
 std::vector<Mode> Modes(const std::string& dir) {
-    return {{"menu", {"--screenshot", dir + "/shot.png", "--scene", "0_MainMenu", "--after", "1"}},
-            {"gameplay", {"--screenshot", dir + "/shot.png", "--scene", "2_GamePlay", "--level", "1", "--after", "30"}},
-            {"headless", {"--headless", "--autoplay", "--levels", "1-1"}}};
+    return {{"menu", {"--screenshot", dir + "/shot.png", "--scene", "0_MainMenu", "--after", "1"}, {}},
+            {"gameplay", {"--autoplay", "--window", "--levels", "1-1", "--size", "1280x720"}, {}},
+            {"headless", {"--headless", "--autoplay", "--levels", "1-1"}, {}}};
 }
 
 int BareFrame() {
@@ -84,22 +89,32 @@ int main(int argc, char** argv) {
     const kr::bench::ChildRun bare = kr::bench::RunChild({self, "--bare-frame"});
     std::printf("bare SDL + GL context + one frame: %.0f MB\n", bare.peakMegabytes);
     const std::vector<std::string> programs = kr::bench::Programs(argv[0]);
-    std::vector<std::vector<double>> peaks(programs.size());
-    for (size_t p = 0; p < programs.size(); ++p) {
-        for (const Mode& mode : Modes(kr::bench::FreshDataDir())) {
-            std::vector<std::string> argv2{programs[p]};
-            argv2.insert(argv2.end(), mode.arguments.begin(), mode.arguments.end());
-            argv2.insert(argv2.end(), {"--data-dir", kr::bench::FreshDataDir()});
-            const kr::bench::ChildRun run = kr::bench::RunChild(argv2);
-            peaks[p].push_back(run.ok ? run.peakMegabytes : -1);
-            std::printf("%s %-9s peak %4.0f MB%s\n", programs[p].c_str(), mode.name, run.peakMegabytes,
-                        run.ok ? "" : " (the run failed)");
+    // Each mode runs every program in turn before the next mode, so a busy machine weighs on them alike.
+    const std::vector<Mode> modes = Modes(kr::bench::FreshDataDir());
+    int status = 0;
+    for (const Mode& mode : modes) {
+        if (std::string(mode.name) == "gameplay" && !std::getenv("DISPLAY")) {
+            std::printf("gameplay  left out: it drives a level in a window and needs a display (xvfb-run -a %s)\n",
+                        argv[0]);
+            continue;
         }
+        std::vector<double> peaks;
+        for (const std::string& program : programs) {
+            std::vector<std::string> args{program};
+            args.insert(args.end(), mode.arguments.begin(), mode.arguments.end());
+            args.insert(args.end(), {"--data-dir", kr::bench::FreshDataDir()});
+            const kr::bench::ChildRun run = kr::bench::RunChild(args, mode.environment);
+            if (!run.ok) {
+                std::printf("error: %s %s: the run failed (exit status %d); no figure for it\n", program.c_str(),
+                            mode.name, run.exitCode);
+                status = 1;
+                break;
+            }
+            peaks.push_back(run.peakMegabytes);
+            std::printf("%s %-9s peak %4.0f MB\n", program.c_str(), mode.name, run.peakMegabytes);
+        }
+        if (peaks.size() == 2) std::printf("%-9s this build / baseline: %.2fx\n", mode.name, peaks[0] / peaks[1]);
     }
-    if (programs.size() == 2)
-        for (size_t m = 0; m < peaks[0].size(); ++m)
-            if (peaks[1][m] > 0)
-                std::printf("%-9s this build / baseline: %.2fx\n", Modes("")[m].name, peaks[0][m] / peaks[1][m]);
     RendererSteps();
-    return 0;
+    return status;
 }

@@ -20,7 +20,10 @@ extern char** environ;
 namespace kr::bench {
 
 struct ChildRun {
-    bool ok = false;
+    bool ok = false;         // it exited with 0
+    int exitCode = -1;       // its exit status when it exited
+    bool endedBySignal = false;
+    int signal = 0;          // the signal that ended it, when endedBySignal
     double seconds = 0;
     double peakMegabytes = 0;
 };
@@ -33,12 +36,17 @@ struct Child {
     std::chrono::steady_clock::time_point started;
 };
 
-// Starts `argv` with stdout and stderr in a pipe (`captureOutput`) or thrown away; pid -1 when it could
-// not be started.
-inline Child Spawn(const std::vector<std::string>& argv, bool captureOutput) {
+// Starts `argv` with stdout and stderr in a pipe (`captureOutput`) or thrown away, in this process's
+// environment with `extraEnv` ("NAME=value") added; pid -1 when it could not be started.
+inline Child Spawn(const std::vector<std::string>& argv, bool captureOutput,
+                   const std::vector<std::string>& extraEnv = {}) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
     int ends[2] = {-1, -1};
     if (captureOutput && pipe(ends) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -50,7 +58,7 @@ inline Child Spawn(const std::vector<std::string>& argv, bool captureOutput) {
     if (captureOutput) posix_spawn_file_actions_addclose(&actions, ends[0]);
     Child child;
     child.started = std::chrono::steady_clock::now();
-    if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), environ) != 0) child.pid = -1;
+    if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     if (captureOutput) {
         close(ends[1]);
@@ -72,11 +80,16 @@ inline ChildRun Wait(const Child& child) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
     run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.endedBySignal = WIFSIGNALED(status);
+    if (run.endedBySignal) run.signal = WTERMSIG(status);
     return run;
 }
 
-// Runs `argv` with stdout and stderr thrown away.
-inline ChildRun RunChild(const std::vector<std::string>& argv) { return Wait(Spawn(argv, false)); }
+// Runs `argv` with stdout and stderr thrown away (and `extraEnv` added to its environment).
+inline ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+    return Wait(Spawn(argv, false, extraEnv));
+}
 
 // The kennelrun programs to measure: the one built beside this benchmark, then KR_BASELINE when set.
 inline std::vector<std::string> Programs(const char* self) {

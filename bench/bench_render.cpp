@@ -3,6 +3,8 @@
 // two sizes says how much of a frame is pixels (fill) and how much is per-object work. Each line prints
 // the frames a second, the meshes drawn and the draw calls they took. Beside the baseline's own bench_render
 // (which counts one draw call per mesh), run one after the other.
+// Each case draws one still frame again and again: the game is not stepped between the draws, so nothing
+// moves and every draw sees the same meshes; what a driven level costs frame by frame is bench_window's.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
@@ -73,6 +75,7 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
         glFinish();
     }
     KeepPicture(name, width, height);
+    state.SetLabel("one still frame, redrawn");
     state.counters["meshes"] = static_cast<double>(renderer.meshesDrawn());
     state.counters["mesh_draws"] = static_cast<double>(renderer.meshDrawCalls());
     state.counters["ui_draws"] = static_cast<double>(renderer.uiDrawCalls());

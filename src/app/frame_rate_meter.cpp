@@ -21,7 +21,7 @@ void FrameRateMeter::Frame(const std::string& sceneBefore, const std::string& sc
     ++frames_;
     seconds_ += seconds;
     drawCalls_ += static_cast<double>(drawCalls);
-    const int bucket = std::clamp(static_cast<int>(seconds * 1000), 0, kBuckets - 1);
+    const int bucket = std::clamp(static_cast<int>(seconds / kBucketSeconds), 0, kBuckets - 1);
     ++histogram_[static_cast<size_t>(bucket)];
 }
 
@@ -54,7 +54,7 @@ std::optional<FrameRateMeter::Summary> FrameRateMeter::current() const {
         seen += histogram_[static_cast<size_t>(bucket)];
         if (seen >= slowest) break;
     }
-    s.slowestFps = 1000.0 / (bucket + 1);
+    s.slowestFps = 1.0 / ((bucket + 1) * kBucketSeconds);
     return s;
 }
 

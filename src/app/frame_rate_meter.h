@@ -1,6 +1,7 @@
 #pragma once
 // How fast the window keeps up, scene by scene: frames a second on average and at the slowest 1% of
-// frames, and the world's draw calls a frame. Each scene's figures go to the log when the window leaves
+// frames, and the draw calls a frame. The window measures what is on the screen: a full-screen
+// advertisement over a scene is measured as "advertisement", apart from the scene under it. Each scene's figures go to the log when the window leaves
 // it and when the window closes, so a player's log says how their machine copes with each screen.
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
         double seconds = 0;
         double fps = 0;          // frames over seconds
         double slowestFps = 0;   // the rate of the slowest 1% of frames (their shortest frame)
-        double drawCalls = 0;    // the world's draw calls, on average a frame
+        double drawCalls = 0;    // draw calls a frame on average: the world, the sky, the UI and overlays
     };
 
     explicit FrameRateMeter(Log& log) : log_(log) {}
@@ -36,9 +37,14 @@ public:
     static std::string Describe(const Summary& s);
 
 private:
-    // Frame times are kept as a histogram of whole milliseconds (the last holds everything longer), so a
-    // scene left open for hours costs no more memory than one of seconds.
-    static constexpr int kBuckets = 250;
+public:
+    // Frame times are kept as a histogram of tenths of a millisecond up to a quarter of a second (the
+    // last bucket holds everything longer), so a scene left open for hours costs no more memory than one
+    // of seconds, and the slowest 1% near 50 fps is told apart to a fraction of a frame a second.
+    static constexpr double kBucketSeconds = 0.0001;
+    static constexpr int kBuckets = 2500;
+
+private:
     void Reset(const std::string& scene);
 
     Log& log_;

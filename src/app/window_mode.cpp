@@ -141,7 +141,13 @@ void WindowGame::Frame(double realDelta) {
 
 bool WindowGame::ended() const { return parts_->input->quitRequested() || parts_->app->device().quitRequested(); }
 bool WindowGame::inBackground() const { return parts_->input->inBackground(); }
-uint64_t WindowGame::drawCalls() const { return parts_->renderer->meshDrawCalls(); }
+uint64_t WindowGame::drawCalls() const { return parts_->renderer->drawCalls(); }
+
+std::string WindowGame::onScreen() {
+    GameApp& app = *parts_->app;
+    if (app.primaryAds().openFullScreenAd() || app.secondAds().openFullScreenAd()) return "advertisement";
+    return app.engine().activeSceneName();
+}
 
 int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     WindowGame game;
@@ -157,12 +163,12 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
         const auto now = Clock::now();
         const double delta = std::min(Seconds(now - last), kMaxFrameSeconds);
         last = now;
-        const std::string scene = app.engine().activeSceneName();
+        const std::string shown = game.onScreen();
         game.Frame(delta);
         // Only a window nobody watches rests between frames; one paused under an advertisement still
         // draws the advertisement's countdown at full rate.
         if (game.inBackground()) SDL_Delay(30);
-        else meter.Frame(scene, app.engine().activeSceneName(), Seconds(Clock::now() - now), game.drawCalls());
+        else meter.Frame(shown, game.onScreen(), Seconds(Clock::now() - now), game.drawCalls());
     }
     meter.Flush();
     if (hooks.ending) hooks.ending(app);

@@ -43,8 +43,11 @@ public:
     bool ended() const;
     // Nobody is watching: the window lost the focus or is minimised.
     bool inBackground() const;
-    // The world's draw calls in the last frame drawn.
+    // Every draw call of the last frame drawn: the world, the sky, the UI and the overlays.
     uint64_t drawCalls() const;
+    // What the frame rate is measured under: "advertisement" while a full-screen advertisement covers
+    // the game, else the active scene's name.
+    std::string onScreen();
     GameApp& app();
     SdlInput& input();
 

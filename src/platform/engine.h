@@ -63,6 +63,9 @@ public:
     void SetPosition(Vec3 world);
     Quat rotation() const;
     void SetRotation(Quat world);
+    // Both at once, as SetPosition and SetRotation would leave them: the parent's pose is read once and
+    // what lies below is touched once (what moves every frame, such as the traffic, sets both).
+    void SetPose(Vec3 worldPosition, Quat worldRotation);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 world) { SetRotation(Quat::FromEuler(world)); }
     Vec3 lossyScale() const;

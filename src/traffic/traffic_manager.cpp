@@ -260,9 +260,7 @@ void TrafficManager::WritePoses() {
         TrafficCar* car = cars_[size_t(i)].get();
         if (!car) continue;
         TrafficPose pose = sim_->PoseOf(i);
-        Transform& t = car->transform();
-        t.SetPosition(pose.position);
-        t.SetRotation(Quat::LookRotation(pose.forward));
+        car->transform().SetPose(pose.position, Quat::LookRotation(pose.forward));
         car->speed_ = sim_->car(i).speed;
         car->lane_ = sim_->LaneOf(i);
     }

@@ -37,17 +37,17 @@ TEST(FrameRateMeterTest, TheSlowestHundredthOfFramesGivesTheLowRate) {
         int fast, slow;
         double slowSeconds, slowestFps;
     } cases[] = {
-        {990, 10, 0.050, 1000.0 / 51},  // exactly 1% slow: their rate
-        {999, 1, 0.050, 1000.0 / 11},   // one slow frame of a thousand: the 1% is mostly fast ones
-        {50, 1, 0.050, 1000.0 / 51},    // fewer than a hundred frames: the single slowest
-        {100, 0, 0, 1000.0 / 11},       // all alike
-        {10, 1, 5.0, 4.0},              // a stall beyond the histogram counts as its last bucket
+        {990, 10, 0.05005, 1 / 0.0501},  // exactly 1% slow: their rate (the top of their tenth of a ms)
+        {999, 1, 0.05005, 1 / 0.0106},   // one slow frame of a thousand: the 1% is mostly fast ones
+        {50, 1, 0.05005, 1 / 0.0501},    // fewer than a hundred frames: the single slowest
+        {100, 0, 0, 1 / 0.0106},         // all alike
+        {10, 1, 5.0, 4.0},               // a stall beyond the histogram counts as its last bucket
     };
     for (const Case& c : cases) {
         Trace trace;
         Log log(trace);
         FrameRateMeter meter(log);
-        for (int i = 0; i < c.fast; ++i) meter.Frame("s", "s", 0.0105, 0);
+        for (int i = 0; i < c.fast; ++i) meter.Frame("s", "s", 0.01055, 0);
         for (int i = 0; i < c.slow; ++i) meter.Frame("s", "s", c.slowSeconds, 0);
         ASSERT_TRUE(meter.current().has_value());
         EXPECT_NEAR(meter.current()->slowestFps, c.slowestFps, 0.01) << c.fast << " fast, " << c.slow << " slow";

@@ -35,6 +35,22 @@ void Transform::SetRotation(Quat world) {
     Touch();
 }
 
+void Transform::SetPose(Vec3 world, Quat worldRotation) {
+    if (GameObject* p = owner_.parent()) {
+        const Transform& parent = p->transform();
+        const Quat toLocal = parent.rotation().Inverse();
+        const Vec3 v = toLocal.Rotate(world - parent.position());
+        const Vec3 s = parent.lossyScale();
+        auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+        localPosition_ = {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+        localRotation_ = (toLocal * worldRotation).Normalized();
+    } else {
+        localPosition_ = world;
+        localRotation_ = worldRotation.Normalized();
+    }
+    Touch();
+}
+
 // The world pose of everything below follows this one, so their versions move with it.
 void Transform::Touch() {
     ++version_;

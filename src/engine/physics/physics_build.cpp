@@ -243,7 +243,8 @@ void PushScenePoses(PhysicsState& s) {
         Vec3 p = t.position();
         Quat q = t.rotation();
         if (!e->component->isKinematic() && !Moved(p, q, e->writtenPosition, e->writtenRotation)) continue;
-        btTransform pose = ObjectPose(*e->object) * btTransform(btQuaternion::getIdentity(), ToBt(e->component->centerOfMass));
+        // The pose just read is the object's (ObjectPose would walk the parent chain for it again).
+        btTransform pose = btTransform(ToBt(q), ToBt(p)) * btTransform(btQuaternion::getIdentity(), ToBt(e->component->centerOfMass));
         e->body->setWorldTransform(pose);
         e->body->setInterpolationWorldTransform(pose);
         e->writtenPosition = p;
@@ -259,8 +260,7 @@ void PullBodyPoses(PhysicsState& s) {
         Quat q = FromBt(t.getRotation());
         Vec3 p = FromBt(t.getOrigin()) - q.Rotate(e->component->centerOfMass);
         Transform& tr = e->object->transform();
-        tr.SetRotation(q);
-        tr.SetPosition(p);
+        tr.SetPose(p, q);
         e->writtenPosition = tr.position();
         e->writtenRotation = tr.rotation();
         e->writtenVersion = tr.version();

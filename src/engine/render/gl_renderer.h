@@ -52,6 +52,8 @@ public:
     size_t meshDrawCalls() const { return worldDrawn_ ? scene_->meshDrawCalls() : 0; }
     // The UI's draw calls in the last frame.
     size_t uiDrawCalls() const { return batch_.drawCalls(); }
+    // Every draw call of the last frame: the world's meshes, the sky and the UI with the overlays.
+    size_t drawCalls() const { return meshDrawCalls() + (worldDrawn_ ? GlSky::kDrawCalls : 0) + uiDrawCalls(); }
     size_t meshTriangles() const { return worldDrawn_ ? scene_->drawnTriangles() : 0; }
     const Font& font() const { return font_; }
 

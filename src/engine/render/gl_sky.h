@@ -3,6 +3,7 @@
 // and a few soft clouds. The skybox material's "_Rotation" (degrees) turns the clouds; "_Tint" colours it
 // relative to mid-grey (0.5 leaves it as it is, as the classic skybox reads it; the unset tint, white,
 // leaves it too), at most 1.25 times brighter.
+#include <cstddef>
 #include <string>
 
 #include "engine/render/gl_mesh.h"
@@ -18,6 +19,8 @@ public:
     ~GlSky();
     GlSky(const GlSky&) = delete;
     GlSky& operator=(const GlSky&) = delete;
+
+    static constexpr size_t kDrawCalls = 1;  // the dome, one mesh
 
     bool Init(std::string* error);
     // Draws the sky on the far plane where nothing was drawn yet (depth test on), so the pixels the city
