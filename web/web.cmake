@@ -70,6 +70,8 @@ set_target_properties(kennelrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KR_SITE}"
 target_link_options(kennelrun PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1 -Wno-pthreads-mem-growth -sINITIAL_MEMORY=134217728 -sMAXIMUM_MEMORY=1073741824
+  # What SDL2's audio calls from emscripten's library (a file: CMake would escape the names' $).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
   -sPTHREAD_POOL_SIZE=24 -sFETCH=1 -lidbfs.js -sEXIT_RUNTIME=1
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency -sMODULARIZE=0 -sENVIRONMENT=web,worker
   "--preload-file=${KR_FONT}@${KR_FONT}")

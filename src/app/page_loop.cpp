@@ -24,7 +24,7 @@ struct PageRun {
     WindowGame game;
     std::unique_ptr<FrameRateMeter> meter;  // made once the game is open: it writes to the game's log
     double lastMs = 0;
-    uint64_t frames = 0;
+    std::string shownScene;  // the scene the page was last told of
 };
 
 PageRun* g_run = nullptr;
@@ -40,10 +40,15 @@ void Frame() {
     if (!run.game.inBackground())
         run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0, run.game.drawCalls());
     // The frame's commits go on to IndexedDB (the page writes the changed files out).
-    EM_ASM({ if (Module.persist) Module.persist(); });
+    EM_ASM({
+        Module.krFrames = (Module.krFrames | 0) + 1;
+        if (Module.persist) Module.persist();
+    });
     // The page's tests and benches read what the game shows through these.
-    if (++run.frames == 1 || scene != app.engine().activeSceneName())
-        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, app.engine().activeSceneName().c_str());
+    if (run.shownScene != app.engine().activeSceneName()) {
+        run.shownScene = app.engine().activeSceneName();
+        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, run.shownScene.c_str());
+    }
 }
 
 // A page sent to the background (another tab, the phone's home screen) pauses as a window losing focus
