@@ -85,21 +85,20 @@ test('first visit: the consent dialog and no ad before its answer; taps answer i
   await game.screenshot(first);
   // Where the banner stands once it shows: still the dark background under the dialog.
   assert.ok(brightness(readPng(first), 480, 0, 800, 50) < 60, 'no banner before the consent answer');
-  // Touches: the stand-in's ACCEPT, the first-run panel's ACCEPT, then the privacy policy's ACCEPT.
+  // Touches: the stand-in's ACCEPT, then the first-run panel's ACCEPT; the main menu opens with its
+  // privacy policy panel, as the native screenshot shows it.
   await game.page.touchscreen.tap(786, 514);
   await game.settle(1);
   await game.page.touchscreen.tap(790, 620);
   await game.scene('0_MainMenu', 20);
-  await game.settle(1.5);
-  await game.page.touchscreen.tap(790, 533);
-  await game.settle(2.5);
+  await game.settle(4);
   const shot = join(work, 'page-menu.png');
   await game.screenshot(shot);
   await game.close();
   const menu = readPng(shot);
   assert.ok(brightness(menu, 480, 0, 800, 50) > 150, 'the banner shows once consent was answered');
   const native = join(work, 'native-menu.png');
-  execFileSync(NATIVE, ['--screenshot', native, '--scene', '0_MainMenu', '--after', '2.5', '--size', '1280x720',
+  execFileSync(NATIVE, ['--screenshot', native, '--scene', '0_MainMenu', '--after', '4', '--size', '1280x720',
     '--data-dir', join(work, 'native-shot')]);
   const difference = meanDifference(menu, readPng(native));
   assert.ok(difference < 15, `mean difference ${difference.toFixed(2)} of 255 between the page and native`);
