@@ -5,6 +5,11 @@
 set(KR_WEB_PREFIX "$ENV{HOME}/.cache/kennelrun-web/prefix" CACHE PATH "Where scripts/web-deps.sh installed the libraries")
 set(KR_WEB_THREADS -pthread)
 add_compile_options(${KR_WEB_THREADS})
+# clang 14 names its own coroutine lookup deprecated; the <coroutine> shim in web/include is what uses it.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# It also takes a routine that starts its own next run (StartRoutine(Glow()) in Glow) for endless
+# recursion; the native build keeps the warning for real recursion.
+add_compile_options(-Wno-infinite-recursion)
 add_link_options(${KR_WEB_THREADS})
 
 # kr_web_import(TARGET LIBS... [INCLUDES dir...]): an imported target over static libraries of the prefix.
