@@ -46,7 +46,7 @@ std::set<std::string> AllowedBelow(const std::string& layer) {
     game.insert("scenes");
     if (layer == "autopilot") return game;
     game.insert({"autopilot", "app/game_app", "engine/core", "engine/ui", "engine/io", "engine/physics",
-                 "engine/audio", "engine/device", "engine/render"});
+                 "engine/audio", "engine/device", "engine/render", "engine/web"});
     if (layer == "scenario" || layer == "app/game_app") return game;
     game.insert("scenario");
     return game;  // app: the run modes see everything

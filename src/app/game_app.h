@@ -10,7 +10,11 @@
 
 #include "engine/audio/audio_sdl.h"
 #include "engine/audio/synth_clips.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/fetch_web.h"
+#else
 #include "engine/io/curl_web.h"
+#endif
 #include "engine/device/headless_device.h"
 #include "engine/device/sdl_device.h"
 #include "engine/physics/physics_world.h"
@@ -27,6 +31,13 @@
 #include "sdk/second_network.h"
 
 namespace kr {
+
+// The web client: the browser's fetch in the WebAssembly build, libcurl elsewhere.
+#ifdef __EMSCRIPTEN__
+using PlatformWeb = FetchWeb;
+#else
+using PlatformWeb = CurlWeb;
+#endif
 
 // The trace lines a game outside a scenario keeps in memory: nobody reads them back there, and a session
 // of hours would otherwise grow without bound.
@@ -117,7 +128,7 @@ private:
     std::unique_ptr<SdlDevice> windowDevice_;
     std::unique_ptr<Store> store_;
     CurrentStore currentStore_{store_.get()};
-    CurlWeb web_{device_, trace_, log_};
+    PlatformWeb web_{device_, trace_, log_};
     // The sound device for the windowed game; headless runs mix into SDL's dummy driver and stay silent.
     SdlAudio listener_{trace_, log_, windowDevice_ ? AudioOutput::Speakers : AudioOutput::Silent};
     Settings settings_;

@@ -19,6 +19,9 @@
 #include "engine/render/ui/gl_ad_overlay.h"
 #include "engine/render/ui/gl_touch_overlay.h"
 #include "platform/log.h"
+#ifdef __EMSCRIPTEN__
+#include "app/page_loop.h"
+#endif
 
 namespace kr {
 
@@ -150,6 +153,9 @@ std::string WindowGame::onScreen() {
 }
 
 int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
+#ifdef __EMSCRIPTEN__
+    return RunWindowInPage(c, hooks);  // the browser's animation frames run the loop
+#endif
     WindowGame game;
     std::string error;
     if (!game.Open(c, false, &error)) return Refuse(error);

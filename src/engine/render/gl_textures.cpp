@@ -63,6 +63,12 @@ GLuint GlTextures::Upload(int width, int height, const uint8_t* rgba, bool repea
 }
 
 GLuint GlTextures::UploadMask(int width, int height, const uint8_t* alpha, bool repeat) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: the mask goes up as white with it as alpha.
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) rgba[i * 4 + 3] = alpha[i];
+    return Upload(width, height, rgba.data(), repeat);
+#endif
     const GLuint id = UploadLevels(GL_R8, GL_RED, 1, width, height, alpha, repeat);
     // The one channel is stored as red and read as alpha, under white.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);

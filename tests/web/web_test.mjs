@@ -1,0 +1,137 @@
+// The browser build in Debian's headless Chromium, driven through the DevTools protocol:
+//   node --test tests/web/        (./test runs it after building build-web/)
+// KR_WEB_SITE is the built site (build-web/site), KR_NATIVE the native kennelrun to compare with.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { openBrowser, openGame, readPng, meanDifference } from './web_page.mjs';
+import { serve } from '../../web/serve.mjs';
+
+const ROOT = resolve(new URL('../..', import.meta.url).pathname);
+const SITE = process.env.KR_WEB_SITE || join(ROOT, 'build-web/site');
+const NATIVE = process.env.KR_NATIVE || join(ROOT, 'build/kennelrun');
+const SCENARIOS = join(ROOT, 'tests/scenarios');
+
+let browser, site, work;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'kr-web-test-'));
+  site = await serve(SITE, { mounts: { '/scenarios/': SCENARIOS } });
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// The autopilot's rows: level, outcome, seconds used, limit, stops, overturns (the wall time is left out).
+function rows(output) {
+  return output.split('\n').map(l => l.match(/^(\d+)\s+(won|lost)\s+([\d.]+) s of (\d+) s \(\d+%\)\s+(\d+)\s+(\d+)/))
+    .filter(Boolean).map(([, level, outcome, used, limit, stops, overturns]) =>
+      ({ level: +level, outcome, used: +used, limit: +limit, stops: +stops, overturns: +overturns }));
+}
+
+test('the autopilot wins levels 1-8 in the page with the rows of the native run', async () => {
+  const args = ['--headless', '--autoplay', '--levels', '1-8', '--seed', '7'];
+  const native = execFileSync(NATIVE, [...args, '--data-dir', join(work, 'native')], { encoding: 'utf8' });
+  const game = await openGame(browser, site.url, args);
+  const code = await game.exited(240);
+  const page = rows(game.output());
+  await game.close();
+  assert.equal(code, 0, game.output());
+  assert.equal(page.length, 8, game.output());
+  // Every level ends the same way with the same stops and overturns. The seconds used agree closely
+  // but not always to the tenth: the page's maths library (musl's sin, cos, pow) rounds a few results
+  // differently from glibc's, and the physics carries the difference on.
+  const expected = rows(native);
+  const shape = r => ({ level: r.level, outcome: r.outcome, limit: r.limit, stops: r.stops, overturns: r.overturns });
+  assert.deepEqual(page.map(shape), expected.map(shape));
+  assert.ok(page.every(r => r.outcome === 'won'));
+  page.forEach((r, i) => assert.ok(Math.abs(r.used - expected[i].used) <= 0.05 * r.limit,
+    `level ${r.level}: ${r.used} s in the page, ${expected[i].used} s native`));
+});
+
+// Scenarios that need no local web server or fixture files; each holds in the page as it does natively.
+const SCENARIO_NAMES = ['boot_to_main_menu', 'consent_first_run', 'app_pause', 'gameplay_pause_key', 'ghost_best_run',
+  'mission_level6', 'level_selection_start'];
+test('scenario scripts hold in the page', async () => {
+  for (const name of SCENARIO_NAMES) {
+    const game = await openGame(browser, site.url, ['--scenario', `/scenarios/${name}.scenario`],
+      { files: [`scenarios/${name}.scenario`] });
+    const code = await game.exited(120);
+    await game.close();
+    assert.equal(code, 0, `${name}:\n${game.output()}`);
+  }
+});
+
+// The mean brightness of a rectangle of a picture, 0..255.
+function brightness(picture, x0, y0, x1, y1) {
+  let sum = 0, n = 0;
+  for (let y = y0; y < y1; ++y)
+    for (let x = x0; x < x1; ++x, ++n)
+      for (let c = 0; c < 3; ++c) sum += picture.rgb[(y * picture.width + x) * 3 + c] / 3;
+  return sum / n;
+}
+
+test('first visit: the consent dialog and no ad before its answer; taps answer it and the menu matches native', async () => {
+  const game = await openGame(browser, site.url, [], { width: 1280, height: 720 });
+  await game.scene('Startup', 30);
+  await game.settle(2);
+  const first = join(work, 'page-first.png');
+  await game.screenshot(first);
+  // Where the banner stands once it shows: still the dark background under the dialog.
+  assert.ok(brightness(readPng(first), 480, 0, 800, 50) < 60, 'no banner before the consent answer');
+  // Touches: the stand-in's ACCEPT, then the first-run panel's ACCEPT; the main menu opens with its
+  // privacy policy panel, as the native screenshot shows it.
+  await game.page.touchscreen.tap(786, 514);
+  await game.settle(1);
+  await game.page.touchscreen.tap(790, 620);
+  await game.scene('0_MainMenu', 20);
+  await game.settle(4);
+  const shot = join(work, 'page-menu.png');
+  await game.screenshot(shot);
+  await game.close();
+  const menu = readPng(shot);
+  assert.ok(brightness(menu, 480, 0, 800, 50) > 150, 'the banner shows once consent was answered');
+  const native = join(work, 'native-menu.png');
+  execFileSync(NATIVE, ['--screenshot', native, '--scene', '0_MainMenu', '--after', '4', '--size', '1280x720',
+    '--data-dir', join(work, 'native-shot')]);
+  const difference = meanDifference(menu, readPng(native));
+  assert.ok(difference < 15, `mean difference ${difference.toFixed(2)} of 255 between the page and native`);
+});
+
+test('progress survives a reload, and a second visit plays with the server stopped', async () => {
+  const context = await browser.createBrowserContext();
+  const own = await serve(SITE, {});
+  try {
+    const first = await openGame(context, own.url, ['--headless', '--autoplay', '--levels', '1-1', '--seed', '3',
+      '--data-dir', '/persist/kennelrun']);
+    assert.equal(await first.exited(120), 0, first.output());
+    await first.synced(20);
+    await first.close();
+    // Again in the same browser profile: the store came back from IndexedDB.
+    const again = await openGame(context, own.url, ['--version']);
+    await again.exited(60);
+    const saved = await again.page.evaluate(() => {
+      const dir = '/persist/kennelrun';
+      return FS.readdir(dir).filter(f => f.startsWith('store.db'))
+        .some(f => new TextDecoder('latin1').decode(FS.readFile(`${dir}/${f}`)).includes('BestTime1'));
+    });
+    await again.close();
+    assert.ok(saved, 'BestTime1 is in the store after the reload');
+
+    // The service worker kept the files: with the server gone the game still reaches its main menu.
+    own.server.close();
+    own.server.closeAllConnections?.();
+    const offline = await openGame(context, own.url, [], { width: 960, height: 540 });
+    await offline.scene('0_MainMenu', 30);
+    await offline.close();
+  } finally {
+    own.server.close();
+    await context.close();
+  }
+});
