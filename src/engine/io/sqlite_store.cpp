@@ -17,6 +17,7 @@
 #include "engine/io/scratch_directory.h"
 #include "engine/io/wal_owner.h"
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/trace.h"
 
 namespace kr {
@@ -58,6 +59,21 @@ bool MoveAside(const std::string& path, std::initializer_list<const char*> suffi
     }
     *aside = target + *suffixes.begin();
     return true;
+}
+
+// Codes by which SQLite says a write was refused (no space, quota, read-only, rights, I/O), as opposed to
+// a bad file or another process holding it.
+bool IsWriteFailureCode(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // A reason fit for one log line: SQLite's messages can quote names out of the file, newlines included.
@@ -144,10 +160,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     store->path_ = dataDir + "/store.db";
     const std::string& path = store->path_;
 
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec && !std::filesystem::is_directory(dataDir)) {
-        log.StorageError("Store: cannot write " + path + " (" + OneLine(ec.message()) +
+    std::string folderError;
+    if (!CreatePrivateDirectories(dataDir, &folderError)) {
+        log.StorageError("Store: cannot write " + path + " (" + OneLine(folderError) +
                          "); progress is kept in memory only");
         return store;
     }
@@ -159,6 +174,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     if (withWal && store->Attach(path, &reason, &corrupt)) return store;
     if (!corrupt) {
         std::string unwritable = Exists(path) ? WhyUnwritable(path) : std::string();
+        // A full disk, a quota or an I/O error refuses the first write although every right is there.
+        if (unwritable.empty() && Exists(path) && IsWriteFailureCode(store->attachFailure_)) unwritable = reason;
         if (!withWal) unwritable = "a -wal that is not its own stays beside it";
         if (!unwritable.empty() && store->ReadCopy(withWal, &reason, &corrupt)) {
             log.StorageError("Store: " + path + " can be read but not written (" + OneLine(unwritable) +
@@ -230,7 +247,9 @@ bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
 
 bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* corrupt) {
     *corrupt = false;
+    attachFailure_ = SQLITE_OK;
     auto fail = [&](int rc, std::string why) {
+        attachFailure_ = rc;
         *corrupt = IsCorruptCode(rc);
         *reason = std::move(why);
         Detach();
@@ -238,6 +257,8 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     };
     auto sqlFail = [&](int rc) { return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
 
+    // Made private before SQLite creates it: its -wal and -shm then take the same mode.
+    CreatePrivateFile(file);
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return sqlFail(rc);

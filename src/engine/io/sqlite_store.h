@@ -27,7 +27,7 @@ class SqliteStore : public Store {
 public:
     // Opens (creating when needed) dataDir/store.db. Never returns null: a directory or file that cannot be
     // used gives a store that works in memory, with one storage error line; a file that can be read but not
-    // written gives its values, and later writes stay in memory; a corrupt file is moved aside
+    // written (read-only, no rights, a full disk, a quota) gives its values, and later writes stay in memory; a corrupt file is moved aside
     // (store.db.corrupt-<unix time>, never deleted), with one line, and a fresh one begun; so is a -wal that
     // does not belong to the file beside it (store.db.corrupt-<unix time>-wal).
     static std::unique_ptr<SqliteStore> Open(const std::string& dataDir, Log& log, Trace& trace);
@@ -89,6 +89,7 @@ private:
     // The latest change per key since the last successful commit; nullopt: deleted.
     std::map<std::string, std::optional<Entry>, std::less<>> pending_;
     bool commitFailureLogged_ = false;
+    int attachFailure_ = 0;  // the SQLite code the last Attach failed with (0: it did not)
     int64_t identity_ = 0;  // the database's application_id
     int walFrames_ = 0;     // frames in the -wal after the last commit
     bool markPending_ = false;  // the header page could not be written after a checkpoint
