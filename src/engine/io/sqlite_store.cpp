@@ -11,11 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <vector>
 
 #include "engine/io/scratch_directory.h"
-#include "engine/io/wal_owner.h"
+#include "platform/wal_owner.h"
 #include "platform/log.h"
 #include "platform/private_files.h"
 #include "platform/trace.h"
@@ -38,27 +37,6 @@ std::string BaseName(const std::string& path) {
 bool IsCorruptCode(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Renames the given companions of a store file (suffix "" is the file itself) that exist to
-// store.db.corrupt-<unix time>[-N] plus the same suffix. A bad file takes its -wal and -shm along: a stale
-// -wal beside a fresh database would be replayed into it. False when nothing of them could be moved.
-bool MoveAside(const std::string& path, std::initializer_list<const char*> suffixes, std::string* aside,
-               std::string* error) {
-    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string target = stem;
-    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
-        target = stem + "-" + std::to_string(n);
-    for (const char* suffix : suffixes) {
-        std::string from = path + suffix;
-        if (*suffix && !Exists(from)) continue;
-        if (std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
-            *error = "rename " + BaseName(from) + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    *aside = target + *suffixes.begin();
-    return true;
 }
 
 // Codes by which SQLite says a write was refused (no space, quota, read-only, rights, I/O), as opposed to
@@ -99,14 +77,6 @@ std::string WhyUnwritable(const std::string& path) {
     if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0)
         return "its directory: " + std::string(std::strerror(errno));
     return {};
-}
-
-// A nonzero number that tells this store's database from any other, kept in its header.
-uint32_t NewIdentity() {
-    std::random_device random;
-    uint32_t id = 0;
-    while (id == 0 || id > INT32_MAX) id = random() & 0x7fffffffu;
-    return id;
 }
 
 }  // namespace
@@ -322,16 +292,10 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     // The database's identity in its header, and a copy of the header page in every -wal begun: the open
     // checks of a later run tell a -wal of this database from a foreign one by it (wal_owner.h). SQLite's
     // own checkpoints are off: ours (in Commit) begin each new -wal with that page.
-    std::string identity;
-    if ((rc = RunSql(db_, "PRAGMA application_id", &identity)) != SQLITE_OK) return sqlFail(rc);
-    identity_ = std::strtoll(identity.c_str(), nullptr, 10);
-    if (identity_ == 0) identity_ = NewIdentity();
-    if ((rc = RunSql(db_, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return sqlFail(rc);
-    sqlite3_wal_hook(db_, &SqliteStore::CountWalFrames, this);
-    if ((rc = MarkWal()) != SQLITE_OK) return sqlFail(rc);
+    if ((rc = walMarker_.Begin(db_)) != SQLITE_OK) return sqlFail(rc);
     // A new file gets its header, identity included, on disk at once: until then its -wal would sit beside
     // an empty file and read as foreign.
-    if (kind.empty() && (rc = Checkpoint()) != SQLITE_OK) return sqlFail(rc);
+    if (kind.empty() && (rc = walMarker_.Checkpoint()) != SQLITE_OK) return sqlFail(rc);
 
     // Everything into memory: reads never touch the disk afterwards.
     sqlite3_stmt* load = nullptr;
@@ -387,27 +351,6 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
     return true;
-}
-
-int SqliteStore::CountWalFrames(void* self, sqlite3*, const char*, int frames) {
-    static_cast<SqliteStore*>(self)->walFrames_ = frames;
-    return SQLITE_OK;
-}
-
-int SqliteStore::MarkWal() {
-    const std::string sql = "PRAGMA application_id = " + std::to_string(identity_);
-    return RunSql(db_, sql.c_str());
-}
-
-// With no other connection a passive checkpoint copies every frame, so the next write (the header page,
-// here) begins the -wal again from its start, as SQLite's own checkpoint would.
-int SqliteStore::Checkpoint() {
-    int rc = RunSql(db_, "PRAGMA wal_checkpoint(PASSIVE)");
-    if (rc != SQLITE_OK) return rc;
-    walFrames_ = 0;
-    rc = MarkWal();
-    markPending_ = rc != SQLITE_OK;
-    return rc;
 }
 
 void SqliteStore::Detach() {
@@ -494,8 +437,7 @@ void SqliteStore::DeleteKey(std::string_view key) {
 
 void SqliteStore::Commit() {
     if (!db_ || pending_.empty()) return;
-    // A -wal begun without its header page would read as foreign after a kill: the page goes first.
-    if (markPending_ && MarkWal() == SQLITE_OK) markPending_ = false;
+    walMarker_.Writing();
     Statements& s = *statements_;
     auto run = [&](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
@@ -527,8 +469,7 @@ void SqliteStore::Commit() {
     if (ok) ok = run(s.commit);
     if (ok) {
         pending_.clear();
-        // As SQLite's automatic checkpoint would at this size; a failure leaves the -wal to grow until the next.
-        if (walFrames_ >= kCheckpointFrames) Checkpoint();
+        walMarker_.Written();
         return;
     }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/io/store_harness.h"
-#include "engine/io/wal_owner.h"
+#include "platform/wal_owner.h"
 #include "support/full_disk.h"
 #include "support/run_kennelrun.h"
 #include "support/temp_dir.h"
