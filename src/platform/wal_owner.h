@@ -28,6 +28,8 @@ public:
     void Written();
     // Folds the -wal into the file and marks the next one.
     int Checkpoint();
+    // True when Begin gave the database its identity (a new file, or one from before identities).
+    bool newIdentity() const { return newIdentity_; }
 
 private:
     int Mark();
@@ -37,6 +39,7 @@ private:
     int64_t identity_ = 0;
     int frames_ = 0;            // frames in the -wal after the last commit
     bool markPending_ = false;  // the header page could not be written after a checkpoint
+    bool newIdentity_ = false;
 };
 
 // Renames the companions of a database file that exist (suffix "" is the file itself) to

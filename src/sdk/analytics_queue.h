@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/wal_owner.h"
+
 namespace kr {
 
 class Log;
@@ -59,6 +61,14 @@ public:
 private:
     enum class OpenResult { Ok, NotAQueue, CannotOpen };
     OpenResult Open(const std::string& path);
+    // Moves a -wal that is not this database's aside; false when one stays (the file must then not be opened).
+    bool SetAsideForeignWal();
+    int QuickCheck(std::string* result);
+    // The sequence number the next event gets.
+    int64_t NextSeq();
+    // "<install>-<seq>", or with this run's own part for an event queued only in memory after the file
+    // refused writes.
+    std::string IdentityOf(int64_t seq) const;
     void Close();
     bool Prepare();
     void ReadInstallId();
@@ -79,7 +89,11 @@ private:
     sqlite3_stmt* front_ = nullptr;
     sqlite3_stmt* dropThrough_ = nullptr;
     sqlite3_stmt* deleteOne_ = nullptr;
+    WalMarker walMarker_;
     std::string installId_;
+    std::string openFailure_;  // why the last Open failed, for the log line
+    int64_t fallbackFrom_ = 0;  // the first sequence number given in memory after the file refused writes
+    std::string fallbackId_;   // the identity part of those events
     size_t size_ = 0;
     uint64_t droppedByCap_ = 0;
     bool failureLogged_ = false;

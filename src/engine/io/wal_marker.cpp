@@ -45,7 +45,8 @@ int WalMarker::Begin(sqlite3* db, bool markLater) {
     identity_ = rc == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
     sqlite3_finalize(read);
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-    if (identity_ == 0) identity_ = NewIdentity();
+    newIdentity_ = identity_ == 0;
+    if (newIdentity_) identity_ = NewIdentity();
     if ((rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
     sqlite3_wal_hook(db_, &WalMarker::CountFrames, this);
     rc = Mark();
