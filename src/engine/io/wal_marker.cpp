@@ -1,11 +1,11 @@
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <random>
 
 #include "platform/wal_owner.h"
@@ -22,14 +22,10 @@ uint32_t NewIdentity() {
     return id;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string BaseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// Whether anything stands under the name, a dangling link included.
+bool Taken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 }  // namespace
@@ -89,13 +85,13 @@ bool MoveAside(const std::string& path, std::initializer_list<const char*> suffi
                std::string* error) {
     const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = stem;
-    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
+    for (int n = 2; Taken(target) || Taken(target + "-wal") || Taken(target + "-shm"); ++n)
         target = stem + "-" + std::to_string(n);
     for (const char* suffix : suffixes) {
         std::string from = path + suffix;
-        if (*suffix && !Exists(from)) continue;
+        if (*suffix && !Taken(from)) continue;
         if (std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
-            *error = "rename " + BaseName(from) + ": " + std::strerror(errno);
+            *error = "rename " + std::filesystem::path(from).filename().string() + ": " + std::strerror(errno);
             return false;
         }
     }
