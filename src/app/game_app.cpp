@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/io/sqlite_store.h"
+#include "platform/private_files.h"
 #include "platform/texture.h"
 #include "scenes/scenes.h"
 
@@ -14,8 +15,8 @@ namespace kr {
 GameApp::DataDirectory::DataDirectory(const std::string& path, Log& log) {
     // A failure is left to the store, which reports it in its one error line and stays in memory.
     if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    std::string error;
+    CreatePrivateDirectories(path, &error);
     log.OpenFile((std::filesystem::path(path) / "kennelrun.log").string());
 }
 

@@ -29,7 +29,8 @@ public:
     // Starts a GET. A refused address (not http/https, malformed) or an offline device ends the request at
     // the next Poll with `error` set, never at once, so callers see one path for every failure.
     virtual std::shared_ptr<WebRequest> Get(const std::string& url, const WebOptions& options = {}) = 0;
-    // Starts a POST of `body` with the given Content-Type; ends as a GET does.
+    // Starts a POST of `body` with the given Content-Type; ends as a GET does. A redirect (any of 301, 302,
+    // 303, 307, 308) is followed with the same POST and body, so `status` is always the answer to a POST.
     virtual std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, const std::string& contentType,
                                              const WebOptions& options = {}) = 0;
     // Moves every request forward without blocking; marks finished ones done. Called once per frame.

@@ -6,6 +6,8 @@
 
 #include "platform/json_read.h"
 #include "platform/log.h"
+#include "platform/private_files.h"
+#include "platform/wal_owner.h"
 
 namespace kr {
 
@@ -51,30 +53,55 @@ AnalyticsQueue::AnalyticsQueue(std::string path, Log& log, size_t capacity)
 AnalyticsQueue::~AnalyticsQueue() { Close(); }
 
 void AnalyticsQueue::Load(const std::string& legacyPath) {
-    OpenResult opened = path_.empty() ? Open(":memory:") : Open(path_);
+    if (path_.empty()) {
+        Open(":memory:");
+        if (!legacyPath.empty()) TakeOverLegacy(legacyPath);
+        return;
+    }
+    // A -wal that is not this database's would be replayed into it and damage it: it goes first.
+    OpenResult opened = SetAsideForeignWal() ? Open(path_) : OpenResult::CannotOpen;
     if (opened == OpenResult::NotAQueue) {
-        // Moved aside, as the store treats a file that is not its own, so nothing in it is destroyed.
-        const std::string aside = path_ + ".corrupt";
-        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-            std::remove((path_ + "-wal").c_str());
-            std::remove((path_ + "-shm").c_str());
-            opened = Open(path_);
-            if (opened == OpenResult::Ok)
-                log_.Error("Analytics queue: " + path_ + " is not a queue database; moved it to " + aside +
-                           " and started an empty queue");
+        // Moved aside under a name of its own, as the store treats a bad file, so nothing in it is destroyed.
+        const std::string why = openFailure_;
+        std::string aside, moveError;
+        if (!MoveAside(path_, {"", "-wal", "-shm"}, &aside, &moveError)) {
+            openFailure_ = why + "; it could not be moved aside: " + moveError;
+        } else if ((opened = Open(path_)) == OpenResult::Ok) {
+            log_.StorageError("Analytics queue: " + path_ + " is not a usable queue database (" + why +
+                              "); moved it to " + aside + " and started an empty queue");
+        } else {
+            openFailure_ = why + "; moved it to " + aside + ", and a new one: " + openFailure_;
         }
     }
     if (opened != OpenResult::Ok) {
-        log_.Error("Analytics queue: cannot open " + path_ + "; events are kept in memory for this run");
+        log_.StorageError("Analytics queue: cannot open " + path_ + " (" + openFailure_ +
+                          "); events are kept in memory for this run");
         Open(":memory:");
     }
     if (db_ && !legacyPath.empty()) TakeOverLegacy(legacyPath);
 }
 
+bool AnalyticsQueue::SetAsideForeignWal() {
+    std::string why;
+    if (CheckWalOwner(path_, &why) != WalOwner::Foreign) return true;
+    std::string aside, moveError;
+    if (MoveAside(path_, {"-wal", "-shm"}, &aside, &moveError)) {
+        log_.StorageError("Analytics queue: " + path_ + "-wal does not belong to " + path_ + " (" + why +
+                          "); moved it to " + aside);
+        return true;
+    }
+    openFailure_ = "its -wal does not belong to it (" + why + ") and could not be moved aside: " + moveError;
+    return false;
+}
+
 AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     Close();
+    const bool file = path != ":memory:";
+    // Made private before SQLite creates it: its -wal and -shm then take the same mode.
+    if (file) CreatePrivateFile(path);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
+        openFailure_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
         Close();
         return OpenResult::CannotOpen;
     }
@@ -86,10 +113,20 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     int rc = Exec("PRAGMA page_size=1024");
     if (rc == SQLITE_OK) rc = Exec("PRAGMA journal_mode=WAL");
     if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=NORMAL");
+    // Damaged pages are found here, before they refuse a write in the middle of the run.
+    std::string check = "ok";
+    if (rc == SQLITE_OK && file) rc = QuickCheck(&check);
+    if (rc == SQLITE_OK && check != "ok") rc = SQLITE_CORRUPT;
     if (rc == SQLITE_OK) rc = Exec(kSchema);
     // A database whose tables are not these (another program's file) fails to prepare.
     if (rc == SQLITE_OK && !Prepare()) rc = SQLITE_NOTADB;
+    // Its -wal carries its identity from now on; on a full disk the mark waits for the next write.
+    if (rc == SQLITE_OK && file && (rc = walMarker_.Begin(db_, true)) == SQLITE_OK && walMarker_.newIdentity())
+        walMarker_.Checkpoint();  // the header with the identity in the file itself, beside any -wal
     if (rc != SQLITE_OK) {
+        openFailure_ = check != "ok" ? "quick_check: " + check : std::string(sqlite3_errmsg(db_));
+        for (char& c : openFailure_)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
         Close();
         return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::NotAQueue : OpenResult::CannotOpen;
     }
@@ -98,7 +135,18 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     size_ = count && sqlite3_step(count) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count, 0)) : 0;
     sqlite3_finalize(count);
     ReadInstallId();
+    fallbackFrom_ = 0;
     return OpenResult::Ok;
+}
+
+int AnalyticsQueue::QuickCheck(std::string* result) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) *result = ColumnText(check, 0);
+    sqlite3_finalize(check);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void AnalyticsQueue::Close() {
@@ -106,6 +154,7 @@ void AnalyticsQueue::Close() {
     insert_ = front_ = dropThrough_ = deleteOne_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    walMarker_ = WalMarker();
 }
 
 bool AnalyticsQueue::Prepare() {
@@ -125,7 +174,10 @@ void AnalyticsQueue::ReadInstallId() {
     sqlite3_finalize(read);
     if (!installId_.empty()) return;
     installId_ = NewInstallId();
-    Exec(("INSERT OR REPLACE INTO meta (key, value) VALUES ('install', '" + installId_ + "')").c_str());
+    walMarker_.Writing();
+    if (Exec(("INSERT OR REPLACE INTO meta (key, value) VALUES ('install', '" + installId_ + "')").c_str()) ==
+        SQLITE_OK)
+        walMarker_.Written();
 }
 
 // The older queue kept one JSON object a line; its events join this queue in their order, in one
@@ -134,6 +186,7 @@ void AnalyticsQueue::TakeOverLegacy(const std::string& legacyPath) {
     std::ifstream in(legacyPath, std::ios::binary);
     if (!in) return;
     size_t taken = 0, skipped = 0;
+    walMarker_.Writing();
     Exec("BEGIN");
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
@@ -153,6 +206,7 @@ void AnalyticsQueue::TakeOverLegacy(const std::string& legacyPath) {
         Failed("take over " + legacyPath + " into", "");
         return;
     }
+    walMarker_.Written();
     std::remove(legacyPath.c_str());
     log_.Info("Analytics queue: took over " + std::to_string(taken) + " event(s) from " + legacyPath +
               (skipped ? ", skipped " + std::to_string(skipped) + " unreadable line(s)" : ""));
@@ -170,12 +224,15 @@ void AnalyticsQueue::Append(const nlohmann::json& event) {
 void AnalyticsQueue::Insert(const std::string& body) {
     auto insert = [&] {
         if (!db_) return false;
+        walMarker_.Writing();
         sqlite3_reset(insert_);
         sqlite3_bind_text(insert_, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
         const bool done = sqlite3_step(insert_) == SQLITE_DONE;
         sqlite3_reset(insert_);
-        if (done) ++size_;
-        return done;
+        if (!done) return false;
+        ++size_;
+        walMarker_.Written();
+        return true;
     };
     if (insert()) return;
     // The file refuses writes (disk full, read-only, damaged): carry on in memory, this event included.
@@ -204,9 +261,27 @@ void AnalyticsQueue::MoveToMemory() {
     db_ = memory;
     if (copied && Prepare()) {
         installId_ = installId;
+        // The events from here on are numbered past the file's, but the file never learns those numbers:
+        // the next run numbers its own events with them again. Their identities take a part drawn for
+        // this run instead, so no identity is ever given to two events.
+        fallbackFrom_ = NextSeq();
+        fallbackId_ = NewInstallId();
         return;
     }
     Open(":memory:");
+}
+
+int64_t AnalyticsQueue::NextSeq() {
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT seq FROM sqlite_sequence WHERE name = 'events'", -1, &read, nullptr);
+    const int64_t last = read && sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
+    sqlite3_finalize(read);
+    return last + 1;
+}
+
+std::string AnalyticsQueue::IdentityOf(int64_t seq) const {
+    const std::string& part = fallbackFrom_ > 0 && seq >= fallbackFrom_ ? fallbackId_ : installId_;
+    return part + "-" + std::to_string(seq);
 }
 
 void AnalyticsQueue::TrimToCapacity() {
@@ -214,7 +289,9 @@ void AnalyticsQueue::TrimToCapacity() {
     const size_t over = size_ - capacity_;
     const std::string sql =
         "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT " + std::to_string(over) + ")";
+    walMarker_.Writing();
     if (Exec(sql.c_str()) != SQLITE_OK) return Failed("trim", "");
+    walMarker_.Written();
     size_ -= static_cast<size_t>(sqlite3_changes(db_));
     const uint64_t before = droppedByCap_;
     droppedByCap_ += over;
@@ -238,7 +315,7 @@ std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t ma
             unreadable.push_back(seq);
             continue;
         }
-        std::string text = WithIdentity(body, installId_ + "-" + std::to_string(seq), seq);
+        std::string text = WithIdentity(body, IdentityOf(seq), seq);
         if (!events.empty() && bytes + text.size() > maxBytes) break;
         bytes += text.size() + 1;
         events.push_back({seq, std::move(text)});
@@ -246,7 +323,7 @@ std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t ma
     sqlite3_reset(front_);
     if (!unreadable.empty()) {
         for (int64_t seq : unreadable) DeleteOne(seq);
-        log_.Error("Analytics queue: deleted " + std::to_string(unreadable.size()) +
+        log_.StorageError("Analytics queue: deleted " + std::to_string(unreadable.size()) +
                    " stored event(s) that are not JSON objects");
     }
     return events;
@@ -254,17 +331,26 @@ std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t ma
 
 void AnalyticsQueue::DropThrough(int64_t lastSeq) {
     if (!db_) return;
+    walMarker_.Writing();
     sqlite3_reset(dropThrough_);
     sqlite3_bind_int64(dropThrough_, 1, lastSeq);
-    if (sqlite3_step(dropThrough_) != SQLITE_DONE) Failed("delete delivered events from", "");
-    else size_ -= std::min(size_, static_cast<size_t>(sqlite3_changes(db_)));
+    if (sqlite3_step(dropThrough_) != SQLITE_DONE) {
+        Failed("delete delivered events from", "");
+    } else {
+        size_ -= std::min(size_, static_cast<size_t>(sqlite3_changes(db_)));
+        walMarker_.Written();
+    }
     sqlite3_reset(dropThrough_);
 }
 
 void AnalyticsQueue::DeleteOne(int64_t seq) {
+    walMarker_.Writing();
     sqlite3_reset(deleteOne_);
     sqlite3_bind_int64(deleteOne_, 1, seq);
-    if (sqlite3_step(deleteOne_) == SQLITE_DONE && sqlite3_changes(db_) > 0 && size_ > 0) --size_;
+    if (sqlite3_step(deleteOne_) == SQLITE_DONE) {
+        if (sqlite3_changes(db_) > 0 && size_ > 0) --size_;
+        walMarker_.Written();
+    }
     sqlite3_reset(deleteOne_);
 }
 
@@ -273,7 +359,7 @@ int AnalyticsQueue::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullpt
 void AnalyticsQueue::Failed(const std::string& what, const std::string& consequence) {
     if (failureLogged_) return;
     failureLogged_ = true;
-    log_.Error("Analytics queue: cannot " + what + " " + (path_.empty() ? std::string("memory") : path_) + " (" +
+    log_.StorageError("Analytics queue: cannot " + what + " " + (path_.empty() ? std::string("memory") : path_) + " (" +
                (db_ ? sqlite3_errmsg(db_) : "no database") + ")" + consequence);
 }
 

@@ -4,7 +4,9 @@
 // instead of a rewrite of the whole queue. Every event gets an identity that is never used again, kept
 // across runs: "<install>-<seq>", the install part drawn once per database, the sequence number from
 // SQLite's AUTOINCREMENT (never reused, also after the queue empties). A batch sent twice after a crash
-// therefore carries the same identities, and a collector can drop the copies.
+// therefore carries the same identities, and a collector can drop the copies. Events queued only in memory
+// after the file refused writes take an install part drawn for the run, as the file never learns their
+// numbers and the next run gives them again.
 //
 // The queue is capped: past `capacity` events the oldest are dropped, counted in the log.
 #include <sqlite3.h>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/wal_owner.h"
 
 namespace kr {
 
@@ -36,9 +40,10 @@ public:
     AnalyticsQueue(const AnalyticsQueue&) = delete;
     AnalyticsQueue& operator=(const AnalyticsQueue&) = delete;
 
-    // Opens the database (creating it). A file that is not a queue database is moved aside to
-    // PATH.corrupt and a fresh queue started; a file that cannot be opened at all leaves the queue in
-    // memory for the run. Either says so in one log line. Events left in a queue file of the older
+    // Opens the database (creating it, 0600). A -wal that is not this database's is moved aside first; a
+    // file that is damaged or not a queue database is moved aside (PATH.corrupt-<unix time>[-N], with its
+    // -wal and -shm) and a fresh queue started; a file that cannot be opened at all leaves the queue in
+    // memory for the run. Each says so in one line, on the terminal too. Events left in a queue file of the older
     // JSON-lines form (`legacyPath`) are taken over and that file removed.
     void Load(const std::string& legacyPath = "");
     // Adds an event at the end (one insert, on disk when it returns). `event` must be a JSON object; it
@@ -59,6 +64,14 @@ public:
 private:
     enum class OpenResult { Ok, NotAQueue, CannotOpen };
     OpenResult Open(const std::string& path);
+    // Moves a -wal that is not this database's aside; false when one stays (the file must then not be opened).
+    bool SetAsideForeignWal();
+    int QuickCheck(std::string* result);
+    // The sequence number the next event gets.
+    int64_t NextSeq();
+    // "<install>-<seq>", or with this run's own part for an event queued only in memory after the file
+    // refused writes.
+    std::string IdentityOf(int64_t seq) const;
     void Close();
     bool Prepare();
     void ReadInstallId();
@@ -79,7 +92,11 @@ private:
     sqlite3_stmt* front_ = nullptr;
     sqlite3_stmt* dropThrough_ = nullptr;
     sqlite3_stmt* deleteOne_ = nullptr;
+    WalMarker walMarker_;
     std::string installId_;
+    std::string openFailure_;  // why the last Open failed, for the log line
+    int64_t fallbackFrom_ = 0;  // the first sequence number given in memory after the file refused writes
+    std::string fallbackId_;   // the identity part of those events
     size_t size_ = 0;
     uint64_t droppedByCap_ = 0;
     bool failureLogged_ = false;

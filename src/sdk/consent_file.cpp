@@ -1,10 +1,12 @@
 #include "sdk/consent_file.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/private_files.h"
 
 namespace kr {
 
@@ -38,11 +40,11 @@ bool ConsentFile::Write(const StoredConsent& consent) const {
     if (path_.empty()) return true;
     const std::string temporary = path_ + ".new";
     {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "status " << static_cast<int>(consent.status) << " personalized " << (consent.personalized ? 1 : 0)
-            << "\n";
-        out.flush();
+        std::FILE* out = OpenPrivateFile(temporary, "w");
         if (!out) return Failed("cannot write " + temporary);
+        const bool written = std::fprintf(out, "status %d personalized %d\n", static_cast<int>(consent.status),
+                                          consent.personalized ? 1 : 0) > 0;
+        if (std::fclose(out) != 0 || !written) return Failed("cannot write " + temporary);
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path_, ec);

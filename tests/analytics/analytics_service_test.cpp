@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,19 @@ class AnalyticsServiceTest : public ::testing::Test {
 protected:
     std::unique_ptr<AnalyticsService> Start() {
         return std::make_unique<AnalyticsService>(queuePath, web, device, log, trace);
+    }
+    // The files the queue moved aside, oldest first.
+    std::vector<std::string> AsideFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("analytics.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+                name.find("-shm") == std::string::npos)
+                names.push_back(name);
+        }
+        // "...corrupt-T" sorts before "...corrupt-T-2".
+        std::sort(names.begin(), names.end());
+        return names;
     }
     size_t LinesContaining(const std::string& text) const {
         size_t n = 0;
@@ -180,19 +194,27 @@ TEST_F(AnalyticsServiceTest, BadQueueFilesAreRefusedWithOneLineAndGoodEventsKept
         EXPECT_EQ(queue.size(), 1u);
         EXPECT_EQ(LinesContaining("log error Analytics queue: deleted 1 stored event(s) that are not JSON objects"), 1u);
     }
-    // A file that is not a queue database is moved aside, not destroyed, and an empty queue starts.
-    test::WriteFile(queuePath, "not a database at all, but someone's notes");
-    AnalyticsQueue queue(queuePath, log);
-    queue.Load();
-    EXPECT_TRUE(queue.empty());
-    EXPECT_EQ(test::ReadFile(queuePath + ".corrupt"), "not a database at all, but someone's notes");
-    EXPECT_EQ(LinesContaining("is not a queue database; moved it to " + queuePath + ".corrupt"), 1u);
-    queue.Append({{"kind", "custom"}, {"name", "C"}});
-    EXPECT_EQ(queue.size(), 1u);
+    // A file that is not a queue database is moved aside, not destroyed, and an empty queue starts; so is
+    // the next one, under a name of its own (the same second included).
+    for (const std::string notes : {"not a database at all, but someone's notes", "other notes, as bad"}) {
+        test::WriteFile(queuePath, notes);
+        AnalyticsQueue queue(queuePath, log);
+        queue.Load();
+        EXPECT_TRUE(queue.empty());
+        queue.Append({{"kind", "custom"}, {"name", "C"}});
+        EXPECT_EQ(queue.size(), 1u);
+    }
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(test::ReadFile(dir / aside[0]), "not a database at all, but someone's notes");
+    EXPECT_EQ(test::ReadFile(dir / aside[1]), "other notes, as bad");
+    EXPECT_EQ(LinesContaining("log error Analytics queue: " + queuePath + " is not a usable queue database"), 2u);
+    EXPECT_EQ(LinesContaining("; moved it to " + (dir / aside[0]) + " and started an empty queue"), 1u);
 }
 
-// A database whose pages are damaged opens but refuses writes; the queue goes on in memory, once.
-TEST_F(AnalyticsServiceTest, ADamagedQueueThatRefusesWritesCarriesOnInMemory) {
+// A database whose pages are damaged is found so when it opens: moved aside whole, said once, and a new
+// queue begun, which the next run opens without a word.
+TEST_F(AnalyticsServiceTest, ADamagedQueueIsMovedAsideAndStartedAgain) {
     {
         AnalyticsQueue queue(queuePath, log);
         queue.Load();
@@ -211,11 +233,23 @@ TEST_F(AnalyticsServiceTest, ADamagedQueueThatRefusesWritesCarriesOnInMemory) {
         for (size_t i = 1024; i < 2048; ++i) bytes[i] = static_cast<char>(0xA5);
         test::WriteFile(queuePath, bytes);
     }
-    AnalyticsQueue queue(queuePath, log);
-    queue.Load();
-    for (int i = 0; i < 3; ++i) queue.Append({{"kind", "custom"}, {"name", "B" + std::to_string(i)}});
-    EXPECT_EQ(LinesContaining("log error Analytics queue: cannot write to"), 1u);
-    EXPECT_FALSE(queue.Front(10).empty());
+    const std::string damaged = test::ReadFile(queuePath);
+    {
+        AnalyticsQueue queue(queuePath, log);
+        queue.Load();
+        EXPECT_TRUE(queue.empty());
+        for (int i = 0; i < 3; ++i) queue.Append({{"kind", "custom"}, {"name", "B" + std::to_string(i)}});
+        EXPECT_EQ(queue.Front(10).size(), 3u);
+    }
+    EXPECT_EQ(LinesContaining("log error Analytics queue: " + queuePath + " is not a usable queue database (quick_check: "), 1u);
+    EXPECT_EQ(LinesContaining("log error"), 1u);
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::ReadFile(dir / aside[0]), damaged);
+    AnalyticsQueue again(queuePath, log);
+    again.Load();
+    EXPECT_EQ(again.size(), 3u);
+    EXPECT_EQ(LinesContaining("log error"), 1u);
 }
 
 TEST_F(AnalyticsServiceTest, AQueueThatCannotBeOpenedKeepsEventsInMemory) {
@@ -224,7 +258,7 @@ TEST_F(AnalyticsServiceTest, AQueueThatCannotBeOpenedKeepsEventsInMemory) {
     queue.Append({{"kind", "custom"}, {"name", "A"}});
     EXPECT_EQ(queue.size(), 1u);
     EXPECT_EQ(LinesContaining("log error Analytics queue: cannot open " + (dir / "no/such/dir/analytics.db") +
-                              "; events are kept in memory for this run"), 1u);
+                              " (unable to open database file); events are kept in memory for this run"), 1u);
 }
 
 TEST_F(AnalyticsServiceTest, InitialiseFollowsTheReadySwitch) {

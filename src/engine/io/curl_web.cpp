@@ -223,6 +223,10 @@ std::string CurlWeb::Start(Transfer& t, const WebOptions& options) {
                (curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size())) ==
                     CURLE_OK &&
                 curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data()) == CURLE_OK &&
+                // A POST stays a POST, body and all, through 301, 302 and 303 as through 307 and 308:
+                // otherwise curl re-sends it as a GET without its body, and that GET's answer would
+                // stand for the POST's.
+                curl_easy_setopt(e, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL)) == CURLE_OK &&
                 curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.postHeaders) == CURLE_OK));
     if (!ok || curl_multi_add_handle(multi_, e) != CURLM_OK) {
         log_.Error("web: could not set up the request for " + t.request->url);

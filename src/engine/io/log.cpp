@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/private_files.h"
 #include "platform/trace.h"
 
 namespace kr {
@@ -27,11 +28,19 @@ const char* Timestamp() {
 }  // namespace
 
 Log::~Log() {
-    if (file_) std::fclose(file_);
+    // What is still buffered goes out now: a device that refuses it is said here, on the terminal only,
+    // as nothing else of the run is left to carry the line.
+    if (!file_) return;
+    const bool flushed = std::fflush(file_) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(file_) == 0;
+    if (!flushed || !closed)
+        std::fprintf(stderr, "ERROR Log: cannot write %s (%s); the last log lines were not kept on disk\n",
+                     path_.c_str(), std::strerror(flushed ? errno : err));
 }
 
 bool Log::OpenFile(const std::string& path, size_t maxBytes) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = OpenPrivateFile(path, "a");
     if (!f) {
         StorageError("Log: cannot write " + path + " (" + std::strerror(errno) + "); log lines are not kept on disk");
         return false;
@@ -73,21 +82,26 @@ void Log::WriteFile(const char* upper, std::string_view text, bool error) {
     const char* stamp = Timestamp();
     size_t lineBytes = std::strlen(stamp) + 1 + std::strlen(upper) + 1 + text.size() + 1;
     if (maxBytes_ > 0 && written_ > 0 && written_ + lineBytes > maxBytes_) {
-        // Rotate: the full file becomes path.1 (replacing the older one) and a new file begins.
-        std::fclose(file_);
+        // Rotate: the full file becomes path.1 (replacing the older one) and a new file begins. Closing
+        // writes out the buffer, which may fail as any write does.
+        std::FILE* full = file_;
+        file_ = nullptr;
+        if (std::fclose(full) != 0) return FileFailed("cannot write", errno);
         std::rename(path_.c_str(), (path_ + ".1").c_str());
-        file_ = std::fopen(path_.c_str(), "w");
+        file_ = OpenPrivateFile(path_, "w");
         written_ = 0;
         if (!file_) return FileFailed("cannot begin", errno);
         std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     }
-    std::fprintf(file_, "%s %s %.*s\n", stamp, upper, static_cast<int>(text.size()), text.data());
+    // Every step is checked: a buffered write fails only when the buffer goes out, at some later line.
+    bool ok = std::fprintf(file_, "%s %s %.*s\n", stamp, upper, static_cast<int>(text.size()), text.data()) >= 0;
+    if (ok && error) ok = std::fflush(file_) == 0;
+    if (!ok || std::ferror(file_)) return FileFailed("cannot write", errno);
     written_ += lineBytes;
-    if (error) std::fflush(file_);
-    if (std::ferror(file_)) FileFailed("cannot write", errno);
 }
 
 void Log::FileFailed(const char* doing, int err) {
+    if (err == 0) err = EIO;
     if (file_) std::fclose(file_);
     file_ = nullptr;
     StorageError(std::string("Log: ") + doing + " " + path_ + " (" + std::strerror(err) +

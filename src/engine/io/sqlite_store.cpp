@@ -11,12 +11,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <vector>
 
 #include "engine/io/scratch_directory.h"
-#include "engine/io/wal_owner.h"
+#include "platform/wal_owner.h"
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/trace.h"
 
 namespace kr {
@@ -39,25 +39,19 @@ bool IsCorruptCode(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Renames the given companions of a store file (suffix "" is the file itself) that exist to
-// store.db.corrupt-<unix time>[-N] plus the same suffix. A bad file takes its -wal and -shm along: a stale
-// -wal beside a fresh database would be replayed into it. False when nothing of them could be moved.
-bool MoveAside(const std::string& path, std::initializer_list<const char*> suffixes, std::string* aside,
-               std::string* error) {
-    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string target = stem;
-    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
-        target = stem + "-" + std::to_string(n);
-    for (const char* suffix : suffixes) {
-        std::string from = path + suffix;
-        if (*suffix && !Exists(from)) continue;
-        if (std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
-            *error = "rename " + BaseName(from) + ": " + std::strerror(errno);
+// Codes by which SQLite says a write was refused (no space, quota, read-only, rights, I/O), as opposed to
+// a bad file or another process holding it.
+bool IsWriteFailureCode(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
             return false;
-        }
     }
-    *aside = target + *suffixes.begin();
-    return true;
 }
 
 // A reason fit for one log line: SQLite's messages can quote names out of the file, newlines included.
@@ -83,14 +77,6 @@ std::string WhyUnwritable(const std::string& path) {
     if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0)
         return "its directory: " + std::string(std::strerror(errno));
     return {};
-}
-
-// A nonzero number that tells this store's database from any other, kept in its header.
-uint32_t NewIdentity() {
-    std::random_device random;
-    uint32_t id = 0;
-    while (id == 0 || id > INT32_MAX) id = random() & 0x7fffffffu;
-    return id;
 }
 
 }  // namespace
@@ -144,10 +130,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     store->path_ = dataDir + "/store.db";
     const std::string& path = store->path_;
 
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec && !std::filesystem::is_directory(dataDir)) {
-        log.StorageError("Store: cannot write " + path + " (" + OneLine(ec.message()) +
+    std::string folderError;
+    if (!CreatePrivateDirectories(dataDir, &folderError)) {
+        log.StorageError("Store: cannot write " + path + " (" + OneLine(folderError) +
                          "); progress is kept in memory only");
         return store;
     }
@@ -159,6 +144,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     if (withWal && store->Attach(path, &reason, &corrupt)) return store;
     if (!corrupt) {
         std::string unwritable = Exists(path) ? WhyUnwritable(path) : std::string();
+        // A full disk, a quota or an I/O error refuses the first write although every right is there.
+        if (unwritable.empty() && Exists(path) && IsWriteFailureCode(store->attachFailure_)) unwritable = reason;
         if (!withWal) unwritable = "a -wal that is not its own stays beside it";
         if (!unwritable.empty() && store->ReadCopy(withWal, &reason, &corrupt)) {
             log.StorageError("Store: " + path + " can be read but not written (" + OneLine(unwritable) +
@@ -230,7 +217,9 @@ bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
 
 bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* corrupt) {
     *corrupt = false;
+    attachFailure_ = SQLITE_OK;
     auto fail = [&](int rc, std::string why) {
+        attachFailure_ = rc;
         *corrupt = IsCorruptCode(rc);
         *reason = std::move(why);
         Detach();
@@ -238,6 +227,8 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     };
     auto sqlFail = [&](int rc) { return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
 
+    // Made private before SQLite creates it: its -wal and -shm then take the same mode.
+    CreatePrivateFile(file);
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return sqlFail(rc);
@@ -301,16 +292,10 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     // The database's identity in its header, and a copy of the header page in every -wal begun: the open
     // checks of a later run tell a -wal of this database from a foreign one by it (wal_owner.h). SQLite's
     // own checkpoints are off: ours (in Commit) begin each new -wal with that page.
-    std::string identity;
-    if ((rc = RunSql(db_, "PRAGMA application_id", &identity)) != SQLITE_OK) return sqlFail(rc);
-    identity_ = std::strtoll(identity.c_str(), nullptr, 10);
-    if (identity_ == 0) identity_ = NewIdentity();
-    if ((rc = RunSql(db_, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return sqlFail(rc);
-    sqlite3_wal_hook(db_, &SqliteStore::CountWalFrames, this);
-    if ((rc = MarkWal()) != SQLITE_OK) return sqlFail(rc);
+    if ((rc = walMarker_.Begin(db_)) != SQLITE_OK) return sqlFail(rc);
     // A new file gets its header, identity included, on disk at once: until then its -wal would sit beside
     // an empty file and read as foreign.
-    if (kind.empty() && (rc = Checkpoint()) != SQLITE_OK) return sqlFail(rc);
+    if (kind.empty() && (rc = walMarker_.Checkpoint()) != SQLITE_OK) return sqlFail(rc);
 
     // Everything into memory: reads never touch the disk afterwards.
     sqlite3_stmt* load = nullptr;
@@ -366,27 +351,6 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
     return true;
-}
-
-int SqliteStore::CountWalFrames(void* self, sqlite3*, const char*, int frames) {
-    static_cast<SqliteStore*>(self)->walFrames_ = frames;
-    return SQLITE_OK;
-}
-
-int SqliteStore::MarkWal() {
-    const std::string sql = "PRAGMA application_id = " + std::to_string(identity_);
-    return RunSql(db_, sql.c_str());
-}
-
-// With no other connection a passive checkpoint copies every frame, so the next write (the header page,
-// here) begins the -wal again from its start, as SQLite's own checkpoint would.
-int SqliteStore::Checkpoint() {
-    int rc = RunSql(db_, "PRAGMA wal_checkpoint(PASSIVE)");
-    if (rc != SQLITE_OK) return rc;
-    walFrames_ = 0;
-    rc = MarkWal();
-    markPending_ = rc != SQLITE_OK;
-    return rc;
 }
 
 void SqliteStore::Detach() {
@@ -473,8 +437,7 @@ void SqliteStore::DeleteKey(std::string_view key) {
 
 void SqliteStore::Commit() {
     if (!db_ || pending_.empty()) return;
-    // A -wal begun without its header page would read as foreign after a kill: the page goes first.
-    if (markPending_ && MarkWal() == SQLITE_OK) markPending_ = false;
+    walMarker_.Writing();
     Statements& s = *statements_;
     auto run = [&](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
@@ -506,8 +469,7 @@ void SqliteStore::Commit() {
     if (ok) ok = run(s.commit);
     if (ok) {
         pending_.clear();
-        // As SQLite's automatic checkpoint would at this size; a failure leaves the -wal to grow until the next.
-        if (walFrames_ >= kCheckpointFrames) Checkpoint();
+        walMarker_.Written();
         return;
     }
 

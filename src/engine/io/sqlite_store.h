@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/store.h"
+#include "platform/wal_owner.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,7 +28,7 @@ class SqliteStore : public Store {
 public:
     // Opens (creating when needed) dataDir/store.db. Never returns null: a directory or file that cannot be
     // used gives a store that works in memory, with one storage error line; a file that can be read but not
-    // written gives its values, and later writes stay in memory; a corrupt file is moved aside
+    // written (read-only, no rights, a full disk, a quota) gives its values, and later writes stay in memory; a corrupt file is moved aside
     // (store.db.corrupt-<unix time>, never deleted), with one line, and a fresh one begun; so is a -wal that
     // does not belong to the file beside it (store.db.corrupt-<unix time>-wal).
     static std::unique_ptr<SqliteStore> Open(const std::string& dataDir, Log& log, Trace& trace);
@@ -72,11 +73,6 @@ private:
     // For a file that can be read but not written: loads the values from a scratch copy (with the -wal when
     // `withWal`), after which the store works in memory.
     bool ReadCopy(bool withWal, std::string* reason, bool* corrupt);
-    // Writes the header page, identity included, into the -wal; Checkpoint folds the -wal into the file,
-    // empties it and marks the new one.
-    int MarkWal();
-    int Checkpoint();
-    static int CountWalFrames(void* self, sqlite3* db, const char* name, int frames);
     const Entry* Find(std::string_view key) const;
     void Put(std::string_view key, Entry entry);
 
@@ -89,10 +85,9 @@ private:
     // The latest change per key since the last successful commit; nullopt: deleted.
     std::map<std::string, std::optional<Entry>, std::less<>> pending_;
     bool commitFailureLogged_ = false;
-    int64_t identity_ = 0;  // the database's application_id
-    int walFrames_ = 0;     // frames in the -wal after the last commit
-    bool markPending_ = false;  // the header page could not be written after a checkpoint
-    static constexpr int kCheckpointFrames = 1000;
+    int attachFailure_ = 0;  // the SQLite code the last Attach failed with (0: it did not)
+    // Keeps the -wal recognisable as this database's (the identity, the header page in every -wal).
+    WalMarker walMarker_;
 };
 
 }  // namespace kr

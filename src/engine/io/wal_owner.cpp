@@ -1,4 +1,4 @@
-#include "engine/io/wal_owner.h"
+#include "platform/wal_owner.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/private_files.h"
+
 namespace {
 
 // stb's own deflate takes most of a screenshot's time; zlib at its fastest level makes a file of about
@@ -64,7 +66,7 @@ void WriteToFile(void* context, void* data, int size) {
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenPrivateFile(path, "wb");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;

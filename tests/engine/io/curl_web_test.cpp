@@ -312,6 +312,25 @@ TEST_F(CurlWebTest, ThreeRedirectsAreFollowed) {
     EXPECT_EQ(server.TakeReceived(), (std::vector<std::string>{"/r1", "/r2", "/r3", "/final.json"}));
 }
 
+TEST_F(CurlWebTest, APostIsFollowedThroughEveryRedirectAsAPostWithItsBody) {
+    // A 301/302/303 re-sent as a bodiless GET would have its 200 taken for the POST's acknowledgement.
+    server.Serve("/collected", "");
+    for (int status : {301, 302, 303, 307, 308}) {
+        const std::string from = "/moved" + std::to_string(status);
+        server.ServeRedirect(from, Url("/collected"), status);
+        auto request = web.Post(Url(from), "[{\"seq\":1}]", "application/json");
+        ASSERT_TRUE(PollUntilDone(*request)) << status;
+        EXPECT_TRUE(request->succeeded()) << status << " " << request->error;
+        const auto received = server.TakeRequests();
+        ASSERT_EQ(received.size(), 2u) << status;
+        for (const auto& r : received) {
+            EXPECT_EQ(r.method, "POST") << status << " " << r.path;
+            EXPECT_EQ(r.body, "[{\"seq\":1}]") << status << " " << r.path;
+        }
+        EXPECT_EQ(received[1].path, "/collected") << status;
+    }
+}
+
 TEST_F(CurlWebTest, AFourthRedirectFails) {
     server.ServeRedirect("/r0", Url("/r1"));
     server.ServeRedirect("/r1", Url("/r2"));

@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <regex>
@@ -114,6 +115,39 @@ TEST(Log, AFileThatCannotBeWrittenIsSaidOnceOnTheTerminal) {
         EXPECT_NE(reports[0].find(c.path + " (" + c.reason + ")"), std::string::npos) << reports[0];
         EXPECT_EQ(terminal, "ERROR " + reports[0].substr(std::string("log error ").size()) + "\n") << c.path;
         EXPECT_EQ(trace.lines().back().text, "log error second error");
+    }
+}
+
+// Informational lines wait in the buffer; a device that refuses them is found when they go out, at the
+// latest when the log closes, and said once on the terminal.
+TEST(Log, BufferedLinesRefusedAtTheCloseAreSaidOnce) {
+    ::testing::internal::CaptureStderr();
+    {
+        Trace trace;
+        Log log(trace);
+        ASSERT_TRUE(log.OpenFile("/dev/full"));
+        for (int i = 0; i < 8; ++i) log.Info("line " + std::to_string(i));
+    }
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(terminal,
+              "ERROR Log: cannot write /dev/full (No space left on device); the last log lines were not kept on disk\n");
+}
+
+TEST(Log, TheFileAndTheRotatedOneArePrivateWhateverTheUmask) {
+    test::TempDir dir;
+    const std::string path = dir / "engine.log";
+    const mode_t before = ::umask(0);
+    {
+        Trace trace;
+        Log log(trace);
+        ASSERT_TRUE(log.OpenFile(path, 200));
+        for (int i = 0; i < 20; ++i) log.Info("a line long enough to fill the file soon " + std::to_string(i));
+    }
+    ::umask(before);
+    for (const std::string& file : {path, path + ".1"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
     }
 }
 

@@ -2,6 +2,7 @@
 // terminal, in the modes that show no log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/run_kennelrun.h"
@@ -56,6 +57,35 @@ TEST(StorageTerminal, AnUnusableDataDirectoryIsSaidOnTheTerminalHeadless) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Count(run.output, "Store: cannot write"), 1u) << run.output;
     EXPECT_EQ(Count(run.output, "Log: cannot write"), 1u) << run.output;
+}
+
+// A log on a device that refuses every write (/dev/full): said once on the terminal, in each mode.
+TEST(StorageTerminal, ALogThatCannotBeWrittenIsSaidOnceInEveryMode) {
+    test::TempDir dir;
+    test::WriteFile(dir / "boot.scenario", "boot\nwait 2\n");
+    const std::string modes[] = {"--scenario " + dir / "boot.scenario", "--headless --autoplay --levels 1-1",
+                                 "--screenshot " + dir / "shot.png --size 64x36"};
+    int n = 0;
+    for (const std::string& mode : modes) {
+        const std::string data = dir / ("data" + std::to_string(n++));
+        std::filesystem::create_directories(data);
+        std::filesystem::create_symlink("/dev/full", data + "/kennelrun.log");
+        auto run = test::RunKennelrun(mode + " --data-dir " + data);
+        EXPECT_EQ(Count(run.output, "Log: cannot write"), 1u) << mode << "\n" << run.output;
+        EXPECT_TRUE(run.Has("No space left on device")) << mode << "\n" << run.output;
+    }
+}
+
+// A damaged analytics queue is a storage fault as any other: on the terminal without a window too.
+TEST(StorageTerminal, ADamagedAnalyticsQueueIsSaidOnTheTerminalHeadless) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "data");
+    test::WriteFile(dir / "data/analytics.db", "someone's notes, not a queue");
+    test::WriteFile(dir / "boot.scenario", "boot\nwait 2\n");
+    auto run = test::RunKennelrun("--scenario " + dir / "boot.scenario --data-dir " + dir / "data");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "Analytics queue: "), 1u) << run.output;
+    EXPECT_TRUE(run.Has("is not a usable queue database")) << run.output;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "engine/io/store_harness.h"
-#include "engine/io/wal_owner.h"
+#include "platform/wal_owner.h"
+#include "support/full_disk.h"
+#include "support/run_kennelrun.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -47,7 +49,7 @@ bool SetImmutable(const std::string& path, bool on) {
 }
 
 // What a store opened on files it cannot write must show; empty when all holds. Runs in a child as well.
-std::string CheckReadButNotWritten(const std::string& dir) {
+std::string CheckReadButNotWritten(const std::string& dir, bool fullDisk = false) {
     const std::string dbBefore = ReadFile(dir + "/store.db"), walBefore = ReadFile(dir + "/store.db-wal");
     Harness h;
     auto store = h.Open(dir);
@@ -62,8 +64,13 @@ std::string CheckReadButNotWritten(const std::string& dir) {
         return "not one line saying progress will not be saved: " + (errors.empty() ? "none" : errors[0]);
     store.reset();
     if (!FilesStartingWith(dir, "store.db.corrupt").empty()) return "the file was moved aside";
-    if (ReadFile(dir + "/store.db") != dbBefore || ReadFile(dir + "/store.db-wal") != walBefore)
-        return "the files changed";
+    if (ReadFile(dir + "/store.db") != dbBefore) return "store.db changed";
+    // A full disk may take the first bytes of a frame that never completes (SQLite ignores such a tail);
+    // what the -wal held stays as it was.
+    const std::string walAfter = ReadFile(dir + "/store.db-wal");
+    if (walAfter.compare(0, walBefore.size(), walBefore) != 0 || (walAfter.size() != walBefore.size() && !fullDisk))
+        return "store.db-wal changed: " + std::to_string(walBefore.size()) + " -> " +
+               std::to_string(walAfter.size()) + " bytes";
     return {};
 }
 
@@ -107,6 +114,56 @@ TEST(StoreFaults, AStoreWithoutWriteRightsIsReadAndWritesStayInMemory) {
     ::chmod(dir.path().c_str(), 0700);
     if (status == 1) failure = CheckReadButNotWritten(dir.path());  // for its message (as this user)
     EXPECT_EQ(status, 0) << failure;
+}
+
+// The file system holding the store is full: nothing can be written, everything can still be read.
+TEST(StoreFaults, AStoreOnAFullDiskIsReadAndWritesStayInMemory) {
+    test::TempDir dir;
+    const int status = test::RunOnSmallDisk(dir.path(), 1 << 20, [&] {
+        if (!test::WriteThenDie(dir.path(), [](SqliteStore& store) {
+                store.SetInt("Level", 5);
+                store.Commit();
+                store.SetString("Name", "Rex");
+                store.Commit();
+            }) ||
+            !test::FillUp(dir.path()))
+            return 2;
+        const std::string failure = CheckReadButNotWritten(dir.path(), true);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            return 1;
+        }
+        // With room again it is the same store, written as before.
+        fs::remove(dir / "filler");
+        Harness h;
+        auto store = h.Open(dir.path());
+        if (!store->persistent() || store->GetString("Name") != "Rex" || store->GetInt("Level") != 5) return 3;
+        return h.Errors().empty() ? 0 : 4;
+    });
+    if (status == test::kNoFullDisk) GTEST_SKIP() << "needs root or user namespaces to mount a small tmpfs";
+    EXPECT_EQ(status, 0);
+}
+
+// The same through the real program: the progress is there and said once not to be saved.
+TEST(StoreFaults, TheGameOnAFullDiskKeepsItsProgressAndSaysSoOnce) {
+    test::TempDir scripts, data;
+    test::WriteFile(scripts / "save.scenario", "store Level int 5\nsdk consent status obtained\nboot\nwait 1\n");
+    test::WriteFile(scripts / "read.scenario", "boot\nwait 1\nexpect store Level 5\n");
+    std::string output;
+    const int status = test::RunOnSmallDisk(data.path(), 4 << 20, [&] {
+        const auto save = test::RunKennelrun("--scenario " + scripts / "save.scenario --data-dir " + data.path());
+        if (save.exitCode != 0 || !test::FillUp(data.path())) return 2;
+        const auto read = test::RunKennelrun("--scenario " + scripts / "read.scenario --data-dir " + data.path());
+        std::fprintf(stderr, "%s", read.output.c_str());
+        if (read.exitCode != 0) return 1;
+        size_t lines = 0;
+        for (size_t at = read.output.find("progress will not be saved"); at != std::string::npos;
+             at = read.output.find("progress will not be saved", at + 1))
+            ++lines;
+        return lines == 1 ? 0 : 3;
+    });
+    if (status == test::kNoFullDisk) GTEST_SKIP() << "needs root or user namespaces to mount a small tmpfs";
+    EXPECT_EQ(status, 0);
 }
 
 TEST(StoreFaults, AForeignWalIsMovedAsideAndTheStoreKeepsItsOwnValues) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/private_files.h"
+
 namespace kr {
 
 namespace {
@@ -138,10 +140,13 @@ bool WriteFontCache(const std::string& path, uint64_t key, const BakedFont& font
     w.Put(Fnv(w.bytes.data(), w.bytes.size()));
     const std::string temporary = path + ".tmp";
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        std::FILE* file = OpenPrivateFile(temporary, "wb");
         if (!file) return false;
-        file.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-        if (!file) return false;
+        const bool written = std::fwrite(w.bytes.data(), 1, w.bytes.size(), file) == w.bytes.size();
+        if (std::fclose(file) != 0 || !written) {
+            std::remove(temporary.c_str());
+            return false;
+        }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
