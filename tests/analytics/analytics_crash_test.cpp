@@ -101,8 +101,9 @@ TEST(AnalyticsCrash, AHundredKillsLoseNoQueuedEventAndCopiesKeepTheirIdentity) {
         ASSERT_GE(child.pid, 0);
         const pid_t pid = child.pid;
         const int reports = child.reports;
-        // Anywhere from during the open to some hundred events in.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        // Anywhere from during the open to some hundred events in (the open checks the queue, which takes a
+        // while in a sanitizer build).
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 80000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
