@@ -89,6 +89,7 @@ void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelS
 GameObject& AddLoadingPanel(Engine& engine, GameObject& canvas, GameObject& controller,
                             LevelSelection& selection) {
     Panel panel = AddPanel(engine, canvas, "LoadingPanel", {640, 380}, "Loading", kClearOfMediumRectangle);
+    panel.root.GetComponent<Canvas>()->sortingOrder = kCoverSortingOrder;
     Icon(engine, panel.body, "Spinner", {{0.5f, 0.5f}, {0, 50}, {96, 96}}, "spinner");
     Label(engine, panel.body, "LoadingText", {{0.5f, 0.5f}, {0, -30}, {560, 48}}, "Get ready, officer!", 32,
           Palette::kBodyText);

@@ -71,6 +71,9 @@ Text& Label(Engine& engine, GameObject& parent, std::string name, const Place& p
 // root is a canvas of its own at kModalSortingOrder, so whatever other canvas a screen has lies under
 // the dim; modal panels among themselves draw in the order they were made.
 inline constexpr int kModalSortingOrder = 100;
+// A screen that takes the place of the whole scene while it leaves (the loading panels) is a canvas of
+// its own over every modal panel: the outcome and pause panels stay open under it until the scene goes.
+inline constexpr int kCoverSortingOrder = 200;
 struct Panel {
     GameObject& root;
     GameObject& body;
