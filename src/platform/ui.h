@@ -47,6 +47,8 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     float referenceHeight = 720;  // the layout's height in reference pixels; the width follows the screen
+    // The narrowest the layout is laid out: 4:3 (960 x 720). A narrower screen scales by its width.
+    static constexpr float kNarrowestAspect = 4.0f / 3.0f;
     // Screen pixels per reference pixel.
     float scaleFactor() const;
     // Every canvas of this engine in draw order: by sorting order, then by creation.
