@@ -49,6 +49,16 @@ void AddBackground(Engine& engine) {
     mesh.sharedMaterial()->texture = "checker";
     mesh.sharedMaterial()->color = {0.25f, 0.45f, 0.8f, 1};
     wall.AddComponent<bgScrollling>().speed = 0.05f;
+    // A wall of the same look at each side, sharing its material so they scroll as one: the view of a
+    // screen wider than 16:9 (2400x1080 and wider) is covered to its edges.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& more = engine.CreateObject(side < 0 ? "BackgroundLeft" : "BackgroundRight", &wall);
+        more.transform().SetLocalPosition({side, 0, 0});
+        auto& moreMesh = more.AddComponent<MeshRenderer>();
+        moreMesh.shape = MeshShape::Quad;
+        moreMesh.unlit = true;
+        moreMesh.sharedMaterials = mesh.sharedMaterials;
+    }
 
     struct Effect {
         const char* name;

@@ -16,7 +16,7 @@ class Camera;
 namespace kr::menu_ui {
 
 struct Palette {
-    static constexpr Color kPanel{0.13f, 0.16f, 0.22f, 0.96f};
+    static constexpr Color kPanel{0.13f, 0.16f, 0.22f, 1};  // opaque: nothing under a panel shows through
     static constexpr Color kTitleBar{0.2f, 0.42f, 0.78f, 1};
     static constexpr Color kShadow{0, 0, 0, 0.35f};
     static constexpr Color kGo{0.2f, 0.68f, 0.3f, 1};       // play, start, accept, OK
