@@ -7,6 +7,7 @@
 
 #include "app/autoplay_mode.h"
 #include "engine/device/quit_signal.h"
+#include "gameplay/LevelTable.h"
 #include "scenario/scenario_runner.h"
 #include "app/screenshot_mode.h"
 #include "app/window_mode.h"
@@ -44,12 +45,14 @@ std::optional<long long> WholeNumber(const std::string& text) {
     return n;
 }
 
+const std::string kLastLevel = std::to_string(LevelTable::kCount);
+
 std::string Levels(CommandLine& c, const std::string& v) {
-    const std::string bad = "--levels expects A-B or N with levels from 1 to 8, not \"" + v + "\"";
+    const std::string bad = "--levels expects A-B or N with levels from 1 to " + kLastLevel + ", not \"" + v + "\"";
     size_t dash = v.find('-');
     auto first = WholeNumber(v.substr(0, dash));
     auto last = dash == std::string::npos ? first : WholeNumber(v.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last > 8 || *first > 8 || *last < 1) return bad;
+    if (!first || !last || *first < 1 || *last > LevelTable::kCount || *first > LevelTable::kCount || *last < 1) return bad;
     if (*first > *last) return "--levels " + v + ": the first level comes after the last";
     c.firstLevel = static_cast<int>(*first);
     c.lastLevel = static_cast<int>(*last);
@@ -69,7 +72,8 @@ std::string Size(CommandLine& c, const std::string& v) {
 
 std::string Level(CommandLine& c, const std::string& v) {
     auto n = WholeNumber(v);
-    if (!n || *n < 1 || *n > 8) return "--level expects a level from 1 to 8, not \"" + v + "\"";
+    if (!n || *n < 1 || *n > LevelTable::kCount)
+        return "--level expects a level from 1 to " + kLastLevel + ", not \"" + v + "\"";
     c.level = static_cast<int>(*n);
     return "";
 }
@@ -212,12 +216,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-    return "usage: kennelrun [OPTION...]\n"
+    return std::string("usage: kennelrun [OPTION...]\n"
            "\n"
            "  (no mode option)                    play in a window (1280x720 unless --size WxH; "
            "--fullscreen)\n"
            "  --headless --autoplay [--levels A-B] [--seed N]\n"
-           "                                      the autopilot plays levels A to B (1-8) with no window\n"
+           "                                      the autopilot plays levels A to B (1-") +
+           kLastLevel +
+           ") with no window\n"
            "  --autoplay --window [--levels A-B] [--size WxH]\n"
            "                                      the same, in a window to watch it play\n"
            "  --scenario FILE [--window] [--trace FILE]\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/LevelTable.h"
+
 namespace kr {
 
 enum class RunMode { Window, Help, Version, Scenario, Autoplay, Screenshot };
@@ -21,7 +23,7 @@ struct CommandLine {
     // --headless --autoplay [--levels A-B] [--seed N]
     bool headless = false;
     int firstLevel = 1;
-    int lastLevel = 8;
+    int lastLevel = LevelTable::kCount;
     std::optional<uint64_t> seed;
     // --screenshot OUT.png [--scene NAME] [--level N] [--after SECONDS] [--size WxH]
     std::string screenshotFile;

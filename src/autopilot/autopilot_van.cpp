@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "navigation/ground.h"
-#include "scenes/city/city.h"
 #include "core/GameManager.h"
+#include "navigation/city_network.h"
+#include "navigation/ground.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 

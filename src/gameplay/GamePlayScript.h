@@ -20,7 +20,6 @@ class GamePlayScript : public Component {
 public:
     // Panel indices of `popups`.
     enum Popup { kPause = 0, kFailed = 1, kComplete = 2, kCompleteLast = 3, kTimeOver = 4, kRateUs = 5 };
-    static constexpr int kLevels = 8;
     static constexpr double kLoadingSeconds = 7;  // game time before a continue button can be pressed
     static constexpr double kTutorialSeconds = 5;
     static constexpr float kWarningSeconds = 10;  // the timer turns red below this

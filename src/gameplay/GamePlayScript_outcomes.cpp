@@ -2,6 +2,7 @@
 #include "core/GameManager.h"
 #include "gameplay/GamePlayScript.h"
 #include "gameplay/GamePlayScript_services.h"
+#include "gameplay/LevelTable.h"
 #include "platform/audio.h"
 
 namespace kr {
@@ -18,7 +19,7 @@ void GamePlayScript::LevelWin() {
     if (!run.gameover && !run.timeover) {
         ColorChangeToZero();
         CheckForRateUs();
-        SetPopup(CurrentLevel() == kLevels ? kCompleteLast : kComplete, true);
+        SetPopup(CurrentLevel() == LevelTable::kCount ? kCompleteLast : kComplete, true);
         OpenLock();
         ShowAds();
     }
@@ -28,7 +29,7 @@ void GamePlayScript::LevelWin() {
 // Only a win of the highest unlocked level unlocks the next one, and "Level" never passes 8.
 void GamePlayScript::OpenLock() {
     const int unlocked = _ProgressPrefs::GetLevelNumber();
-    if (unlocked > kLevels - 1) return;
+    if (unlocked > LevelTable::kCount - 1) return;
     if (CurrentLevel() == unlocked) _ProgressPrefs::SetLevelNumber(unlocked + 1);
 }
 

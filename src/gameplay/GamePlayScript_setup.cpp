@@ -1,5 +1,4 @@
 // Level set-up, the intro dialog, the first-play tutorial and the steering modes.
-#include <array>
 #include <string>
 #include <utility>
 
@@ -7,6 +6,7 @@
 #include "gameplay/DeliveryPointScript.h"
 #include "gameplay/GamePlayScript.h"
 #include "gameplay/GamePlayScript_services.h"
+#include "gameplay/LevelTable.h"
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/vehicle.h"
@@ -14,30 +14,6 @@
 namespace kr {
 
 namespace {
-
-// One row of the level table: time limit, pointer target, van start and the first marker's place.
-struct LevelRow {
-    float count;          // seconds
-    bool arrowToParking;  // the pointer aims at the parking point first
-    Vec3 vanPosition;     // relative to the van's parent
-    float vanHeading;     // degrees about the vertical axis
-    const char* target;   // the marker placed for the first leg
-    Vec3 targetPosition;  // relative to the marker's parent
-    Vec3 targetRotation;  // world Euler angles, degrees
-};
-
-constexpr std::array<LevelRow, GamePlayScript::kLevels> kLevelTable{{
-    {90, false, {460, 2.11f, 575}, 90, "DeliveryPoint", {540, 0.05f, 573.3f}, {0, 270, 0}},
-    {80, false, {730, 2.11f, 330}, 270, "DeliveryPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-    {160, true, {585, 2.11f, 505}, 180, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-    {200, true, {584.7f, 2.11f, 478.56f}, 0, "ParkingPoint", {506, 0, 573.3f}, {0, 270, 0}},
-    {300, true, {59, 2.11f, 236}, 90, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-    {300, true, {653, 2.11f, 622.1f}, -41, "ParkingPoint", {552.78f, 0, 525.19f}, {0, 0, 0}},
-    {275, true, {326, 2.11f, 571.5f}, 180, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-    {480, true, {762.3f, 2.11f, 387.11f}, 0, "ParkingPoint", {506, 0, 573.3f}, {0, 90, 0}},
-}};
-
-bool IsLevel(int level) { return level >= 1 && level <= GamePlayScript::kLevels; }
 
 std::string IntroDialogName(int level) { return "Level" + std::to_string(level); }
 
@@ -53,23 +29,27 @@ void SeatFirstTwoDogs(Engine& engine) {
 
 }  // namespace
 
-float GamePlayScript::TimeLimit(int level) { return IsLevel(level) ? kLevelTable[size_t(level - 1)].count : 0; }
+float GamePlayScript::TimeLimit(int level) {
+    const LevelRow* row = LevelTable::Find(level);
+    return row ? row->timeLimit : 0;
+}
 
 void GamePlayScript::Positioning() {
     const int level = CurrentLevel();
-    if (!IsLevel(level)) return;
-    const LevelRow& row = kLevelTable[level - 1];
-    Count = row.count;
+    const LevelRow* found = LevelTable::Find(level);
+    if (!found) return;
+    const LevelRow& row = *found;
+    Count = row.timeLimit;
     if (row.arrowToParking) GameManager::Instance().arrowFollow = true;
     if (GameObject* dialog = engine().FindByName(IntroDialogName(level))) {
         engine().tweens().MoveLocalX(*dialog, 0, 1).SetEase(Ease::Linear);
         engine().tweens().MoveLocalY(*dialog, 0, 1).SetEase(Ease::Linear);
     }
     if (GameObject* van = Truck.get()) {
-        van->transform().SetLocalPosition(row.vanPosition);
-        van->transform().SetLocalEulerAngles({0, row.vanHeading, 0});
+        van->transform().SetLocalPosition(row.start + Vec3{0, LevelTable::kVanHeight, 0});
+        van->transform().SetLocalEulerAngles({0, row.heading, 0});
     }
-    moveDeliveryPoint(row.target, row.targetPosition, row.targetRotation);
+    moveDeliveryPoint(row.firstStop, row.stopPosition, row.stopRotation);
     if (level == 2) SeatFirstTwoDogs(engine());
     if (level - 1 < static_cast<int>(LPlay.size())) SetShown(LPlay[level - 1], true);
 }
@@ -90,7 +70,7 @@ void GamePlayScript::moveDeliveryPoint(std::string name, float x, float y, float
 void GamePlayScript::BtnOk() {
     onetime = false;
     const int level = CurrentLevel();
-    if (IsLevel(level))
+    if (LevelTable::IsLevel(level))
         if (GameObject* dialog = engine().FindByName(IntroDialogName(level))) {
             engine().tweens().MoveLocalX(*dialog, 0, 0.2).SetEase(Ease::Linear);
             engine().tweens().MoveLocalY(*dialog, 10, 0.2).SetEase(Ease::Linear).OnComplete(gameObject(), "ColorChangeToOne");

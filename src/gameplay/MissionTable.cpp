@@ -7,24 +7,24 @@ namespace {
 constexpr int kAnyCount = 0;  // a row that applies whatever the parking count
 
 // The ParkingPoint once a level needs it no more: out of the van's reach.
-constexpr Place kParked{{585.13f, 0, 783}, {0, 0, 0}};
+constexpr Pose kParked{{585.13f, 0, 783}, {0, 0, 0}};
 
 // Each dog anchor stands beside one marker position, whatever the marker's rotation.
-constexpr Place kBeside585_335{{567.3f, 0.84f, 309.8f}, {0, 90, 0}};
-constexpr Place kBeside506_573{{530.94f, 0.84f, 571.9f}, {0, 0, 0}};  // also level 1's DeliveryPoint
-constexpr Place kBeside57_238{{64, 0.84f, 265.1f}, {0, 270, 0}};
-constexpr Place kBeside379_779{{348, 0.84f, 788.02f}, {0, 180, 0}};
-constexpr Place kBeside326_275{{326.18f, 0.84f, 303.09f}, {0, 270, 0}};
-constexpr Place kBeside456_75{{486.53f, 0.84f, 72}, {0, 0, 0}};
+constexpr Pose kBeside585_335{{567.3f, 0.84f, 309.8f}, {0, 90, 0}};
+constexpr Pose kBeside506_573{{530.94f, 0.84f, 571.9f}, {0, 0, 0}};  // also level 1's DeliveryPoint
+constexpr Pose kBeside57_238{{64, 0.84f, 265.1f}, {0, 270, 0}};
+constexpr Pose kBeside379_779{{348, 0.84f, 788.02f}, {0, 180, 0}};
+constexpr Pose kBeside326_275{{326.18f, 0.84f, 303.09f}, {0, 270, 0}};
+constexpr Pose kBeside456_75{{486.53f, 0.84f, 72}, {0, 0, 0}};
 
 MissionAction Do(MissionStep step) { return {step}; }
 MissionAction Seat(int dog) { return {MissionStep::ShowVanDog, dog}; }
 MissionAction Unseat(int dog) { return {MissionStep::HideVanDog, dog}; }
-MissionAction MoveTo(const char* object, Place place) { return {MissionStep::Move, 0, object, place}; }
-MissionAction Load(Place place) { return MoveTo("Load", place); }
-MissionAction UnLoad(Place place) { return MoveTo("UnLoad", place); }
-MissionAction Parking(Place place) { return MoveTo("ParkingPoint", place); }
-MissionAction Delivery(Place place) { return MoveTo("DeliveryPoint", place); }
+MissionAction MoveTo(const char* object, Pose place) { return {MissionStep::Move, 0, object, place}; }
+MissionAction Load(Pose place) { return MoveTo("Load", place); }
+MissionAction UnLoad(Pose place) { return MoveTo("UnLoad", place); }
+MissionAction Parking(Pose place) { return MoveTo("ParkingPoint", place); }
+MissionAction Delivery(Pose place) { return MoveTo("DeliveryPoint", place); }
 
 constexpr auto kArrow = MissionStep::ClearArrow;
 constexpr auto kShowLoad = MissionStep::ShowLoadDogs;

@@ -8,8 +8,9 @@
 
 namespace kr {
 
-// Where an object goes: a position relative to its parent and a world rotation (Euler angles, degrees).
-struct Place {
+// Where an object goes and how it is turned: a position relative to its parent and a world rotation
+// (Euler angles, degrees).
+struct Pose {
     Vec3 position;
     Vec3 rotation;
 };
@@ -39,7 +40,7 @@ struct MissionAction {
     MissionStep step;
     int dog = 0;                   // ShowVanDog, HideVanDog
     const char* object = nullptr;  // Move: the scene object's name
-    Place place{};                 // Move
+    Pose place{};                 // Move
 };
 using MissionActions = std::vector<MissionAction>;
 

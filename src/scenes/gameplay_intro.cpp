@@ -6,8 +6,8 @@
 // what is inside them is laid out in reference pixels like every other panel.
 #include <string>
 
+#include "gameplay/LevelTable.h"
 #include "props/AutoActive.h"
-#include "gameplay/GamePlayScript.h"
 #include "props/RotateScript.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/menu_ui.h"
@@ -20,17 +20,6 @@ namespace {
 
 constexpr float kUnit = 72;                // reference pixels per unit of the dialogs' holder
 constexpr Vec3 kDialogParked{-20, 0, 0};   // holder units: a screen and a half to the left
-
-constexpr const char* kMissions[GamePlayScript::kLevels] = {
-    "Drive to the kennel and pick up two police dogs.",
-    "Two dogs are aboard. Take them to the training ground.",
-    "Pick up two dogs at the blue marker, then bring them to the gold one.",
-    "Collect two dogs from the station and drive them across town.",
-    "A long run: pick up two dogs and deliver them to the far side of the city.",
-    "Report at the blue checkpoint, then head for the gold marker.",
-    "Pick up three dogs, drop two at the next stop and the last one at the end.",
-    "Pick up three dogs and drop them off one at every stop.",
-};
 
 GameObject& ContinueButton(Engine& engine, GameObject& body, GameObject& controller, const char* name,
                            const char* method) {
@@ -71,7 +60,7 @@ void BuildLoadingPanel(Engine& engine, GamePlayPanels& panels, GameObject& contr
 void BuildIntroDialogs(Engine& engine, GameObject& canvas, GameObject& controller) {
     GameObject& holder = Widget(engine, canvas, "IntroDialogs", {{0.5f, 0.5f}, {0, 0}, {1280 / kUnit, 720 / kUnit}});
     holder.transform().SetLocalScale({kUnit, kUnit, 1});
-    for (int level = 1; level <= GamePlayScript::kLevels; ++level) {
+    for (int level = 1; level <= LevelTable::kCount; ++level) {
         const std::string name = "Level" + std::to_string(level);
         GameObject& dialog = Widget(engine, holder, name, {{0.5f, 0.5f}, {kDialogParked.x, kDialogParked.y}, {680, 400}});
         dialog.transform().SetLocalScale({1 / kUnit, 1 / kUnit, 1});
@@ -79,7 +68,7 @@ void BuildIntroDialogs(Engine& engine, GameObject& canvas, GameObject& controlle
         GameObject& body = Box(engine, dialog, "Body", {{0.5f, 0.5f}, {0, 0}, {680, 400}}, Palette::kPanel, 24);
         GameObject& bar = Box(engine, body, "TitleBar", {{0.5f, 1}, {0, -44}, {656, 64}}, Palette::kTitleBar, 16);
         Label(engine, bar, "Title", {{0.5f, 0.5f}, {0, 0}, {640, 56}}, "Level " + std::to_string(level), 40);
-        Text& mission = Label(engine, body, "Mission", {{0.5f, 0.5f}, {0, 20}, {600, 140}}, kMissions[level - 1], 32,
+        Text& mission = Label(engine, body, "Mission", {{0.5f, 0.5f}, {0, 20}, {600, 140}}, LevelTable::Find(level)->intro, 32,
                               Palette::kBodyText);
         mission.bold = false;
         TextButton(engine, body, name + "_OK", {{0.5f, 0}, {0, 80}, {240, 84}}, "OK", Palette::kGo,

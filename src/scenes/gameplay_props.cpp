@@ -1,8 +1,8 @@
 // The small scene behaviours around the city and the per-level content roots.
 #include <string>
 
+#include "gameplay/LevelTable.h"
 #include "props/DrawGizmos.h"
-#include "gameplay/GamePlayScript.h"
 #include "props/Rotation.h"
 #include "props/tagScript.h"
 #include "platform/render.h"
@@ -25,12 +25,6 @@ GameObject& Mesh(Engine& engine, GameObject* parent, std::string name, MeshShape
     mesh.material().color = color;
     return o;
 }
-
-// Where each level starts, for its cones and its debug sphere: just behind the van's start place.
-constexpr Vec3 kLevelStarts[GamePlayScript::kLevels] = {
-    {460, 0, 575}, {730, 0, 330}, {585, 0, 505}, {584.7f, 0, 478.56f},
-    {59, 0, 236},  {653, 0, 622.1f}, {326, 0, 571.5f}, {762.3f, 0, 387.11f},
-};
 
 // The level-1 route from the van's start to its delivery point, marked by five discs that grow in.
 void AddLevelOneMarkers(Engine& engine) {
@@ -56,9 +50,9 @@ void AddLeaningSign(Engine& engine) {
 
 // Editor-only spheres at the levels' start places.
 void AddStartGizmos(Engine& engine) {
-    for (int i = 0; i < GamePlayScript::kLevels; ++i) {
-        GameObject& o = engine.CreateObject("StartGizmo" + std::to_string(i + 1));
-        o.transform().SetLocalPosition(kLevelStarts[i]);
+    for (int level = 1; level <= LevelTable::kCount; ++level) {
+        GameObject& o = engine.CreateObject("StartGizmo" + std::to_string(level));
+        o.transform().SetLocalPosition(LevelTable::Find(level)->start);
         auto& gizmo = o.AddComponent<DrawGizmos>();
         gizmo.Clr = {0.2f, 1, 0.3f, 0.5f};
         gizmo.Radius = 2;
@@ -70,9 +64,9 @@ void AddStartGizmos(Engine& engine) {
 // Each level's own content: a few cones at the roadside behind its start place.
 std::vector<ObjectRef> BuildLevelContent(Engine& engine) {
     std::vector<ObjectRef> roots;
-    for (int i = 0; i < GamePlayScript::kLevels; ++i) {
-        GameObject& root = engine.CreateObject("LPlay" + std::to_string(i + 1));
-        root.transform().SetLocalPosition(kLevelStarts[i]);
+    for (int level = 1; level <= LevelTable::kCount; ++level) {
+        GameObject& root = engine.CreateObject("LPlay" + std::to_string(level));
+        root.transform().SetLocalPosition(LevelTable::Find(level)->start);
         for (int c = 0; c < 3; ++c)
             Mesh(engine, &root, "Cone" + std::to_string(c + 1), MeshShape::Cone, {-5.0f + 2.5f * c, 0.4f, 7}, {0.5f, 0.8f, 0.5f},
                  kConeOrange);

@@ -3,6 +3,7 @@
 // with two particle effects.
 #include <string>
 
+#include "gameplay/LevelTable.h"
 #include "menus/ArrowEffect.h"
 #include "menus/DownArrowEffect.h"
 #include "menus/LevelSelection.h"
@@ -19,8 +20,6 @@ namespace kr {
 using namespace menu_ui;
 
 namespace {
-
-constexpr int kLevels = 8;
 
 // From the top down, clear of the medium rectangle this screen shows: the title, two rows of tiles, and
 // Start above the bottom margin (reference pixels).
@@ -80,7 +79,7 @@ void AddBackground(Engine& engine) {
 void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelSelection& selection) {
     GameObject& grid = Widget(engine, canvas, "LevelGrid", {{0.5f, 0.5f}, {0, kGridCentreY}, {4 * kTile + 3 * kTileGap, 2 * kTile + kTileGap}});
     grid.AddComponent<UI_SlideIn>().slideType = SlideType::FromLeft;
-    for (int i = 0; i < kLevels; ++i) {
+    for (int i = 0; i < LevelTable::kCount; ++i) {
         const int level = i + 1;
         const float step = kTile + kTileGap;
         const Vec2 at{(static_cast<float>(i % 4) - 1.5f) * step, i < 4 ? step / 2 : -step / 2};

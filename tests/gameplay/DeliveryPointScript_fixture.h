@@ -55,7 +55,7 @@ protected:
 
     // The level as its set-up leaves it, after the intro's OK: countdown running, controls on. Called
     // again in the same test, it clears the run state and the stop guard as a new load of the scene would.
-    void StartLevel(int level, Place firstMarker = {{0, 0, 0}, {0, 0, 0}}) {
+    void StartLevel(int level, Pose firstMarker = {{0, 0, 0}, {0, 0, 0}}) {
         ClearRunState();
         mission->onetime = false;
         engine.SetTimeScale(1);

@@ -19,25 +19,25 @@ constexpr Vec3 kWalk2In{-9.53f, 0.04f, 1.17f};
 constexpr Vec3 kWalk1Out{-12, -0.57f, 2.04f};
 constexpr Vec3 kWalk2Out{-12, -0.57f, 1};
 
-constexpr Place kParked{{585.13f, 0, 783}, {0, 0, 0}};
+constexpr Pose kParked{{585.13f, 0, 783}, {0, 0, 0}};
 
 struct Leg {
     const char* marker;
     Group group;                // the group that walks at this stop
-    Place anchor;               // where that group stands
+    Pose anchor;               // where that group stands
     int parkingCount;           // after the entry
     bool arrow;                 // arrowFollow after the entry
     double hold;                // seconds until the van is free again, or until the win
     int seated;                 // VanDogs shown afterwards, as bits 0, 1, 2
     std::optional<Vec3> walk1;  // the group's walk1 afterwards: its place, or hidden (nullopt)
     Vec3 walk2;                 // the group's walk2 afterwards
-    std::optional<Place> parkingAfter;
-    std::optional<Place> deliveryAfter;
+    std::optional<Pose> parkingAfter;
+    std::optional<Pose> deliveryAfter;
 };
 
 struct Journey {
     int level;
-    Place first;  // the first marker, as the level set-up places it
+    Pose first;  // the first marker, as the level set-up places it
     std::vector<Leg> legs;
 };
 
@@ -47,16 +47,16 @@ const char* const P = "ParkingPoint";
 const char* const D = "DeliveryPoint";
 
 const std::vector<Journey>& Journeys() {
-    const Place at585_335{{567.3f, 0.84f, 309.8f}, {0, 90, 0}};
-    const Place at506_573{{530.94f, 0.84f, 571.9f}, {0, 0, 0}};
-    const Place at57_238{{64, 0.84f, 265.1f}, {0, 270, 0}};
-    const Place at379_779{{348, 0.84f, 788.02f}, {0, 180, 0}};
-    const Place at326_275{{326.18f, 0.84f, 303.09f}, {0, 270, 0}};
-    const Place at456_75{{486.53f, 0.84f, 72}, {0, 0, 0}};
-    const Place none{};
-    const Place parkingAt456_75{{456.43f, 0, 74.6f}, {0, 90, 0}};
-    const Place parkingAt585_335{{585.13f, 0, 334.88f}, {0, 90, 0}};
-    const Place parkingAt57_238{{57.39f, 0, 237.66f}, {0, 90, 0}};
+    const Pose at585_335{{567.3f, 0.84f, 309.8f}, {0, 90, 0}};
+    const Pose at506_573{{530.94f, 0.84f, 571.9f}, {0, 0, 0}};
+    const Pose at57_238{{64, 0.84f, 265.1f}, {0, 270, 0}};
+    const Pose at379_779{{348, 0.84f, 788.02f}, {0, 180, 0}};
+    const Pose at326_275{{326.18f, 0.84f, 303.09f}, {0, 270, 0}};
+    const Pose at456_75{{486.53f, 0.84f, 72}, {0, 0, 0}};
+    const Pose none{};
+    const Pose parkingAt456_75{{456.43f, 0, 74.6f}, {0, 90, 0}};
+    const Pose parkingAt585_335{{585.13f, 0, 334.88f}, {0, 90, 0}};
+    const Pose parkingAt57_238{{57.39f, 0, 237.66f}, {0, 90, 0}};
     // clang-format off
     static const std::vector<Journey> journeys = {
         {1, {{540, 0.05f, 573.3f}, {0, 270, 0}}, {
@@ -65,30 +65,30 @@ const std::vector<Journey>& Journeys() {
             {D, kUnload, at585_335, 0, false, 3, 0b000, kWalk1Out, kWalk2Out, {}, {}}}},
         {3, {{585.13f, 0, 334.88f}, {0, 270, 0}}, {
             {P, kLoad, at585_335, 0, false, 3, 0b011, kWalk1In, kWalk2In, kParked,
-             Place{{325.6f, 0, 275.4f}, {0, 0, 0}}},
+             Pose{{325.6f, 0, 275.4f}, {0, 0, 0}}},
             {D, kUnload, at326_275, 0, false, 3, 0b000, kWalk1Out, kWalk2Out, {}, {}}}},
         {4, {{506, 0, 573.3f}, {0, 270, 0}}, {
             {P, kLoad, at506_573, 0, false, 3, 0b011, kWalk1In, kWalk2In, kParked,
-             Place{{57.39f, 0, 237.66f}, {0, 90, 0}}},
+             Pose{{57.39f, 0, 237.66f}, {0, 90, 0}}},
             {D, kUnload, at57_238, 0, false, 3, 0b000, kWalk1Out, kWalk2Out, {}, {}}}},
         {5, {{585.13f, 0, 334.88f}, {0, 270, 0}}, {
             {P, kLoad, at585_335, 0, false, 3, 0b011, kWalk1In, kWalk2In, kParked,
-             Place{{379.1f, 0, 779}, {0, 90, 0}}},
+             Pose{{379.1f, 0, 779}, {0, 90, 0}}},
             {D, kUnload, at379_779, 0, false, 3, 0b000, kWalk1Out, kWalk2Out, {}, {}}}},
         {6, {{552.78f, 0, 525.19f}, {0, 0, 0}}, {
             {P, kNoDogs, none, 0, false, 1, 0b000, kWalk1Start, kWalk2Start, kParked,
-             Place{{507.7f, 0, 573.7f}, {0, 270, 0}}},
+             Pose{{507.7f, 0, 573.7f}, {0, 270, 0}}},
             {D, kNoDogs, none, 0, false, 0.5, 0b000, kWalk1Start, kWalk2Start, {}, {}}}},
         {7, {{585.13f, 0, 334.88f}, {0, 270, 0}}, {
             {P, kLoad, at585_335, 1, true, 3, 0b111, kWalk1In, kWalk2In, parkingAt456_75, {}},
             {P, kUnload, at456_75, 2, false, 3, 0b001, std::nullopt, kWalk2Start, kParked,
-             Place{{506, 0, 573.3f}, {0, 270, 0}}},
+             Pose{{506, 0, 573.3f}, {0, 270, 0}}},
             {D, kUnload, at506_573, 2, false, 3, 0b000, std::nullopt, kWalk2Out, {}, {}}}},
         {8, {{506, 0, 573.3f}, {0, 90, 0}}, {
             {P, kLoad, at506_573, 1, true, 3, 0b111, kWalk1In, kWalk2In, parkingAt585_335, {}},
             {P, kUnload, at585_335, 2, true, 3, 0b011, std::nullopt, kWalk2Start, parkingAt57_238, {}},
             {P, kUnload, at57_238, 3, false, 3, 0b001, std::nullopt, kWalk2Start, kParked,
-             Place{{379.1f, 0, 779}, {0, 270, 0}}},
+             Pose{{379.1f, 0, 779}, {0, 270, 0}}},
             {D, kUnload, at379_779, 3, false, 3, 0b000, std::nullopt, kWalk2Out, {}, {}}}},
     };
     // clang-format on

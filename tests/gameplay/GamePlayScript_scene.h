@@ -6,6 +6,7 @@
 
 #include "gameplay/DeliveryPointScript.h"
 #include "gameplay/GamePlayScript.h"
+#include "gameplay/LevelTable.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "platform/vehicle.h"
@@ -37,7 +38,7 @@ inline void BuildBareGamePlay(Engine& engine) {
     gps.timer = &engine.CreateObject("Timer", &hud).AddComponent<Text>();
     for (const char* name : {"Pause", "Failed", "Complete", "CompleteLast", "TimeOver", "RateUs"})
         gps.popups.push_back(&Hidden(engine, name));
-    for (int level = 1; level <= GamePlayScript::kLevels; ++level) {
+    for (int level = 1; level <= LevelTable::kCount; ++level) {
         gps.LPlay.push_back(&Hidden(engine, "LPlay" + std::to_string(level)));
         engine.CreateObject("Level" + std::to_string(level)).transform().SetLocalPosition(kDialogParked);
     }

@@ -1,6 +1,7 @@
 // The level controller's set-up: the level table, the intro dialog, the tutorial and the steering modes.
 #include "gameplay/GamePlayScript_fixture.h"
 #include "gameplay/GamePlayScript_scene.h"
+#include "gameplay/LevelTable.h"
 #include "platform/vehicle.h"
 
 namespace kr::testing {
@@ -39,34 +40,17 @@ void ExpectAngles(Vec3 actual, Vec3 expected) {
 }
 
 TEST_F(SetupTest, EachLevelPlacesTheVanAndItsFirstMarker) {
-    struct Row {
-        float count;
-        bool arrow;
-        Vec3 van;
-        float heading;
-        const char* target;
-        Vec3 position, rotation;
-    } rows[] = {
-        {90, false, {460, 2.11f, 575}, 90, "DeliveryPoint", {540, 0.05f, 573.3f}, {0, 270, 0}},
-        {80, false, {730, 2.11f, 330}, 270, "DeliveryPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-        {160, true, {585, 2.11f, 505}, 180, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-        {200, true, {584.7f, 2.11f, 478.56f}, 0, "ParkingPoint", {506, 0, 573.3f}, {0, 270, 0}},
-        {300, true, {59, 2.11f, 236}, 90, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-        {300, true, {653, 2.11f, 622.1f}, -41, "ParkingPoint", {552.78f, 0, 525.19f}, {0, 0, 0}},
-        {275, true, {326, 2.11f, 571.5f}, 180, "ParkingPoint", {585.13f, 0, 334.88f}, {0, 270, 0}},
-        {480, true, {762.3f, 2.11f, 387.11f}, 0, "ParkingPoint", {506, 0, 573.3f}, {0, 90, 0}},
-    };
-    for (int level = 1; level <= 8; ++level) {
+    for (int level = 1; level <= LevelTable::kCount; ++level) {
         SCOPED_TRACE(level);
-        const Row& row = rows[level - 1];
+        const LevelRow& row = *LevelTable::Find(level);
         Load(level);
-        EXPECT_FLOAT_EQ(gps().Count, row.count);
-        EXPECT_EQ(GameManager::Instance().arrowFollow, row.arrow);
-        ExpectNear(gps().Truck->transform().localPosition(), row.van);
+        EXPECT_FLOAT_EQ(gps().Count, row.timeLimit);
+        EXPECT_EQ(GameManager::Instance().arrowFollow, row.arrowToParking);
+        ExpectNear(gps().Truck->transform().localPosition(), row.start + Vec3{0, LevelTable::kVanHeight, 0});
         ExpectAngles(gps().Truck->transform().eulerAngles(), {0, row.heading, 0});
-        ExpectNear(Named(row.target).transform().localPosition(), row.position);
-        ExpectAngles(Named(row.target).transform().eulerAngles(), row.rotation);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(gps().LPlay[i]->activeSelf(), i == level - 1) << "LPlay " << i;
+        ExpectNear(Named(row.firstStop).transform().localPosition(), row.stopPosition);
+        ExpectAngles(Named(row.firstStop).transform().eulerAngles(), row.stopRotation);
+        for (int i = 0; i < LevelTable::kCount; ++i) EXPECT_EQ(gps().LPlay[i]->activeSelf(), i == level - 1) << "LPlay " << i;
         // Only level 2 starts with dogs aboard.
         EXPECT_EQ(VanDogs()[0]->activeSelf(), level == 2);
         EXPECT_EQ(VanDogs()[1]->activeSelf(), level == 2);

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "navigation/city_network.h"
 #include "navigation/road_network.h"
 #include "platform/engine.h"
 
 namespace kr {
-
-// The roads of the city.
-RoadNetwork MakeRoadNetwork();
 
 // The fenced yard: the parked place of the ParkingPoint, and where the DeliveryPoint waits while a level
 // still has ParkingPoint stops. No road leads in; a fence keeps the van out.

@@ -1,35 +1,77 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/physics_fixture.h"
+#include "gameplay/LevelTable.h"
+#include "gameplay/MissionTable.h"
 #include "scenes/city/city.h"
 #include "scenes/city/van.h"
 
 namespace kr::testing {
 namespace {
 
-struct Place {
-    const char* what;
+struct Spot {
+    std::string what;
     Vec3 position;
     float heading = 0;  // van starts only
 };
 
 // Every van start of the level table, with its heading.
-const Place kStarts[] = {{"start 1", {460, 0, 575}, 90},       {"start 2", {730, 0, 330}, 270},
-                         {"start 3", {585, 0, 505}, 180},      {"start 4", {584.7f, 0, 478.56f}, 0},
-                         {"start 5", {59, 0, 236}, 90},        {"start 6", {653, 0, 622.1f}, -41},
-                         {"start 7", {326, 0, 571.5f}, 180},   {"start 8", {762.3f, 0, 387.11f}, 0}};
-// Every marker place of the level and mission tables (the parked position apart).
-const Place kMarkers[] = {{"delivery 1", {540, 0, 573.3f}},     {"585/334", {585.13f, 0, 334.88f}},
-                          {"506/573", {506, 0, 573.3f}},        {"parking 6", {552.78f, 0, 525.19f}},
-                          {"326/275", {325.6f, 0, 275.4f}},     {"57/237", {57.39f, 0, 237.66f}},
-                          {"379/779", {379.1f, 0, 779}},        {"507/573", {507.7f, 0, 573.7f}},
-                          {"456/74", {456.43f, 0, 74.6f}}};
+std::vector<Spot> Starts() {
+    std::vector<Spot> out;
+    for (int level = 1; level <= LevelTable::kCount; ++level)
+        out.push_back({"start " + std::to_string(level), LevelTable::Find(level)->start, LevelTable::Find(level)->heading});
+    return out;
+}
+
+// Every move of the mission table: at each stop (whatever the count) and after it.
+std::vector<MissionAction> EveryMove() {
+    std::vector<MissionAction> moves;
+    auto add = [&](const MissionActions& actions) {
+        for (const MissionAction& a : actions)
+            if (a.step == MissionStep::Move) moves.push_back(a);
+    };
+    for (int level = 1; level <= LevelTable::kCount; ++level)
+        for (int count = 0; count <= 4; ++count) {
+            add(MissionTable::AtStop(level, Marker::ParkingPoint, count));
+            add(MissionTable::AtStop(level, Marker::DeliveryPoint, count));
+            add(MissionTable::AfterStop(level, count));
+        }
+    return moves;
+}
+
+Spot SpotOf(const MissionAction& move) {
+    const Vec3 p = move.place.position;
+    return {std::string(move.object) + " " + std::to_string(p.x) + "/" + std::to_string(p.z), p};
+}
+
+bool InYard(Vec3 p) { return GroundRect{kMarkerYard, kMarkerYardHalfSize, kMarkerYardHalfSize, 0}.Contains(p); }
+
+// Every marker place of the level and mission tables (the parked place in the yard apart).
+std::vector<Spot> Markers() {
+    std::vector<Spot> out;
+    for (int level = 1; level <= LevelTable::kCount; ++level)
+        out.push_back({"first stop " + std::to_string(level), LevelTable::Find(level)->stopPosition});
+    for (const MissionAction& move : EveryMove()) {
+        const std::string object = move.object;
+        if ((object == "ParkingPoint" || object == "DeliveryPoint") && !InYard(move.place.position))
+            out.push_back(SpotOf(move));
+    }
+    return out;
+}
+
 // Every anchor of the dog groups.
-const Place kAnchors[] = {{"load 530/571", {530.94f, 0, 571.9f}}, {"567/309", {567.3f, 0, 309.8f}},
-                          {"326/303", {326.18f, 0, 303.09f}},     {"64/265", {64, 0, 265.1f}},
-                          {"348/788", {348, 0, 788.02f}},         {"486/72", {486.53f, 0, 72}}};
+std::vector<Spot> Anchors() {
+    std::vector<Spot> out;
+    for (const MissionAction& move : EveryMove()) {
+        const std::string object = move.object;
+        if (object == "Load" || object == "UnLoad") out.push_back(SpotOf(move));
+    }
+    return out;
+}
 
 Vec3 Ahead(Vec3 p, float heading, float metres) {
     float h = heading * 3.14159265f / 180;
@@ -38,7 +80,7 @@ Vec3 Ahead(Vec3 p, float heading, float metres) {
 
 TEST(RoadNetwork, EveryStartLiesOnARoadAndFacesAlongIt) {
     RoadNetwork net = MakeRoadNetwork();
-    for (const Place& p : kStarts) {
+    for (const Spot& p : Starts()) {
         EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
         for (float metres : {10.0f, 25.0f}) EXPECT_TRUE(net.OnRoad(Ahead(p.position, p.heading, metres))) << p.what;
     }
@@ -46,8 +88,11 @@ TEST(RoadNetwork, EveryStartLiesOnARoadAndFacesAlongIt) {
 
 TEST(RoadNetwork, EveryMarkerOnARoadAndEveryAnchorOnPavement) {
     RoadNetwork net = MakeRoadNetwork();
-    for (const Place& p : kMarkers) EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
-    for (const Place& p : kAnchors) EXPECT_TRUE(net.OnPaved(p.position)) << p.what;
+    const std::vector<Spot> markers = Markers(), anchors = Anchors();
+    EXPECT_GE(markers.size(), 8u + 6u);
+    EXPECT_GE(anchors.size(), 6u);
+    for (const Spot& p : markers) EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
+    for (const Spot& p : anchors) EXPECT_TRUE(net.OnPaved(p.position)) << p.what;
 }
 
 TEST(RoadNetwork, IsConnectedAndKeepsTheYardOffTheRoads) {
@@ -87,14 +132,14 @@ protected:
 
 // Straight down from above each start and marker, the first thing hit is a road surface.
 TEST_F(CityTest, DownwardRaysAtEveryPlaceHitARoad) {
-    auto check = [&](const Place& p) {
+    auto check = [&](const Spot& p) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(engine, p.position + Vec3{0, 30, 0}, {0, -1, 0}, 60, &hit)) << p.what;
         EXPECT_EQ(hit.collider->gameObject().tag(), "road") << p.what << " hit " << hit.collider->gameObject().name();
         EXPECT_NEAR(hit.point.y, 0.02f, 0.02f) << p.what;
     };
-    for (const Place& p : kStarts) check(p);
-    for (const Place& p : kMarkers) check(p);
+    for (const Spot& p : Starts()) check(p);
+    for (const Spot& p : Markers()) check(p);
 }
 
 TEST_F(CityTest, YardIsFencedOnEverySide) {

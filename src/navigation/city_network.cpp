@@ -2,7 +2,7 @@
 // at junctions. Every van start place and every marker place of the level tables lies on one of them.
 #include <cmath>
 
-#include "scenes/city/city.h"
+#include "navigation/city_network.h"
 
 namespace kr {
 namespace {
