@@ -41,23 +41,14 @@ Camera& AddCamera(Engine& engine) {
 void AddBackground(Engine& engine) {
     GameObject& wall = engine.CreateObject("Background");
     wall.transform().SetPosition({0, 0, 8});
-    wall.transform().SetLocalScale({38, 22, 1});
+    // Wide enough for a screen of 2.6:1 (2400x1080 is 2.2:1), as tall as keeps its checks square.
+    wall.transform().SetLocalScale({60, 34.7f, 1});
     auto& mesh = wall.AddComponent<MeshRenderer>();
     mesh.shape = MeshShape::Quad;
     mesh.unlit = true;
     mesh.sharedMaterial()->texture = "checker";
     mesh.sharedMaterial()->color = {0.25f, 0.45f, 0.8f, 1};
     wall.AddComponent<bgScrollling>().speed = 0.05f;
-    // A wall of the same look at each side, sharing its material so they scroll as one: the view of a
-    // screen wider than 16:9 (2400x1080 and wider) is covered to its edges.
-    for (float side : {-1.0f, 1.0f}) {
-        GameObject& more = engine.CreateObject(side < 0 ? "BackgroundLeft" : "BackgroundRight", &wall);
-        more.transform().SetLocalPosition({side, 0, 0});
-        auto& moreMesh = more.AddComponent<MeshRenderer>();
-        moreMesh.shape = MeshShape::Quad;
-        moreMesh.unlit = true;
-        moreMesh.sharedMaterials = mesh.sharedMaterials;
-    }
 
     struct Effect {
         const char* name;
