@@ -42,6 +42,7 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kContinueFrames = 15 * 60;
 // The longest game time with no tappable control that leads on.
 constexpr double kStuckSeconds = 30;
+constexpr int kWayOnEvery = 30;
 // The app stays in the background at most this long before it comes back.
 constexpr int kLongestBackground = 5 * 60;
 const char* const kScenes[] = {"0_MainMenu", "1_LevelSelection", "2_GamePlay"};
@@ -264,13 +265,15 @@ private:
     // Some tappable control closes the top panel or changes the scene within kStuckSeconds (an
     // advertisement open, or the app in the background, counts no time).
     std::string CheckWayOn() {
+        // Looked at twice a second: finding the ways on hit-tests every control.
+        if (frame_ % kWayOnEvery != 0) return "";
         bool adUp = false;
         if (!finger_.WaysOn(&adUp).empty() || adUp || engine().appPaused()) {
             stuckSeconds_ = 0;
             return "";
         }
         // Counted in frames: a clock stopped under a panel is no excuse for a panel with no way out.
-        stuckSeconds_ += kFrame;
+        stuckSeconds_ += kFrame * kWayOnEvery;
         if (stuckSeconds_ <= kStuckSeconds) return "";
         std::string covered;
         for (GameObject* c : finger_.LoadingContinues()) covered += "; " + finger_.Blocked(c->name());
