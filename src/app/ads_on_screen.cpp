@@ -25,6 +25,12 @@ std::string SizeLabel(const BannerOnScreen& b, int height) {
     return "Smart " + std::to_string(units(b.width)) + "x" + std::to_string(units(b.height));
 }
 
+// The stand-in places banners from the top; the overlay counts from the bottom, as the UI does.
+Rect BannerRect(const BannerOnScreen& b, int height) {
+    return {static_cast<float>(b.x), static_cast<float>(height - b.y - b.height), static_cast<float>(b.width),
+            static_cast<float>(b.height)};
+}
+
 }  // namespace
 
 std::string AdFormatTitle(const std::string& format) {
@@ -37,12 +43,8 @@ std::string AdFormatTitle(const std::string& format) {
 
 AdOverlayView AdsOnScreen(const PrimaryNetwork& primary, const SecondNetwork& second, int height) {
     AdOverlayView view;
-    for (const BannerOnScreen& b : primary.visibleBanners()) {
-        // The stand-in places banners from the top; the overlay counts from the bottom, as the UI does.
-        const Rect r{static_cast<float>(b.x), static_cast<float>(height - b.y - b.height),
-                     static_cast<float>(b.width), static_cast<float>(b.height)};
-        view.banners.push_back({r, FullScreenOverlay::kTestLabel, SizeLabel(b, height)});
-    }
+    for (const BannerOnScreen& b : primary.visibleBanners())
+        view.banners.push_back({BannerRect(b, height), FullScreenOverlay::kTestLabel, SizeLabel(b, height)});
     std::optional<OpenAdView> open = primary.openFullScreenAd();
     if (!open) open = second.openFullScreenAd();
     if (open) view.card = AdFullScreenCard{open->label, AdFormatTitle(open->format), open->secondsLeft};
@@ -64,7 +66,12 @@ bool PressAds(PrimaryNetwork& primary, SecondNetwork& second, Vec2 screen, int w
     const bool primaryOpen = primary.openFullScreenAd().has_value();
     const std::optional<OpenAdView> open =
         primaryOpen ? primary.openFullScreenAd() : second.openFullScreenAd();
-    if (!open) return false;
+    if (!open) {
+        // A banner is drawn over the game: a tap on it never reaches a widget under it.
+        for (const BannerOnScreen& b : primary.visibleBanners())
+            if (BannerRect(b, height).Contains(screen)) return true;
+        return false;
+    }
     if (AdCloseButtonRect(width, height).Contains(screen)) {
         // A press on the corner before the button shows is nothing; Close refuses it too.
         if (primaryOpen)

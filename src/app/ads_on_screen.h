@@ -18,8 +18,8 @@ AdOverlayView AdsOnScreen(const PrimaryNetwork& primary, const SecondNetwork& se
 // A press at `screen` (pixels from the bottom left). While the consent form is up it takes every press
 // (ACCEPT, DECLINE, the privacy-details link). While a full-screen advertisement is open it takes
 // every press, as it covers the game: on its close button once the countdown allows, it closes it; on
-// the rest of a primary advertisement it counts as the player's click. Returns whether it took the press
-// (false when none is open).
+// the rest of a primary advertisement it counts as the player's click. A banner takes the presses on it.
+// Returns whether it took the press (false when the press reaches the game).
 bool PressAds(PrimaryNetwork& primary, SecondNetwork& second, Vec2 screen, int width, int height);
 
 // How the card names a format: "Interstitial", "Rewarded", "Rewarded interstitial", "App open"; any

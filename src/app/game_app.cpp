@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/ads_on_screen.h"
 #include "engine/io/sqlite_store.h"
 #include "platform/private_files.h"
+#include "platform/render.h"
 #include "platform/texture.h"
 #include "scenes/scenes.h"
 
@@ -118,6 +120,22 @@ void GameApp::SyncWeb() {
         web_.Poll();
     }
     if (web_.inFlight() <= webHeld_()) webStalled_ = false;
+}
+
+AdOverlayView GameApp::adsOnScreen() const {
+    return AdsOnScreen(primaryAds_, secondAds_, engine_.screen().height);
+}
+
+TapHit GameApp::Tap(Vec2 screen) {
+    const TapHit hit = HitAt(engine_, adsOnScreen(), screen);
+    if (!hit.ad.empty()) {
+        PressAds(primaryAds_, secondAds_, screen, engine_.screen().width, engine_.screen().height);
+        return hit;
+    }
+    PointerInput finger(engine_);
+    finger.Down(screen);
+    finger.Up(screen);
+    return hit;
 }
 
 }  // namespace kr

@@ -19,6 +19,7 @@
 #include "engine/device/sdl_device.h"
 #include "engine/physics/physics_world.h"
 #include "engine/io/settings.h"
+#include "engine/ui/ad_overlay.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -87,6 +88,13 @@ public:
     PrimaryNetwork& primaryAds() { return primaryAds_; }
     SecondNetwork& secondAds() { return secondAds_; }
     Engine& engine() { return engine_; }
+
+    // What the ad stand-ins have on screen now, as the window draws it over the game.
+    AdOverlayView adsOnScreen() const;
+    // A finger's tap at `screen` (pixels from the bottom left), down and up in one place: the ads' overlay
+    // takes it when it is hit (HitAt), else the game's widgets and world objects do, as in the window.
+    // Returns what it hit.
+    TapHit Tap(Vec2 screen);
 
 private:
     // Creates the data directory and opens the log file in it, before the store needs either.

@@ -33,7 +33,8 @@ void bgScrollling::OnUpdate() {
     // fmod keeps the sign of a negative speed, and rounding may land exactly on 1: both fold into [0, 1).
     if (x < 0) x += 1;
     if (x >= 1) x = 0;
-    engine().log().Info("X1 :" + Trace::Number(x));
+    // Every frame: the trace keeps it, the log file only at debug level.
+    engine().log().Debug("X1 :" + Trace::Number(x));
     if (Material* m = SharedMaterial()) m->SetTextureOffset(kMainTex, {x, 0});
 }
 

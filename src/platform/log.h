@@ -22,6 +22,10 @@ public:
     // reported once as a storage error.
     bool OpenFile(const std::string& path, size_t maxBytes = 1 << 20);
     void Info(std::string_view text);
+    // An informational line written every frame: in the trace as "log info TEXT" like any other, in the
+    // file only while debug lines are switched on (off by default), so it never crowds the capped file.
+    void Debug(std::string_view text);
+    void SetDebugToFile(bool on) { debugToFile_ = on; }
     void Error(std::string_view text);
     // An error about saved data (the store, the log file): it also reaches the terminal in every mode, so a
     // player learns that something is not being kept even when only the trace or the file would show it.
@@ -31,7 +35,7 @@ public:
     void SetEcho(bool echo) { echo_ = echo; }
 
 private:
-    void Write(const char* level, std::string_view text, bool toTerminal);
+    void Write(const char* level, std::string_view text, bool toTerminal, bool toFile = true);
     void WriteFile(const char* upper, std::string_view text, bool error);
     // Reports that the file cannot be written, once, and writes no more to it.
     void FileFailed(const char* doing, int err);
@@ -41,6 +45,7 @@ private:
     size_t maxBytes_ = 0;
     size_t written_ = 0;
     bool echo_ = false;
+    bool debugToFile_ = false;
 };
 
 }  // namespace kr

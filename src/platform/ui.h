@@ -47,6 +47,8 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
     float referenceHeight = 720;  // the layout's height in reference pixels; the width follows the screen
+    // The narrowest the layout is laid out: 4:3 (960 x 720). A narrower screen scales by its width.
+    static constexpr float kNarrowestAspect = 4.0f / 3.0f;
     // Screen pixels per reference pixel.
     float scaleFactor() const;
     // Every canvas of this engine in draw order: by sorting order, then by creation.
@@ -198,6 +200,13 @@ std::vector<GameObject*> UiRaycastAll(const Engine& engine, Vec2 screen);
 // The topmost target, or null.
 GameObject* UiRaycast(const Engine& engine, Vec2 screen);
 
+// The widget or world object a touch at `screen` lands on, as PointerInput finds it: the UI first, then
+// the world's colliders; null when nothing there takes touches.
+GameObject* PointerTarget(const Engine& engine, Vec2 screen);
+// Whether the widget is drawn: active, under canvases that are all switched on, and not faded out by a
+// group.
+bool DrawnOnScreen(const GameObject& widget);
+
 // The system cursor: hidden while a drag holds it, shown again when it ends.
 struct Cursor {
     static inline bool visible = true;
@@ -215,8 +224,7 @@ public:
     bool held() const { return held_; }
 
 private:
-    // The widget or world object a touch at `screen` lands on: the UI first, then the world's colliders.
-    GameObject* Target(Vec2 screen) const;
+    GameObject* Target(Vec2 screen) const { return PointerTarget(engine_, screen); }
     void Deliver(GameObject* object, void (PointerHandler::*notice)(const PointerEventData&),
                  const PointerEventData& data) const;
     void SetPressed(bool pressed) const;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/ui/ad_overlay.h"
 #include "scenario/scenario_analytics_commands.h"
 #include "scenario/scenario_autopilot_commands.h"
 #include "scenario/scenario_sdk_commands.h"
@@ -249,6 +250,15 @@ void Call(ScenarioSession& s, const Args& a) {
 
 void Press(ScenarioSession& s, const Args& a) { s.query().Widget<Button>(a[0].text).Press(); }
 
+// A finger on the middle of REF's rectangle: whatever is drawn on top there takes it, as in the window.
+void Tap(ScenarioSession& s, const Args& a) {
+    const GameObject& object = s.query().Object(a[0].text);
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (!rect) throw ScriptError(a[0].text + " (object " + object.name() + ") is not on the screen (no RectTransform)");
+    const TapHit hit = s.app().Tap(rect->ScreenRect().center());
+    s.app().trace().Emit("tap " + Trace::Quote(a[0].text) + " hit " + Trace::Quote(hit.Describe()));
+}
+
 // As a player: a switch or slider that is hidden or not interactable does not move (as a button does not).
 template <class W>
 bool PlayerCanUse(const W& w) {
@@ -325,6 +335,7 @@ const CommandSpec kCommands[] = {
     {"frames", 1, 1, "frames N", Frames},
     {"call", 1, kMany, "call TYPE.METHOD [ARG...]", Call},
     {"press", 1, 1, "press REF", Press},
+    {"tap", 1, 1, "tap REF", Tap},
     {"toggle", 2, 2, "toggle REF on|off", ToggleSet},
     {"slide", 2, 2, "slide REF VALUE", Slide},
     {"key", 1, 1, "key back|pause", Key},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/ui/ad_overlay.h"
 #include "scenario/scenario_session.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
@@ -87,6 +88,25 @@ void CheckInteractable(ScenarioSession& s, const Args& a) {
     if (!can)
         throw ScriptError(a[0].text + " (object " + object.name() + ") has no Button, Toggle or Slider");
     if (*can != expected) Saw(*can ? "true" : "false");
+}
+
+// As a finger finds it: drawn, its middle on the screen, takes input, and the top thing at its middle.
+void CheckTappable(ScenarioSession& s, const Args& a) {
+    bool expected = Flag(a[1], "tappable");
+    GameObject* object = s.query().FindObject(a[0].text);
+    if (!object) {
+        if (expected) Saw("false (no active object)");
+        return;
+    }
+    const AdOverlayView ads = s.app().adsOnScreen();
+    if (Tappable(s.engine(), ads, *object) == expected) return;
+    if (expected) {
+        const RectTransform* rect = object->GetComponent<RectTransform>();
+        const TapHit hit = rect ? HitAt(s.engine(), ads, rect->ScreenRect().center()) : TapHit{};
+        Saw("false (a tap there hits " + Trace::Quote(hit.Describe()) + ")");
+    } else {
+        Saw("true");
+    }
 }
 
 void CheckToggle(ScenarioSession& s, const Args& a) {
@@ -340,6 +360,7 @@ const ExpectForm kExpectations[] = {
     {"scene", 1, 1, "expect scene NAME", CheckScene},
     {"active", 2, 2, "expect active REF true|false", CheckActive},
     {"interactable", 2, 2, "expect interactable REF true|false", CheckInteractable},
+    {"tappable", 2, 2, "expect tappable REF true|false", CheckTappable},
     {"toggle", 2, 2, "expect toggle REF on|off", CheckToggle},
     {"slider", 2, 3, "expect slider REF VALUE [~TOL]", CheckSlider},
     {"text", 2, 2, "expect text REF TEXT", CheckText},

@@ -33,6 +33,8 @@ GameObject& ContinueButton(Engine& engine, GameObject& body, GameObject& control
 
 void BuildLoadingPanel(Engine& engine, GamePlayPanels& panels, GameObject& controller) {
     GameObject& root = FullScreen(engine, *panels.canvas, "LoadingPanel");
+    // Over the panel that led here (pause, outcome), which stays open until the next scene.
+    root.AddComponent<Canvas>().sortingOrder = kCoverSortingOrder;
     auto& backdrop = root.AddComponent<Image>();
     backdrop.color = {0.07f, 0.09f, 0.14f, 1};
     // Clear of the medium rectangle the ways out show at the top.

@@ -41,7 +41,8 @@ Camera& AddCamera(Engine& engine) {
 void AddBackground(Engine& engine) {
     GameObject& wall = engine.CreateObject("Background");
     wall.transform().SetPosition({0, 0, 8});
-    wall.transform().SetLocalScale({38, 22, 1});
+    // Wide enough for a screen of 2.6:1 (2400x1080 is 2.2:1), as tall as keeps its checks square.
+    wall.transform().SetLocalScale({60, 34.7f, 1});
     auto& mesh = wall.AddComponent<MeshRenderer>();
     mesh.shape = MeshShape::Quad;
     mesh.unlit = true;
@@ -88,6 +89,7 @@ void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelS
 GameObject& AddLoadingPanel(Engine& engine, GameObject& canvas, GameObject& controller,
                             LevelSelection& selection) {
     Panel panel = AddPanel(engine, canvas, "LoadingPanel", {640, 380}, "Loading", kClearOfMediumRectangle);
+    panel.root.GetComponent<Canvas>()->sortingOrder = kCoverSortingOrder;
     Icon(engine, panel.body, "Spinner", {{0.5f, 0.5f}, {0, 50}, {96, 96}}, "spinner");
     Label(engine, panel.body, "LoadingText", {{0.5f, 0.5f}, {0, -30}, {560, 48}}, "Get ready, officer!", 32,
           Palette::kBodyText);

@@ -16,7 +16,7 @@ class Camera;
 namespace kr::menu_ui {
 
 struct Palette {
-    static constexpr Color kPanel{0.13f, 0.16f, 0.22f, 0.96f};
+    static constexpr Color kPanel{0.13f, 0.16f, 0.22f, 1};  // opaque: nothing under a panel shows through
     static constexpr Color kTitleBar{0.2f, 0.42f, 0.78f, 1};
     static constexpr Color kShadow{0, 0, 0, 0.35f};
     static constexpr Color kGo{0.2f, 0.68f, 0.3f, 1};       // play, start, accept, OK
@@ -71,6 +71,9 @@ Text& Label(Engine& engine, GameObject& parent, std::string name, const Place& p
 // root is a canvas of its own at kModalSortingOrder, so whatever other canvas a screen has lies under
 // the dim; modal panels among themselves draw in the order they were made.
 inline constexpr int kModalSortingOrder = 100;
+// A screen that takes the place of the whole scene while it leaves (the loading panels) is a canvas of
+// its own over every modal panel: the outcome and pause panels stay open under it until the scene goes.
+inline constexpr int kCoverSortingOrder = 200;
 struct Panel {
     GameObject& root;
     GameObject& body;

@@ -1,5 +1,6 @@
 #include "sdk/primary_banner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sdk/primary_network.h"
@@ -55,7 +56,9 @@ const char* PositionName(AdPosition position) {
 }
 
 BannerOnScreen PlaceBanner(const BannerState& banner, int width, int height) {
-    const double scale = height / 720.0;
+    // Scaled as the game's canvases are (by the height, by the width on a screen narrower than 4:3), so a
+    // banner keeps the place the layout leaves it.
+    const double scale = std::min(height / 720.0, width / 960.0);
     auto px = [scale](int units) { return static_cast<int>(std::lround(units * scale)); };
     BannerOnScreen b{banner.name, banner.size, banner.position};
     switch (banner.size) {

@@ -172,6 +172,23 @@ TEST_F(AdsOnScreenRender, OnlyAPressOnTheShownCloseButtonClosesTheCardAndResumes
     EXPECT_FALSE(PressAds(p, s, corner, kWidth, kHeight)) << "with nothing open the game has the press";
 }
 
+// A banner is drawn over the game: a finger on it hits the banner, and the press never reaches a widget
+// under it; beside it the game has the press. Off the screen a finger hits nothing.
+TEST_F(AdsOnScreenRender, ABannerTakesThePressesOnItAndAFingerHitsItFirst) {
+    auto banner = primary().CreateBannerView("B1", test_units::kBanner, AdSize::Standard, AdPosition::Top);
+    banner->LoadAd({});
+    Seconds(0.6);
+    const AdOverlayView shown = AdsOnScreen(primary(), app_->secondAds(), kHeight);
+    ASSERT_EQ(shown.banners.size(), 1u);
+    const Rect r = shown.banners[0].rect;
+    const Vec2 on = r.center(), beside{r.x + r.width + 40, r.center().y};
+    EXPECT_TRUE(PressAds(primary(), app_->secondAds(), on, kWidth, kHeight));
+    EXPECT_FALSE(PressAds(primary(), app_->secondAds(), beside, kWidth, kHeight));
+    EXPECT_EQ(HitAt(app_->engine(), shown, on).Describe(), "ad banner");
+    EXPECT_EQ(HitAt(app_->engine(), shown, beside).ad, "");
+    EXPECT_EQ(HitAt(app_->engine(), shown, {-5, 10}).Describe(), "nothing");
+}
+
 TEST(AdsOnScreenText, CountdownAndFormatNames) {
     EXPECT_EQ(AdCountdownText(4.2), "Close in 5");
     EXPECT_EQ(AdCountdownText(1), "Close in 1");

@@ -1,10 +1,13 @@
-// The monkey: the whole game, headless, played by seeded random input for many frames: taps on whatever
-// button is shown and pressable, the back key, the pause key, the app going to the background and back,
+// The monkey: the whole game, headless, played by seeded random input for many frames: taps on screen
+// positions (random points, and the middles of the controls a finger could tap) through the window's own
+// hit-test, the ads' close buttons included, the back key, the pause key, the app going to the background and back,
 // driving, and scene loads. After every frame it checks what must always hold:
 //   - "Level" stays within 1..8 and never goes down;
 //   - the time scale is 0 only while a panel that says why is shown;
 //   - there is at most one of each long-lived manager (a copy lives for one frame before it goes);
-//   - every loading panel's Continue becomes pressable while the game runs.
+//   - every loading panel's Continue becomes pressable while the game runs;
+//   - within 30 s of game time there is always a tappable control that closes the top panel or changes
+//     the scene (a loading panel's Continue while one is up).
 // ./test runs 20,000 frames per seed; KR_MONKEY_FRAMES=200000 runs the full length (see the README).
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/vehicle.h"
+#include "support/finger.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -36,6 +40,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // A Continue that stays grey this long while the game runs (app not paused) is stuck: its wait is 7 s.
 constexpr int kContinueFrames = 15 * 60;
+// The longest game time with no tappable control that leads on.
+constexpr double kStuckSeconds = 30;
+constexpr int kWayOnEvery = 30;
 // The app stays in the background at most this long before it comes back.
 constexpr int kLongestBackground = 5 * 60;
 const char* const kScenes[] = {"0_MainMenu", "1_LevelSelection", "2_GamePlay"};
@@ -52,7 +59,7 @@ bool Shown(const ObjectRef& object) {
 
 class Monkey {
 public:
-    explicit Monkey(uint32_t seed) : random_(seed), app_(dir_.path()) {
+    explicit Monkey(uint32_t seed) : random_(seed), app_(dir_.path()), finger_(app_) {
         app_.trace().KeepAtMost(kPlayTraceLines);
         app_.Boot();
     }
@@ -92,8 +99,13 @@ private:
             backHeld_ = false;
         }
         if (engine().appPaused() && app_.primaryAds().openFullScreenAd()) {
-            // A full-screen ad: the player closes it once its countdown allows.
-            if (Chance(30) == 0 && app_.primaryAds().Close()) Did("close-ad");
+            // A full-screen ad: the player taps its corner, where the close button shows once the
+            // countdown allows, or somewhere on it.
+            if (Chance(30) == 0) {
+                const Screen& screen = engine().screen();
+                const Vec2 corner = AdCloseButtonRect(screen.width, screen.height).center();
+                Did("tap-ad " + app_.Tap(Chance(4) == 0 ? RandomPoint() : corner).Describe());
+            }
             return;
         }
         if (backgrounded_ > 0) {
@@ -113,28 +125,22 @@ private:
         else if (roll == 70 && Chance(4) == 0) LoadScene();
     }
 
-    // A button a player could tap now: pressable, its middle on the screen, and the topmost thing there
-    // (nothing drawn over it takes the tap).
-    bool Tappable(Button& b) {
-        if (!b.IsInteractable()) return false;
-        const RectTransform* rect = b.gameObject().GetComponent<RectTransform>();
-        if (!rect) return false;
-        const Vec2 middle = rect->ScreenRect().center();
+    bool Tappable(Button& b) { return finger_.Tappable(b.gameObject()); }
+
+    Vec2 RandomPoint() {
         const Screen& screen = engine().screen();
-        if (middle.x < 0 || middle.y < 0 || middle.x > screen.width || middle.y > screen.height) return false;
-        for (const GameObject* hit = UiRaycast(engine(), middle); hit; hit = hit->parent())
-            if (hit == &b.gameObject()) return true;
-        return false;
+        return {static_cast<float>(Chance(screen.width + 1)), static_cast<float>(Chance(screen.height + 1))};
     }
 
+    // A finger on the screen: a random point, or the middle of a control it could tap now.
     void Tap() {
-        std::vector<Button*> pressable;
-        for (Button* b : engine().FindComponents<Button>())
-            if (Tappable(*b)) pressable.push_back(b);
-        if (pressable.empty()) return;
-        Button* b = pressable[random_() % pressable.size()];
-        Did("tap " + b->gameObject().name());
-        b->Press();
+        std::vector<GameObject*> controls;
+        for (GameObject* o : finger_.Controls())
+            if (finger_.Tappable(*o)) controls.push_back(o);
+        const bool aimed = !controls.empty() && Chance(4) != 0;
+        const Vec2 at = aimed ? controls[random_() % controls.size()]->GetComponent<RectTransform>()->ScreenRect().center()
+                              : RandomPoint();
+        Did(std::string(aimed ? "tap " : "tap-point ") + app_.Tap(at).Describe());
     }
 
     void Back() {
@@ -183,7 +189,7 @@ private:
     // ---- checking ----
     std::string Check() {
         for (const auto& rule : {&Monkey::CheckLevel, &Monkey::CheckTimeScale, &Monkey::CheckManagers,
-                                 &Monkey::CheckContinue}) {
+                                 &Monkey::CheckContinue, &Monkey::CheckWayOn}) {
             std::string broken = (this->*rule)();
             if (!broken.empty()) return broken;
         }
@@ -256,9 +262,30 @@ private:
         return "";
     }
 
+    // Some tappable control closes the top panel or changes the scene within kStuckSeconds (an
+    // advertisement open, or the app in the background, counts no time).
+    std::string CheckWayOn() {
+        // Looked at twice a second: finding the ways on hit-tests every control.
+        if (frame_ % kWayOnEvery != 0) return "";
+        bool adUp = false;
+        if (!finger_.WaysOn(&adUp).empty() || adUp || engine().appPaused()) {
+            stuckSeconds_ = 0;
+            return "";
+        }
+        // Counted in frames: a clock stopped under a panel is no excuse for a panel with no way out.
+        stuckSeconds_ += kFrame * kWayOnEvery;
+        if (stuckSeconds_ <= kStuckSeconds) return "";
+        std::string covered;
+        for (GameObject* c : finger_.LoadingContinues()) covered += "; " + finger_.Blocked(c->name());
+        return "no tappable control leads on from " + finger_.Where() + " for " +
+               std::to_string(static_cast<int>(stuckSeconds_)) + " s" + covered;
+    }
+
     test::TempDir dir_;
     std::mt19937 random_;
     GameApp app_;
+    test::Finger finger_;
+    double stuckSeconds_ = 0;
     int64_t frame_ = 0;
     bool backHeld_ = false;
     int backgrounded_ = 0;
@@ -280,7 +307,7 @@ TEST(Monkey, SeededRandomPlayKeepsEveryRule) {
         for (const auto& [action, count] : monkey.actions) taken << " " << action << "=" << count;
         std::printf("seed %u, %lld frames:%s\n", seed, static_cast<long long>(frames), taken.str().c_str());
         // The run reached the places it is meant to shake.
-        EXPECT_GT(monkey.actions["tap"], static_cast<int>(frames / 100));
+        EXPECT_GT(monkey.actions["tap"] + monkey.actions["tap-point"], static_cast<int>(frames / 100));
         EXPECT_GT(monkey.actions["drive"], 0);
     }
 }

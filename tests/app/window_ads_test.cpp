@@ -191,3 +191,30 @@ TEST_F(WindowAds, TheRewardPanelsOkLiftsTheListenerPause) {
 
 }  // namespace
 }  // namespace kr
+
+namespace kr {
+namespace {
+
+// Leaving a paused level by clicks in the window: the loading panel comes up over the pause panel, and
+// once its wait is over a click on Continue leaves, however many interstitials came between.
+TEST_F(WindowAds, TheLoadingPanelsContinueIsClickedOverThePausePanel) {
+    app_->store().SetInt("Tutorial", 1);
+    engine().Boot(2);  // "2_GamePlay"
+    Frames(90);
+    ClickOn("Level1_OK");
+    ClickOn("PauseBtn");
+    ASSERT_TRUE(engine().FindByName("PausePanel"));
+    GameObject* menu = engine().FindByName("PausePanel")->FindChild("Body")->FindChild("MenuBtn");
+    Click(menu->GetComponent<RectTransform>()->ScreenRect().center());
+    Frames(8 * 60);
+    ASSERT_TRUE(engine().FindByName("PausePanel")) << "the pause panel stays active under the loading panel";
+    GameObject* go = engine().FindByName("LoadingNextBtn_MainMenu");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(UiRaycast(engine(), go->GetComponent<RectTransform>()->ScreenRect().center()), go);
+    ClickOn("LoadingNextBtn_MainMenu");
+    Frames(2);
+    EXPECT_EQ(engine().activeSceneName(), "0_MainMenu");
+}
+
+}  // namespace
+}  // namespace kr

@@ -59,11 +59,13 @@ bool Log::OpenFile(const std::string& path, size_t maxBytes) {
 
 void Log::Info(std::string_view text) { Write("info", text, false); }
 
+void Log::Debug(std::string_view text) { Write("info", text, false, debugToFile_); }
+
 void Log::Error(std::string_view text) { Write("error", text, false); }
 
 void Log::StorageError(std::string_view text) { Write("error", text, true); }
 
-void Log::Write(const char* level, std::string_view text, bool toTerminal) {
+void Log::Write(const char* level, std::string_view text, bool toTerminal, bool toFile) {
     std::string line = "log ";
     line += level;
     line += ' ';
@@ -75,7 +77,7 @@ void Log::Write(const char* level, std::string_view text, bool toTerminal) {
     // Only errors reach the terminal: some informational lines are written every frame.
     if ((echo_ && error) || toTerminal)
         std::fprintf(stderr, "%s %.*s\n", upper, static_cast<int>(text.size()), text.data());
-    if (file_) WriteFile(upper, text, error);
+    if (file_ && toFile) WriteFile(upper, text, error);
 }
 
 void Log::WriteFile(const char* upper, std::string_view text, bool error) {

@@ -41,6 +41,23 @@ struct AdOverlayView {
     std::optional<AdConsentDialog> consent;
 };
 
+// What a finger's tap at `screen` lands on. The ads' overlay is drawn over the game and is hit first: the
+// consent form and an open full-screen card take every tap, a banner the taps inside it. Otherwise the
+// game's own hit-test answers: the widget (every canvas, topmost first) or world object under the point.
+struct TapHit {
+    std::string ad;                  // "consent form", "ad card", "ad banner"; empty when the game gets it
+    GameObject* receiver = nullptr;  // the game's object that takes the tap; null under an ad or on nothing
+    GameObject* top = nullptr;       // the topmost widget there that holds touches (a panel's shade, say)
+    // For the trace: the ad, the receiver's name, else the name of what holds the tap, or "nothing".
+    std::string Describe() const;
+};
+TapHit HitAt(const Engine& engine, const AdOverlayView& ads, Vec2 screen);
+
+// True when a finger's tap on the middle of `widget` would act on it now: the widget is drawn (active,
+// under switched-on canvases, not faded out), its middle is on the screen, it is a button, toggle or
+// slider that takes input, and it is the top thing at its middle (no panel, loading screen or ad over it).
+bool Tappable(const Engine& engine, const AdOverlayView& ads, const GameObject& widget);
+
 // The card's close button on a screen of `width` x `height` pixels: a square in the top-right corner,
 // 80 px at 720p (scaled by the height, never under 48 px), inside the 24 px safe margin.
 Rect AdCloseButtonRect(int width, int height);

@@ -66,6 +66,19 @@ GameObject* UiRaycast(const Engine& engine, Vec2 screen) {
     return hits.empty() ? nullptr : hits.front();
 }
 
+bool DrawnOnScreen(const GameObject& widget) {
+    if (!widget.activeInHierarchy()) return false;
+    bool underCanvas = false;
+    for (const GameObject* o = &widget; o; o = o->parent()) {
+        if (const Canvas* c = o->GetComponent<Canvas>()) {
+            if (!c->enabled()) return false;
+            underCanvas = true;
+        }
+        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0) return false;
+    }
+    return underCanvas;
+}
+
 bool ReachableByPointer(const Engine& engine, const GameObject& widget) {
     const RectTransform* rt = widget.GetComponent<RectTransform>();
     if (!rt || !widget.activeInHierarchy()) return false;
@@ -125,11 +138,11 @@ bool PointerCollider::HitTest(Vec2 screen, float* depth) const {
     return screen.x >= minX && screen.x <= maxX && screen.y >= minY && screen.y <= maxY;
 }
 
-GameObject* PointerInput::Target(Vec2 screen) const {
-    if (GameObject* hit = UiRaycast(engine_, screen)) return Receiver(hit);
+GameObject* PointerTarget(const Engine& engine, Vec2 screen) {
+    if (GameObject* hit = UiRaycast(engine, screen)) return Receiver(hit);
     GameObject* nearest = nullptr;
     float nearestDepth = std::numeric_limits<float>::max();
-    for (PointerCollider* c : engine_.FindComponents<PointerCollider>()) {
+    for (PointerCollider* c : engine.FindComponents<PointerCollider>()) {
         float depth = 0;
         if (c->isActiveAndEnabled() && c->HitTest(screen, &depth) && depth < nearestDepth) {
             nearest = &c->gameObject();

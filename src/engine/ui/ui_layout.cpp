@@ -68,9 +68,13 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
 }
 
 float Canvas::scaleFactor() const {
-    const int height = engine().screen().height;
+    const int height = engine().screen().height, width = engine().screen().width;
     if (height <= 0 || referenceHeight <= 0) return 1;
-    return static_cast<float>(height) / referenceHeight;
+    const float byHeight = static_cast<float>(height) / referenceHeight;
+    // A screen narrower than the layout's narrowest width (a phone held upright) scales by its width,
+    // so the layout still fits across it; the height then grows instead.
+    const float narrowest = referenceHeight * kNarrowestAspect;
+    return width > 0 ? std::min(byHeight, static_cast<float>(width) / narrowest) : byHeight;
 }
 
 std::vector<Canvas*> Canvas::All(const Engine& engine) {

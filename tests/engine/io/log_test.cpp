@@ -38,6 +38,28 @@ TEST(Log, FileLinesAreStampedAndLevelled) {
     EXPECT_TRUE(std::regex_match(text, form)) << text;
 }
 
+// A line written every frame (the scrolling background's "X1 :") stays in the trace but keeps out of the
+// capped file unless debug lines are switched on.
+TEST(Log, DebugLinesReachTheFileOnlyWhenSwitchedOn) {
+    test::TempDir dir;
+    const std::string path = dir / "engine.log";
+    Trace trace;
+    {
+        Log log(trace);
+        ASSERT_TRUE(log.OpenFile(path));
+        for (int frame = 0; frame < 90; ++frame) log.Debug("X1 :0.25");
+        log.Info("Level Selected 3");
+        log.SetDebugToFile(true);
+        log.Debug("X1 :0.5");
+    }
+    const std::string text = test::ReadFile(path);
+    EXPECT_EQ(text.find("X1 :0.25"), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO Level Selected 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO X1 :0.5"), std::string::npos) << text;
+    ASSERT_EQ(trace.lines().size(), 92u);
+    EXPECT_EQ(trace.lines()[0].text, "log info X1 :0.25");
+}
+
 TEST(Log, AnErrorIsOnDiskAtOnce) {
     test::TempDir dir;
     const std::string path = dir / "engine.log";
