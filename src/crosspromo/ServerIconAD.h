@@ -54,8 +54,6 @@ public:
 private:
     Routine GetRequest(std::string uri);
     Routine GetTextureForAds(size_t index);
-    // Waits `waitTime` game seconds, then lets the wait grow by one second (up to kLongestWait).
-    Routine WaitAndRetry(std::string uri);
     // Steps 5 to 13 of a 200 answer: the entries, the filter, the images, the slots.
     void ProcessFeed(const std::string& body);
     bool ParsePieces(const std::string& body);

@@ -1,5 +1,5 @@
 #pragma once
-// The commands of scenario.md (set-up, acting, `expect`): one handler per command word. A handler throws
+// The commands of docs/scenarios.md (set-up, acting, `expect`): one handler per command word. A handler throws
 // ScriptError when its line cannot be carried out, ExpectFailure when an expectation does not hold.
 #include <cstddef>
 #include <string>

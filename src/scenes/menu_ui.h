@@ -77,7 +77,7 @@ struct Panel {
 };
 // The body is centred in the band between the safe margin at the bottom and `topClear` pixels from the
 // top, so it stays clear of the banner the screen shows; a body taller than the band is an error of the
-// screen's layout (it asserts in tests through the banner check).
+// screen's layout, which tests/scenes/banner_clearance_test.cpp finds.
 Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title,
                float topClear = kClearOfBanner);
 
