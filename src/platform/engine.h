@@ -134,13 +134,6 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    T* GetComponentInChildren() const {
-        if (auto* t = GetComponent<T>()) return t;
-        for (auto* child : children_)
-            if (auto* t = child->GetComponentInChildren<T>()) return t;
-        return nullptr;
-    }
     Component* GetComponentByType(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
