@@ -180,6 +180,11 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
+    // For a manager one of which lives through every scene load, each scene bringing a copy: true for the
+    // first copy (`current`, the manager's instance, is null or this), whose object is then kept across
+    // scene loads; a later copy destroys its object and gets false.
+    bool KeepFirstCopy(const Component* current);
+
     // Timed routines owned by this component. Starting one on an inactive object logs an error and
     // does nothing, as the routine could never be driven.
     RoutineId StartRoutine(Routine routine);
