@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -85,6 +86,20 @@ inline std::vector<std::string> Programs(const char* self) {
     programs.push_back((here.parent_path() / "kennelrun").string());
     if (const char* baseline = std::getenv("KR_BASELINE"); baseline && *baseline) programs.push_back(baseline);
     return programs;
+}
+
+// For benchmarks that run the game in a real window: false, having said how to run `bench` under Xvfb,
+// when there is no display; otherwise sound goes to SDL's disk driver (thrown away) and SDL picks the
+// display's video driver.
+inline bool PrepareWindowRuns(const char* bench, const char* argv0) {
+    if (!std::getenv("DISPLAY")) {
+        std::printf("%s needs a display: xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n", bench, argv0);
+        return false;
+    }
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    return true;
 }
 
 // A fresh data directory for one child run.

@@ -80,13 +80,7 @@ WindowRun RunWindow(const std::string& program) {
 }  // namespace
 
 int main(int, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::printf("bench_window needs a display: xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n", argv[0]);
-        return 1;
-    }
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    unsetenv("SDL_VIDEODRIVER");
+    if (!kr::bench::PrepareWindowRuns("bench_window", argv[0])) return 1;
     std::vector<double> peaks;
     for (const std::string& program : kr::bench::Programs(argv[0])) {
         const WindowRun run = RunWindow(program);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/io/sqlite_store.h"
+#include "platform/texture.h"
 #include "scenes/scenes.h"
 
 namespace kr {
@@ -50,6 +51,9 @@ GameApp::GameApp(const std::string& dataDir, DeviceKind deviceKind)
     engine_.SetComponentConfigurer([this](Component& c) { settings_.ApplyTo(c); });
     // In the window the player answers the consent form; everywhere else it is scripted.
     if (windowDevice_) primaryAds_.consentStandIn().SetPlayerAnswers();
+    // Downloaded pictures decode beside the window's frames; a headless clock decodes them in the frame
+    // that asks, so its runs repeat frame for frame.
+    SetBackgroundDecoding(windowDevice_ != nullptr);
     ApplyServiceSettings();
     RegisterScenes(engine_);
 }

@@ -67,7 +67,11 @@ int RunScreenshot(const CommandLine& c) {
     SdlVideo video;
     if (!video.Open({c.width, c.height, false, true, "Kennel Run"}, &error)) return Refuse(error);
     GlRenderer renderer(app.log());
-    if (!renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir())) return Refuse("renderer: " + error);
+    // What the renderer cannot use (a font file the settings name) is said on the terminal, as in the window.
+    app.log().SetEcho(true);
+    const bool rendererReady = renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir());
+    app.log().SetEcho(false);
+    if (!rendererReady) return Refuse("renderer: " + error);
     engine.screen().width = c.width;
     engine.screen().height = c.height;
     // Setting up the window and the font can take seconds; a quit asked meanwhile ends the run here.

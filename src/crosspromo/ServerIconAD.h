@@ -1,6 +1,7 @@
 #pragma once
 // The cross-promotion fetcher: downloads the feed of other games once per run, keeps the active entries
-// that promote another app, downloads each one's icon, and shows the icon slots. It also owns the
+// that promote another app, downloads the icons of as many of them as there are slots (a few at a time,
+// each decoded beside the frames at the size its slot shows it), and shows the icon slots. It also owns the
 // more-games panel, a world-space icon and the back-key shortcut to build index 0 (from anywhere but the
 // main menu, whose back key opens its exit dialog). The first
 // fetcher lives for the whole run; a copy brought by a later scene removes itself.
@@ -32,6 +33,10 @@ public:
 
     static constexpr size_t kMaxFeedBytes = 1 << 20;
     static constexpr size_t kMaxImageBytes = 1 << 20;
+    // Objects of the feed read at most; a feed may hold thousands, and no screen shows more than a few.
+    static constexpr size_t kMaxFeedEntries = 100;
+    // Icons downloading or decoding at once.
+    static constexpr int kIconsAtOnce = 3;
     static constexpr int kLongestWait = 10;
     static constexpr const char* kMainMenuScene = "0_MainMenu";
 
@@ -59,8 +64,12 @@ private:
     bool ParsePieces(const std::string& body);
     void RemoveUnwanted();
     void ShowPlacements();
-    bool ApplyImage(IconAd& ad, size_t index, const std::string& bytes);
+    // The largest size a slot takes on the screen, in pixels; the texture limit when no slot is on a canvas.
+    Vec2 IconFit() const;
+    bool ApplyImage(IconAd& ad, size_t index, const TextureDecode& decode);
     void LogText(const std::string& text) const;
+
+    int iconsInFlight_ = 0;
     static void SetActive(const ObjectRef& object, bool active);
 };
 

@@ -62,11 +62,14 @@ Routine ServerIconAD::GetRequest(std::string uri) {
     }
 }
 
+// Only the entries a slot can show have their icon fetched: the rest stay in the list, never ready, as an
+// entry whose icon failed does.
 void ServerIconAD::ProcessFeed(const std::string& body) {
     LogText("feed " + body);
     if (!ParsePieces(body)) return;
     RemoveUnwanted();
-    for (size_t i = 0; i < fetchedAds.size(); ++i) {
+    const size_t shown = std::min(fetchedAds.size(), iconsPlacements.size());
+    for (size_t i = 0; i < shown; ++i) {
         engine().log().Info("fetched " + std::to_string(i));
         StartRoutine(GetTextureForAds(i));
     }
@@ -78,18 +81,22 @@ void ServerIconAD::ProcessFeed(const std::string& body) {
 
 // The feed is read object by object: the text is cut at every "}", each piece but the last loses its
 // first character (the "[" or the "," before the object) and gets its "}" back. A piece that is not an
-// object stops the reading; what was read so far stays, unfiltered, and no image is fetched.
+// object stops the reading; what was read so far stays, unfiltered, and no image is fetched. Only the
+// first kMaxFeedEntries objects are read; the rest are counted and passed over.
 bool ServerIconAD::ParsePieces(const std::string& body) {
-    std::vector<std::string> pieces;
+    const auto pieces = static_cast<size_t>(std::count(body.begin(), body.end(), '}'));
+    engine().log().Info("ServerIconAD: " + std::to_string(pieces) + " feed entries");
+    if (pieces > kMaxFeedEntries)
+        engine().log().Info("ServerIconAD: only the first " + std::to_string(kMaxFeedEntries) + " feed entries are read");
     size_t start = 0;
-    for (size_t close; (close = body.find('}', start)) != std::string::npos; start = close + 1)
-        pieces.push_back(body.substr(start, close - start));
-    engine().log().Info("ServerIconAD: " + std::to_string(pieces.size()) + " feed entries");
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        LogText("entry " + pieces[i]);
+    for (size_t i = 0; i < std::min(pieces, kMaxFeedEntries); ++i) {
+        const size_t close = body.find('}', start);
+        const std::string piece = body.substr(start, close - start);
+        start = close + 1;
+        LogText("entry " + piece);
         std::optional<IconAd> ad;
         std::string why = "empty";
-        if (!pieces[i].empty()) ad = IconAd::CreateIconFromJSON(pieces[i].substr(1) + "}", &why);
+        if (!piece.empty()) ad = IconAd::CreateIconFromJSON(piece.substr(1) + "}", &why);
         if (!ad) {
             engine().log().Error("ServerIconAD: feed entry " + std::to_string(i) + " is not a JSON object (" + why +
                                  "); the rest of the feed is ignored");

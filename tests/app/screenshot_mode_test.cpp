@@ -1,5 +1,6 @@
 // The --screenshot command line: a PNG of the asked size, or one line and exit 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -72,6 +73,26 @@ TEST(ScreenshotMode, BadRequestsGetOneLineAndExitTwo) {
         EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png")) << "a refused run left a file behind";
+}
+
+// Settings that name a FIFO never hold the start: a settings file that is one is refused (exit 2), a font
+// that is one is passed over with one line and the picture is drawn without text. `timeout` turns a
+// hang into a failure.
+TEST(ScreenshotMode, AFifoNamedBySettingsIsRefusedNotWaitedOn) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const Outcome config = RunKennelrun("--screenshot " + (dir / "x.png") + " --config " + (dir / "fifo"), "timeout 60");
+    EXPECT_EQ(config.exitCode, 2) << config.output;
+    EXPECT_EQ(config.output, "kennelrun: " + (dir / "fifo") + ": not a regular file (a FIFO)\n");
+
+    test::WriteFile(dir / "settings.json", "{\"fontPath\": \"" + (dir / "fifo") + "\"}");
+    const Outcome font = RunKennelrun(
+        "--screenshot " + (dir / "x.png") + " --after 0.1 --size 160x90 --config " + (dir / "settings.json"), "timeout 60");
+    if (NoGl(font)) GTEST_SKIP() << "no OpenGL ES context here: " << font.output;
+    EXPECT_EQ(font.exitCode, 0) << font.output;
+    EXPECT_TRUE(font.Has("ERROR Renderer: the font " + (dir / "fifo") + ": not a regular file (a FIFO); text is not drawn"))
+        << font.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "x.png"));
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/url.h"
 
 #include "analytics/fake_web.h"
 #include "crosspromo/TSIconAds.h"
 #include "engine/device/headless_device.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
 #include "crosspromo/test_images.h"
@@ -18,6 +22,16 @@ namespace {
 using test::FakeWeb;
 
 constexpr const char* kFeedURL = "http://feed.test/feed.json";
+
+// The entry is ready with a texture and a whole-texture sprite of that size.
+void ExpectIcon(const IconAd& ad, int width, int height, float pixelsPerUnit) {
+    ASSERT_TRUE(ad.ready) << ad.bundle_id;
+    EXPECT_EQ(ad.myTexture->width, width) << ad.bundle_id;
+    EXPECT_EQ(ad.myTexture->height, height) << ad.bundle_id;
+    EXPECT_EQ(ad.spriteRunTime->width, width) << ad.bundle_id;
+    EXPECT_EQ(ad.spriteRunTime->height, height) << ad.bundle_id;
+    EXPECT_FLOAT_EQ(ad.spriteRunTime->pixelsPerUnit, pixelsPerUnit) << ad.bundle_id;
+}
 
 std::string Entry(int id, const std::string& bundle, bool active, const std::string& image) {
     return "{\"id\":" + std::to_string(id) + ",\"bundle_id\":\"" + bundle + "\",\"image_url\":\"u\",\"active\":" +
@@ -30,7 +44,10 @@ protected:
         ServerIconAD::serverAdInstance = nullptr;
         engine.AddSystem(&device);
     }
-    ~ServerIconADTest() override { ServerIconAD::serverAdInstance = nullptr; }
+    ~ServerIconADTest() override {
+        ServerIconAD::serverAdInstance = nullptr;
+        slotSide = 0;
+    }
 
     // The fetcher with a panel of `slots` icon slots and a more-games button, after its first frame. It is
     // built as a scene is, so its fields are in place before its created notice.
@@ -42,14 +59,20 @@ protected:
         Frames(1);
         return *ServerIconAD::serverAdInstance;
     }
+    // With a `slotSide`, the slots are laid out on a canvas, that many reference pixels square.
     static void BuildFetcherScene(Engine& engine) {
         if (ServerIconAD::serverAdInstance) return;  // the first fetcher lives on, as the builder has it
         GameObject& root = engine.CreateObject("ServerIconAD");
         auto& fetcher = root.AddComponent<ServerIconAD>();
         fetcher.fetchURL = kFeedURL;
         GameObject& panel = engine.CreateObject("AdsPanel", &root);
+        if (slotSide > 0) {
+            root.AddComponent<Canvas>();
+            panel.AddComponent<RectTransform>().sizeDelta = {800, 420};
+        }
         for (int i = 0; i < slotCount; ++i) {
             GameObject& slot = engine.CreateObject("IconSlot" + std::to_string(i), &panel);
+            if (slotSide > 0) slot.AddComponent<RectTransform>().sizeDelta = {slotSide, slotSide};
             slot.AddComponent<Image>();
             slot.AddComponent<Button>();
             slot.AddComponent<TSIconAds>().indexOfAd = i;
@@ -59,6 +82,7 @@ protected:
         fetcher.moreGamesButton = &engine.CreateObject("MoreGamesButton", &root);
     }
     static inline int slotCount = 3;
+    static inline float slotSide = 0;
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
     }
@@ -118,11 +142,7 @@ TEST_F(ServerIconADTest, TheFeedIsFilteredAndOnlyKeptEntriesHaveTheirIconFetched
     FakeWeb::Answer(web.last(), 200, test::EncodePng(6, 4));
     Frames(1);
     const IconAd& ad = fetcher.fetchedAds[0];
-    ASSERT_TRUE(ad.ready);
-    EXPECT_EQ(ad.myTexture->width, 6);
-    EXPECT_EQ(ad.spriteRunTime->width, 6);
-    EXPECT_EQ(ad.spriteRunTime->height, 4);
-    EXPECT_EQ(ad.spriteRunTime->pixelsPerUnit, 100);
+    ExpectIcon(ad, 6, 4, 100);
     EXPECT_EQ(SpriteLibrary::Find(ad.spriteName), ad.spriteRunTime);
     Frames(600);
     EXPECT_EQ(web.sent.size(), 2u) << "the feed is fetched once per run";
@@ -145,6 +165,83 @@ TEST_F(ServerIconADTest, AnEntryNestedTooDeepIsRefusedWithItsReason) {
     EXPECT_FALSE(fetcher.adsFetched);
     EXPECT_TRUE(Logged("log error ServerIconAD: feed entry 0 is not a JSON object (nested deeper than 64 levels); "
                        "the rest of the feed is ignored"));
+}
+
+// A feed of thousands of entries: only the first hundred objects are read, only the slots' icons are
+// requested, and no more than three at a time; a failed or finished icon hands its turn on.
+TEST_F(ServerIconADTest, ALargeFeedIsReadToItsCapAndOnlyTheSlotsIconsAreFetchedAFewAtATime) {
+    ServerIconAD& fetcher = MakeFetcher(5);
+    std::string feed = "[";
+    for (int i = 0; i < 8000; ++i)
+        feed += (i ? "," : "") + Entry(i, "com.game" + std::to_string(i), true, "http://img.test/" + std::to_string(i) + ".png");
+    AnswerFeed(feed + "]");
+    EXPECT_TRUE(Logged("log info ServerIconAD: 8000 feed entries"));
+    EXPECT_TRUE(Logged("log info ServerIconAD: only the first 100 feed entries are read"));
+    EXPECT_FALSE(Logged("feed entry 100"));
+    EXPECT_EQ(fetcher.fetchedAds.size(), 100u);
+    EXPECT_TRUE(fetcher.adsFetched);
+    EXPECT_TRUE(Logged("log info fetched 4"));
+    EXPECT_FALSE(Logged("log info fetched 5"));
+
+    auto requested = [&] { return web.CountTo("http://img.test/"); };
+    EXPECT_EQ(requested(), 3u) << "three icons at once";
+    Frames(30);
+    EXPECT_EQ(requested(), 3u) << "the next waits for a turn";
+    FakeWeb::Answer(RequestTo("http://img.test/1.png"), 200, test::EncodePng(64, 64));
+    FakeWeb::Answer(RequestTo("http://img.test/2.png"), 404);
+    Frames(1);
+    EXPECT_TRUE(fetcher.fetchedAds[1].ready);
+    Frames(1);
+    EXPECT_EQ(requested(), 5u) << "an icon decoded and a failed one hand their turns on";
+    ASSERT_TRUE(RequestTo("http://img.test/3.png"));
+    ASSERT_TRUE(RequestTo("http://img.test/4.png"));
+    for (auto& s : web.sent)
+        if (!s.request->done) FakeWeb::Answer(s.request, 200, test::EncodePng(64, 64));
+    Frames(600);
+    EXPECT_EQ(requested(), 5u) << "entries beyond the slots never have their icon fetched";
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(fetcher.fetchedAds[i].ready, i != 2) << i;
+    for (size_t i = 5; i < fetcher.fetchedAds.size(); ++i) ASSERT_FALSE(fetcher.fetchedAds[i].ready) << i;
+}
+
+// The texture is no larger than the slot shows it on the screen (120 reference pixels on a 1080-pixel
+// screen: 180), whatever scale its panel stands at while it slides in; the sprite keeps the image's own
+// size in the world (pixels per unit scaled with it).
+TEST_F(ServerIconADTest, IconsAreDecodedAtTheSizeTheirSlotTakesOnTheScreen) {
+    slotSide = 120;
+    ServerIconAD& fetcher = MakeFetcher(2);
+    engine.screen().width = 1920;
+    engine.screen().height = 1080;
+    fetcher.AdsPanel->transform().SetLocalScale({0, 0, 1});
+    AnswerFeed("[" + Entry(1, "com.wide", true, "http://img.test/wide.png") + "," +
+               Entry(2, "com.small", true, "http://img.test/small.jpg") + "]");
+    FakeWeb::Answer(RequestTo("http://img.test/wide.png"), 200, test::EncodePng(1024, 512));
+    FakeWeb::Answer(RequestTo("http://img.test/small.jpg"), 200, test::EncodeJpeg(100, 40));
+    Frames(1);
+    ExpectIcon(fetcher.fetchedAds[0], 180, 90, 100.0f * 180 / 1024);
+    ExpectIcon(fetcher.fetchedAds[1], 100, 40, 100);  // a smaller icon keeps its size
+}
+
+// As in the window: the decode runs on the image thread and the icon becomes ready on a later frame,
+// its turn held until then.
+TEST_F(ServerIconADTest, ABackgroundDecodeMakesTheIconReadyOnALaterFrame) {
+    SetBackgroundDecoding(true);
+    ServerIconAD& fetcher = MakeFetcher(5);
+    std::string feed = "[";
+    for (int i = 0; i < 4; ++i)
+        feed += (i ? "," : "") + Entry(i, "com.g" + std::to_string(i), true, "http://img.test/" + std::to_string(i) + ".png");
+    AnswerFeed(feed + "]");
+    FakeWeb::Answer(RequestTo("http://img.test/0.png"), 200, test::EncodePng(1024, 1024));
+    int frames = 0;
+    for (; frames < 5000 && !fetcher.fetchedAds[0].ready; ++frames) {
+        EXPECT_EQ(web.CountTo("http://img.test/"), 3u) << "the turn is held while the icon decodes";
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetBackgroundDecoding(false);
+    ASSERT_TRUE(fetcher.fetchedAds[0].ready);
+    EXPECT_EQ(fetcher.fetchedAds[0].myTexture->width, 1024) << "no slot on a screen: the texture limit";
+    Frames(1);
+    EXPECT_EQ(web.CountTo("http://img.test/"), 4u);
 }
 
 class EmptyFeedTest : public ServerIconADTest, public ::testing::WithParamInterface<const char*> {};

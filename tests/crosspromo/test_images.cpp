@@ -45,26 +45,31 @@ std::string EncodePngPixels(int width, int height, int colorType, int bitDepth, 
     return out;
 }
 
-std::string EncodeJpegPixels(int width, int height, const std::vector<unsigned char>& rgb, int quality) {
+}  // namespace
+
+std::string EncodeRgbJpeg(int width, int height, const std::vector<unsigned char>& rgb, int quality, bool progressive) {
     tjhandle tj = tjInitCompress();
     if (!tj) return "";
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::string out;
-    if (tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, quality, 0) == 0)
+    if (tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &buffer, &size, TJSAMP_444, quality,
+                    progressive ? TJFLAG_PROGRESSIVE : 0) == 0)
         out.assign(reinterpret_cast<const char*>(buffer), size);
     tjFree(buffer);
     tjDestroy(tj);
     return out;
 }
 
-}  // namespace
+std::string EncodeRgbaPng(int width, int height, const std::vector<unsigned char>& rgba) {
+    return EncodePngPixels(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, rgba, nullptr);
+}
 
 std::string EncodePng(int width, int height) {
     return EncodePngPixels(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, Pattern(width, height, 4), nullptr);
 }
 
-std::string EncodeJpeg(int width, int height) { return EncodeJpegPixels(width, height, Pattern(width, height, 3), 90); }
+std::string EncodeJpeg(int width, int height) { return EncodeRgbJpeg(width, height, Pattern(width, height, 3), 90); }
 
 
 std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, Rgba c) {
@@ -91,7 +96,7 @@ std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, R
 std::string EncodeSolidJpeg(int width, int height, Rgba c) {
     std::vector<unsigned char> pixels;
     for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b});
-    return EncodeJpegPixels(width, height, pixels, 95);
+    return EncodeRgbJpeg(width, height, pixels, 95);
 }
 
 }  // namespace kr::test

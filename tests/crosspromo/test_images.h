@@ -1,6 +1,7 @@
 #pragma once
 // Small images made by the tests themselves: PNG through libspng's encoder, JPEG through turbojpeg.
 #include <string>
+#include <vector>
 
 namespace kr::test {
 
@@ -17,5 +18,11 @@ struct Rgba {
 std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, Rgba colour);
 // A JPEG of one colour.
 std::string EncodeSolidJpeg(int width, int height, Rgba colour);
+
+// Given pixels: RGBA rows from the top as an 8-bit RGBA PNG; RGB rows as a JPEG (4:4:4), progressive when
+// asked. Empty when encoding failed.
+std::string EncodeRgbaPng(int width, int height, const std::vector<unsigned char>& rgba);
+std::string EncodeRgbJpeg(int width, int height, const std::vector<unsigned char>& rgb, int quality,
+                          bool progressive = false);
 
 }  // namespace kr::test

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/engine.h"
+#include "platform/file_read.h"
 #include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/registry.h"
@@ -146,22 +147,8 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
         return false;
     };
 
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return refuse(std::string("cannot read (") + std::strerror(errno) + ")");
-    std::string text;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        text.append(buf, n);
-        if (text.size() > kMaxFileBytes) {
-            std::fclose(f);
-            return refuse("larger than 1 MiB");
-        }
-    }
-    bool readFailed = std::ferror(f) != 0;
-    int readErrno = errno;
-    std::fclose(f);
-    if (readFailed) return refuse(std::string("cannot read (") + std::strerror(readErrno) + ")");
+    std::string text, why;
+    if (!ReadRegularFile(path, kMaxFileBytes, &text, &why)) return refuse(why);
 
     // A key given twice would silently keep the last; refuse it like any other mistake.
     std::string duplicate;

@@ -1,6 +1,7 @@
 #include "engine/io/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -157,6 +158,18 @@ TEST(Settings, AMissingFileIsRefused) {
     std::string error;
     EXPECT_FALSE(s.LoadFile("/nonexistent/settings.json", &error));
     EXPECT_EQ(error, "/nonexistent/settings.json: cannot read (No such file or directory)");
+}
+
+// A FIFO with no writer would hold the start in open() for good; it is refused at once, as a directory is.
+TEST(Settings, AFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(s.LoadFile(dir / "settings.json", &error));
+    EXPECT_EQ(error, (dir / "settings.json") + ": not a regular file (a FIFO)");
+    EXPECT_FALSE(s.LoadFile(dir.path(), &error));
+    EXPECT_EQ(error, dir.path() + ": not a regular file (a directory)");
 }
 
 TEST(Settings, SetChecksOneKeyAsTheFileDoes) {

@@ -2,6 +2,7 @@
 #include "engine/render/ui/font.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,13 @@ TEST(Font, AFileThatIsNoFontIsRefusedWithItsName) {
     EXPECT_FALSE(font.Load(dir / "fake.ttf", &error));
     EXPECT_NE(error.find("fake.ttf is not a TrueType font"), std::string::npos) << error;
     EXPECT_FALSE(font.Load(dir / "missing.ttf", &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_EQ(error, "the font " + (dir / "missing.ttf") + ": cannot read (No such file or directory)");
+    // A FIFO named as the font is refused at once instead of holding the start in open().
+    ASSERT_EQ(::mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
+    EXPECT_FALSE(font.Load(dir / "fifo.ttf", &error));
+    EXPECT_EQ(error, "the font " + (dir / "fifo.ttf") + ": not a regular file (a FIFO)");
+    EXPECT_FALSE(font.Load(dir.path(), &error));
+    EXPECT_NE(error.find("not a regular file (a directory)"), std::string::npos) << error;
     EXPECT_FALSE(font.loaded());
 }
 

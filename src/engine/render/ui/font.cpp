@@ -1,6 +1,7 @@
 #include "engine/render/ui/font.h"
 
 #include "engine/render/ui/parallel_for.h"
+#include "platform/file_read.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,21 +20,14 @@ constexpr int kPadding = 6;               // pixels of distance field around eac
 constexpr unsigned char kOnEdge = 128;     // the field's value on the outline
 constexpr float kPixelDistScale = 128.0f / kPadding;
 
+// The font is named by a setting: a FIFO, a device or a directory is refused, never waited on.
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        *error = "cannot open the font " + path;
+    std::string text, why;
+    if (!ReadRegularFile(path, kMaxFontBytes, &text, &why)) {
+        *error = "the font " + path + ": " + why;
         return false;
     }
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
-        bytes->insert(bytes->end(), buffer, buffer + n);
-        if (bytes->size() > kMaxFontBytes) {
-            *error = "the font " + path + " is larger than 32 MiB";
-            return false;
-        }
-    }
+    bytes->assign(text.begin(), text.end());
     return true;
 }
 
