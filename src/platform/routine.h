@@ -21,7 +21,7 @@ namespace kr {
 
 struct WebRequest;
 
-enum class WaitKind { NextFrame, GameSeconds, RealSeconds, Web };
+enum class WaitKind { NextFrame, GameSeconds, RealSeconds, Web, Until };
 
 struct WaitState {
     WaitKind kind = WaitKind::NextFrame;
@@ -29,6 +29,7 @@ struct WaitState {
     double deadline = 0;  // game or real time at which the wait ends
     uint64_t frame = 0;   // frame on which the routine suspended
     std::shared_ptr<WebRequest> request;
+    std::function<bool()> until;
 };
 
 class Routine {
@@ -94,6 +95,12 @@ inline detail::WaitAwaiter WaitRealSeconds(double s) { return detail::MakeWait(W
 inline detail::WaitAwaiter WaitWeb(std::shared_ptr<WebRequest> r) {
     auto a = detail::MakeWait(WaitKind::Web);
     a.state.request = std::move(r);
+    return a;
+}
+// Checked once per frame; resumes on the first frame it returns true.
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
+    auto a = detail::MakeWait(WaitKind::Until);
+    a.state.until = std::move(condition);
     return a;
 }
 

@@ -445,6 +445,7 @@ bool Engine::WaitIsOver(const WaitState& w) const {
         case WaitKind::GameSeconds: return time_.time + kTimeEpsilon >= w.deadline;
         case WaitKind::RealSeconds: return time_.realTime + kTimeEpsilon >= w.deadline;
         case WaitKind::Web: return !w.request || w.request->done;
+        case WaitKind::Until: return !w.until || w.until();
     }
     return true;
 }
