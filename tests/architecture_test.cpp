@@ -43,8 +43,8 @@ std::set<std::string> AllowedBelow(const std::string& layer) {
         game.insert("engine/audio");  // the synthesised clips the sound manager plays
         return game;
     }
+    if (layer == "autopilot") return game;  // the way through the city is navigation/'s, not the builder's
     game.insert("scenes");
-    if (layer == "autopilot") return game;
     game.insert({"autopilot", "app/game_app", "engine/core", "engine/ui", "engine/io", "engine/physics",
                  "engine/audio", "engine/device", "engine/render", "engine/web"});
     if (layer == "scenario" || layer == "app/game_app") return game;

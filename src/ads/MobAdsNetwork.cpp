@@ -81,11 +81,7 @@ void MobAdsNetwork::Describe(TypeBuilder<MobAdsNetwork>& t) {
 
 // The first manager stays for the whole run; a copy brought by a later scene load removes itself.
 void MobAdsNetwork::OnCreate() {
-    engine().DontDestroyOnLoad(gameObject());
-    if (instance && instance != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
+    if (!KeepFirstCopy(instance)) return;
     instance = this;
 }
 

@@ -30,11 +30,7 @@ bool RemoteAdSwitches::ReturnInterstitialState() { return InterstitialHandler ==
 bool RemoteAdSwitches::ReturnAppOpenState() { return OpenAppHandler == "true"; }
 
 void RemoteAdSwitches::OnCreate() {
-    engine().DontDestroyOnLoad(gameObject());
-    if (instance && instance != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
+    if (!KeepFirstCopy(instance)) return;
     instance = this;
 }
 

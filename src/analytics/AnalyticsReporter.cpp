@@ -44,11 +44,7 @@ void AnalyticsReporter::Describe(TypeBuilder<AnalyticsReporter>& t) {
 
 // The first reporter stays for the whole run; a copy brought by a later scene removes itself.
 void AnalyticsReporter::OnCreate() {
-    engine().DontDestroyOnLoad(gameObject());
-    if (instance && instance != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
+    if (!KeepFirstCopy(instance)) return;
     instance = this;
 }
 

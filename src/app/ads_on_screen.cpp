@@ -11,11 +11,12 @@ namespace {
 
 // The size a banner is sold as, whatever it is scaled to on this screen.
 std::string SizeLabel(const BannerOnScreen& b, int height) {
+    auto label = [](AdExtent e) { return std::to_string(e.width) + "x" + std::to_string(e.height); };
     switch (b.size) {
         case AdSize::Standard:
-            return "320x50";
+            return label(kStandardBanner);
         case AdSize::MediumRectangle:
-            return "300x250";
+            return label(kMediumRectangle);
         case AdSize::Smart:
             break;
     }

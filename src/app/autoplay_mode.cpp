@@ -5,45 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "autopilot/autopilot_run.h"
 #include "app/game_app.h"
+#include "app/refuse.h"
 #include "app/window_mode.h"
 #include "engine/device/quit_signal.h"
+#include "engine/io/scratch_directory.h"
 
 namespace kr {
 namespace {
 
 // A fresh data directory for one run, removed with everything in it at the end: a first launch every
 // time. Empty when none could be made (the game then keeps its store in memory).
-class FreshDataDirectory {
-public:
-    FreshDataDirectory() {
-        char pattern[] = "/tmp/kennelrun-autoplay-XXXXXX";
-        if (mkdtemp(pattern))
-            path_ = pattern;
-        else
-            std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n",
-                         std::strerror(errno));
-    }
-    ~FreshDataDirectory() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    FreshDataDirectory(const FreshDataDirectory&) = delete;
-    FreshDataDirectory& operator=(const FreshDataDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-int Refuse(const std::string& why) {
-    std::fprintf(stderr, "kennelrun: %s\n", why.c_str());
-    return 2;
+const std::string& FreshDataDirectory(std::optional<ScratchDirectory>& fresh) {
+    fresh.emplace("kennelrun-autoplay");
+    if (fresh->path().empty())
+        std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n", std::strerror(errno));
+    return fresh->path();
 }
 
 // The settings and the stand-ins as the run needs them. The consent form waits for the autopilot to press
@@ -79,9 +60,8 @@ int Report(RunReporter& reporter, const AutoplayRun& run, double simulated, doub
 }
 
 int RunHeadless(const CommandLine& c, RunReporter& reporter) {
-    std::optional<FreshDataDirectory> fresh;
-    if (c.dataDir.empty()) fresh.emplace();
-    GameApp app(c.dataDir.empty() ? fresh->path() : c.dataDir);
+    std::optional<ScratchDirectory> fresh;
+    GameApp app(c.dataDir.empty() ? FreshDataDirectory(fresh) : c.dataDir);
     app.trace().KeepAtMost(kPlayTraceLines);
     std::string error;
     if (!SetUp(app, c, true, &error)) return Refuse(error);
@@ -98,8 +78,8 @@ int RunHeadless(const CommandLine& c, RunReporter& reporter) {
 // In the window the run ends the game when it is over; closing the window ends both sooner. The
 // player's own data directory is left alone unless --data-dir names one.
 int RunWindowed(CommandLine c, RunReporter& reporter) {
-    std::optional<FreshDataDirectory> fresh;
-    if (c.dataDir.empty()) c.dataDir = fresh.emplace().path();
+    std::optional<ScratchDirectory> fresh;
+    if (c.dataDir.empty()) c.dataDir = FreshDataDirectory(fresh);
     std::unique_ptr<AutoplayRun> run;
     std::unique_ptr<RunInGame> inGame;
     std::string error;

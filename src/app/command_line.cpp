@@ -226,7 +226,7 @@ std::string UsageText() {
            ") with no window\n"
            "  --autoplay --window [--levels A-B] [--size WxH]\n"
            "                                      the same, in a window to watch it play\n"
-           "  --scenario FILE [--window] [--trace FILE]\n"
+           "  --scenario FILE [--trace FILE]\n"
            "                                      runs a scenario script: exit 0 when every expect holds,\n"
            "                                      1 at the first that fails, 2 on a script error\n"
            "  --screenshot OUT.png [--scene NAME] [--level N] [--after SECONDS] [--size WxH]\n"

@@ -1,8 +1,8 @@
 #pragma once
 // The game put together: the one place that chooses which implementation stands behind each platform
 // interface. Owns the services in the order they depend on each other and the engine that uses them;
-// registers the scenes. The scenario runner, and later the window loop and the autopilot, drive it
-// one Frame() at a time.
+// registers the scenes. The scenario runner, the window loop, the autopilot and the screenshot mode drive
+// it one Frame() at a time.
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -46,11 +46,11 @@ inline constexpr size_t kPlayTraceLines = 2000;
 
 class GameApp {
 public:
-    // `dataDir` is created with its parents when missing. When it cannot be created or written, the game
-    // still runs: the store keeps everything in memory and says so in one error line of the log.
     // Which device layer the game talks to: the headless one (tests, scenarios, screenshots) or, for the
     // windowed game, one that also opens addresses in the browser and rumbles game controllers.
     enum class DeviceKind { Headless, Window };
+    // `dataDir` is created with its parents when missing. When it cannot be created or written, the game
+    // still runs: the store keeps everything in memory and says so in one error line of the log.
     explicit GameApp(const std::string& dataDir, DeviceKind deviceKind = DeviceKind::Headless);
     ~GameApp();
     GameApp(const GameApp&) = delete;

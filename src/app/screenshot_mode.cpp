@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/game_app.h"
+#include "app/refuse.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
 #include "engine/device/quit_signal.h"
@@ -20,12 +21,6 @@
 namespace kr {
 
 namespace {
-
-int Refuse(const std::string& why) {
-    std::fprintf(stderr, "kennelrun: %s\n", why.c_str());
-    return 2;
-}
-
 
 // Asks before the long part of the run whether the path can be written at all. Opens it only to append,
 // so an existing file is left as it is; a file made by the check is removed again.

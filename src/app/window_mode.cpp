@@ -11,6 +11,7 @@
 #include "app/ads_on_screen.h"
 #include "app/frame_rate_meter.h"
 #include "app/game_app.h"
+#include "app/refuse.h"
 #include "engine/device/quit_signal.h"
 #include "engine/device/sdl_input.h"
 #include "engine/device/sdl_video.h"
@@ -26,11 +27,6 @@
 namespace kr {
 
 namespace {
-
-int Refuse(const std::string& why) {
-    std::fprintf(stderr, "kennelrun: %s\n", why.c_str());
-    return 2;
-}
 
 // data-dir/screenshot-YYYYMMDD-HHMMSS.png, with -2, -3 ... when taken.
 std::string ScreenshotPath(const std::string& dataDir) {

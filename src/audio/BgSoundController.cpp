@@ -9,12 +9,8 @@ void BgSoundController::Describe(TypeBuilder<BgSoundController>& t) {
 }
 
 void BgSoundController::OnCreate() {
-    if (instance && instance != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
+    if (!KeepFirstCopy(instance)) return;
     instance = this;
-    engine().DontDestroyOnLoad(gameObject());
 }
 
 // A controller that goes (with its object) leaves the place free for the next scene's copy.

@@ -46,12 +46,7 @@ void SoundsManager::Describe(TypeBuilder<SoundsManager>& t) {
 
 // Each scene may carry a copy: the first lives on, later ones remove themselves before their first frame.
 void SoundsManager::OnCreate() {
-    engine().DontDestroyOnLoad(gameObject());
-    if (!instance) {
-        instance = this;
-    } else {
-        engine().Destroy(gameObject());
-    }
+    if (KeepFirstCopy(instance)) instance = this;
 }
 
 void SoundsManager::OnDestroy() {

@@ -41,6 +41,10 @@ public:
     // Plays, pauses or vibrates for one cue and writes "sound cue CUE". Values outside the enumeration
     // do nothing.
     void Play_Sound(SoundsLocation cue);
+    // Play_Sound on the live manager; nothing when there is none (a scene loaded without it).
+    static void Cue(SoundsLocation cue) {
+        if (instance) instance->Play_Sound(cue);
+    }
 
     void SettingsPanel();
     void SettingsPanelOk();

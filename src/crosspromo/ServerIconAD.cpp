@@ -31,12 +31,8 @@ void ServerIconAD::Describe(TypeBuilder<ServerIconAD>& t) {
 }
 
 void ServerIconAD::OnCreate() {
-    if (serverAdInstance && serverAdInstance != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
+    if (!KeepFirstCopy(serverAdInstance)) return;
     serverAdInstance = this;
-    engine().DontDestroyOnLoad(gameObject());
     for (const ObjectRef& slot : iconsPlacements) SetActive(slot, false);
     // Without an address there is nothing to ask; retrying an empty address would only fill the log.
     if (fetchURL.empty()) {

@@ -41,7 +41,6 @@ public:
     // caller's business. Holds until ClearShot, which hands the camera back to the chase behind the van.
     void SetShot(Vec3 eye, Vec3 look);
     void ClearShot();
-    bool hasShot() const { return shot_.has_value(); }
     // A jolt of `strength` metres (clamped to 0..0.5) that dies away within `seconds`.
     void Shake(float strength, float seconds = 0.35f);
 

@@ -10,9 +10,7 @@
 
 namespace kr::gameplay {
 
-inline void Cue(SoundsLocation cue) {
-    if (SoundsManager::instance) SoundsManager::instance->Play_Sound(cue);
-}
+inline void Cue(SoundsLocation cue) { SoundsManager::Cue(cue); }
 
 // The ad manager, or null.
 inline MobAdsNetwork* Ads() { return MobAdsNetwork::instance; }

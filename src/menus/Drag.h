@@ -18,7 +18,6 @@ public:
     Token Subscribe(Handler handler);
     void Unsubscribe(Token token);
     void Raise() const;
-    size_t subscriberCount() const { return handlers_.size(); }
 
 private:
     std::vector<std::pair<Token, Handler>> handlers_;

@@ -12,14 +12,6 @@ namespace kr {
 
 KR_REGISTER(LevelSelection)
 
-namespace {
-
-void Cue(SoundsLocation cue) {
-    if (SoundsManager::instance) SoundsManager::instance->Play_Sound(cue);
-}
-
-}  // namespace
-
 void LevelSelection::Describe(TypeBuilder<LevelSelection>& t) {
     t.Field("levels", &LevelSelection::levels)
         .Field("locks", &LevelSelection::locks)
@@ -53,14 +45,14 @@ void LevelSelection::OnStart() {
 
 // A locked level can be chosen and highlighted; only start refuses it.
 void LevelSelection::BtnLevel(int num) {
-    Cue(SoundsLocation::N_P_BtnSoun);
+    SoundsManager::Cue(SoundsLocation::N_P_BtnSoun);
     levelNum = num;
     Highlight();
 }
 
 void LevelSelection::BtnStart() {
     if (_ProgressPrefs::GetLevelNumber() >= levelNum) {
-        Cue(SoundsLocation::ButtonSound);
+        SoundsManager::Cue(SoundsLocation::ButtonSound);
         _ProgressPrefs::SetCurrentLevelNumber(levelNum);
         if (MobAdsNetwork::instance) {
             MobAdsNetwork::instance->ShowInterstitial("LoadingBeforeGameplay");
@@ -76,7 +68,7 @@ void LevelSelection::BtnStart() {
 void LevelSelection::NextButtonPressed() { engine().LoadScene("2_GamePlay"); }
 
 void LevelSelection::BtnBack() {
-    Cue(SoundsLocation::ButtonSound);
+    SoundsManager::Cue(SoundsLocation::ButtonSound);
     engine().LoadScene("0_MainMenu");
 }
 

@@ -43,7 +43,7 @@ void MainMenu::OnStart() {
         Show(policy, true);
     }
     engine().device().SetScreenSleep(true);
-    if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::MainMenu);
+    SoundsManager::Cue(SoundsLocation::MainMenu);
     if (MobAdsNetwork::instance) {
         MobAdsNetwork::instance->HideCustomBanner();
         MobAdsNetwork::instance->ShowBanner();
@@ -118,7 +118,7 @@ void MainMenu::BtnDecline() {
 }
 
 void MainMenu::Click() const {
-    if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::ButtonSound);
+    SoundsManager::Cue(SoundsLocation::ButtonSound);
 }
 
 void MainMenu::Show(const ObjectRef& panel, bool visible) const {

@@ -20,6 +20,12 @@ namespace kr {
 
 enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
 enum class AdSize { Standard, Smart, MediumRectangle };  // 320×50, full width × network's choice, 300×250
+// The fixed sizes, in the units of a 720-pixel-high screen (a smart banner's depend on the screen).
+struct AdExtent {
+    int width, height;
+};
+inline constexpr AdExtent kStandardBanner{320, 50};
+inline constexpr AdExtent kMediumRectangle{300, 250};
 // The seven anchor positions of a banner, numbered as the network numbers them.
 enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
 

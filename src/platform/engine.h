@@ -137,13 +137,6 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    T* GetComponentInChildren() const {
-        if (auto* t = GetComponent<T>()) return t;
-        for (auto* child : children_)
-            if (auto* t = child->GetComponentInChildren<T>()) return t;
-        return nullptr;
-    }
     Component* GetComponentByType(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -189,6 +182,11 @@ public:
     // Switching a component off calls its disabled notice; its routines keep their place.
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+    // For a manager one of which lives through every scene load, each scene bringing a copy: true for the
+    // first copy (`current`, the manager's instance, is null or this), whose object is then kept across
+    // scene loads; a later copy destroys its object and gets false.
+    bool KeepFirstCopy(const Component* current);
 
     // Timed routines owned by this component. Starting one on an inactive object logs an error and
     // does nothing, as the routine could never be driven.

@@ -65,9 +65,7 @@ public:
     // To world Euler angles (degrees), interpolated angle by angle, so -1080 about y is three turns.
     TweenBuilder Rotate(GameObject& object, Vec3 eulerTo, double time);
 
-    void Kill(TweenId id);
     void KillAll(GameObject& object);
-    bool IsRunning(TweenId id) const;
     size_t count() const { return active_.size(); }
 
     // Advances every tween by the frame's game time. Called by the engine once per frame.

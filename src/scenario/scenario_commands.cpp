@@ -350,13 +350,6 @@ const CommandSpec kCommands[] = {
     {"autopilot", 1, 1, "autopilot on|off", RunAutopilot},
 };
 
-struct Later {
-    const char* name;
-    const char* reason;
-};
-// Every command of scenario.md is built; a command of a later subsystem goes here until it is.
-const std::vector<Later> kLater{};
-
 void CheckCount(const std::string& what, const char* usage, size_t given, size_t low, size_t high) {
     if (given < low || given > high)
         throw ScriptError(what + ": wrong number of arguments (usage: " + usage + ")");
@@ -370,15 +363,8 @@ const CommandSpec* FindCommand(const std::string& name) {
     return nullptr;
 }
 
-const char* NotInThisBuild(const std::string& name) {
-    for (const Later& l : kLater)
-        if (name == l.name) return l.reason;
-    return nullptr;
-}
-
 void CheckShape(const ScriptLine& line) {
     const Token& word = line.tokens.front();
-    if (const char* reason = NotInThisBuild(word.text)) throw ScriptError(word.text + ": " + reason);
     const CommandSpec* command = word.quoted ? nullptr : FindCommand(word.text);
     if (!command) throw ScriptError("unknown command " + Trace::Quote(word.text));
     const size_t args = line.tokens.size() - 1;

@@ -1,5 +1,5 @@
 #pragma once
-// The commands of scenario.md (set-up, acting, `expect`): one handler per command word. A handler throws
+// The commands of docs/scenarios.md (set-up, acting, `expect`): one handler per command word. A handler throws
 // ScriptError when its line cannot be carried out, ExpectFailure when an expectation does not hold.
 #include <cstddef>
 #include <string>
@@ -21,8 +21,6 @@ struct CommandSpec {
 
 // The handler of a command word; null when there is none.
 const CommandSpec* FindCommand(const std::string& name);
-// Why a command of a later subsystem cannot run in this build; null for every other word.
-const char* NotInThisBuild(const std::string& name);
 
 // Checks a line's command word and number of arguments (and an `expect` line's kind) without running
 // anything, so a mistyped line fails before the run starts. Throws ScriptError.

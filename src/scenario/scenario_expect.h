@@ -1,5 +1,5 @@
 #pragma once
-// The `expect` lines of scenario.md: one checker per kind. A checker returns when the expectation holds
+// The `expect` lines of docs/scenarios.md: one checker per kind. A checker returns when the expectation holds
 // and throws ExpectFailure("saw ...") when it does not (ScriptError when the line cannot be understood).
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // The scenario runner: follows a script line by line against a headless game on a deterministic clock
-// (scenario.md). Exit codes: 0 when every line ran, 1 at the first expectation that does not hold, 2 at
+// (docs/scenarios.md). Exit codes: 0 when every line ran, 1 at the first expectation that does not hold, 2 at
 // a line that cannot be understood.
 #include <cstdio>
 #include <string>

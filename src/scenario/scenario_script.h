@@ -1,6 +1,6 @@
 #pragma once
 // A scenario script as read from its file: one command per line, split into tokens by the rules of
-// scenario.md (blanks separate; a double-quoted token may hold blanks, \" and \\; `#` outside quotes
+// docs/scenarios.md (blanks separate; a double-quoted token may hold blanks, \" and \\; `#` outside quotes
 // starts a comment). Nothing here knows what the commands mean.
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 // The scenario commands of the ad stand-ins: `sdk primary ...`, `sdk second ...`, `sdk user ...` and
-// `sdk consent ...` (scenario.md).
+// `sdk consent ...` (docs/scenarios.md).
 #include <vector>
 
 #include "scenario/scenario_script.h"

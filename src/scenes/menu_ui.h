@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -39,8 +40,8 @@ inline constexpr float kSafeMargin = 24;
 // How far from the top of the screen a screen keeps its titles, buttons and text, clear of the banner it
 // shows there (the ad manager's slots sit at the top): the standard 320x50 banner, or the 300x250
 // medium rectangle, each with a gap under it.
-inline constexpr float kClearOfBanner = 50 + 12;
-inline constexpr float kClearOfMediumRectangle = 250 + 16;
+inline constexpr float kClearOfBanner = kStandardBanner.height + 12;
+inline constexpr float kClearOfMediumRectangle = kMediumRectangle.height + 16;
 
 // Where a widget sits: an anchor point of its parent (0..1 each way), the offset of its centre from that
 // point, and its size, all in reference pixels.
@@ -80,7 +81,7 @@ struct Panel {
 };
 // The body is centred in the band between the safe margin at the bottom and `topClear` pixels from the
 // top, so it stays clear of the banner the screen shows; a body taller than the band is an error of the
-// screen's layout (it asserts in tests through the banner check).
+// screen's layout, which tests/scenes/banner_clearance_test.cpp finds.
 Panel AddPanel(Engine& engine, GameObject& parent, std::string name, Vec2 size, const std::string& title,
                float topClear = kClearOfBanner);
 

@@ -3,7 +3,7 @@
 #include "audio/MarkerChime.h"
 #include "audio/TrafficHorns.h"
 #include "audio/VanEngineSound.h"
-#include "audio/VanImpactFeedback.h"
+#include "gameplay/VanImpactFeedback.h"
 #include "engine/audio/synth_van.h"
 #include "scenes/gameplay_parts.h"
 

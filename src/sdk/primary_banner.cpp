@@ -63,10 +63,10 @@ BannerOnScreen PlaceBanner(const BannerState& banner, int width, int height) {
     BannerOnScreen b{banner.name, banner.size, banner.position};
     switch (banner.size) {
         case AdSize::Standard:
-            b.width = px(320), b.height = px(50);
+            b.width = px(kStandardBanner.width), b.height = px(kStandardBanner.height);
             break;
         case AdSize::MediumRectangle:
-            b.width = px(300), b.height = px(250);
+            b.width = px(kMediumRectangle.width), b.height = px(kMediumRectangle.height);
             break;
         case AdSize::Smart:
             // The network picks the height from the screen's: thin on short screens, taller on big ones.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "engine/render/ui/gl_ad_overlay.h"
@@ -62,7 +63,7 @@ class AdsOnScreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
-            GTEST_SKIP() << skip;
+            KR_SKIP_WITHOUT_GL(skip);
         std::string error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());

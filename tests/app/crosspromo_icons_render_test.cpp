@@ -18,6 +18,7 @@
 #include "engine/render/gl_screenshot.h"
 #include "platform/ui.h"
 #include "scenario/local_server.h"
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -37,7 +38,7 @@ class CrossPromoIconsRender : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
-            GTEST_SKIP() << skip;
+            KR_SKIP_WITHOUT_GL(skip);
         std::string error;
         ASSERT_TRUE(server_.Start(&error)) << error;
     }

@@ -27,10 +27,11 @@ struct Ended {
     int status = -1;  // the exit status; -1 while still running at the time-out
 };
 
-// Starts the program, waits until it has opened its store in `dataDir`, sends `signal` and waits up to
+// Starts the program, waits until the file `ready` stands in `dataDir` (the run has got that far), sends `signal` and waits up to
 // 30 s for it to end: setting up a window and a font under the sanitizers on a busy machine takes a
 // while, and each run asked for here would otherwise go on for many minutes (or eight levels).
-Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDir, int signal) {
+Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDir, const std::string& ready,
+                        int signal) {
     args.push_back("--data-dir");
     args.push_back(dataDir);
     args.insert(args.begin(), KR_KENNELRUN);
@@ -46,9 +47,8 @@ Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDi
     const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) return ended;
-    for (int i = 0; i < 3000 && !std::filesystem::exists(dataDir + "/store.db"); ++i)
+    for (int i = 0; i < 3000 && !std::filesystem::exists(dataDir + "/" + ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, signal);
     for (int i = 0; i < 3000; ++i) {
         int status = 0;
@@ -71,20 +71,22 @@ TEST(QuitSignal, EndsEveryHeadlessModeWithTheShellsStatus) {
     const struct {
         const char* mode;
         std::vector<std::string> args;
+        const char* ready;  // in the data directory once the run is under way
         int signal;
         int status;
     } cases[] = {
-        {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, SIGINT, 130},
-        {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, SIGTERM, 143},
-        {"scenario", {"--scenario", script}, SIGINT, 130},
-        {"screenshot", {"--screenshot", shot, "--after", "100000"}, SIGTERM, 143},
-        {"screenshot", {"--screenshot", shot, "--after", "100000"}, SIGINT, 130},
+        {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, "store.db", SIGINT, 130},
+        {"autoplay", {"--headless", "--autoplay", "--levels", "1-8"}, "store.db", SIGTERM, 143},
+        // The consent answer is written after boot, so the script's store line has run by then.
+        {"scenario", {"--scenario", script}, "consent_status", SIGINT, 130},
+        {"screenshot", {"--screenshot", shot, "--after", "100000"}, "store.db", SIGTERM, 143},
+        {"screenshot", {"--screenshot", shot, "--after", "100000"}, "store.db", SIGINT, 130},
     };
     int run = 0;
     for (const auto& c : cases) {
         const std::string data = c.mode == std::string("scenario") ? dir.path() + "/data"
                                                                   : dir.path() + "/run" + std::to_string(++run);
-        const Ended ended = SignalWhenRunning(c.args, data, c.signal);
+        const Ended ended = SignalWhenRunning(c.args, data, c.ready, c.signal);
         EXPECT_EQ(ended.status, c.status) << c.mode << " after signal " << c.signal;
     }
     // What the interrupted scenario wrote is in the store.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 #include "support/run_kennelrun.h"
 
@@ -33,7 +34,7 @@ TEST(ScreenshotMode, WritesAPngOfTheAskedSizeOfTheAskedScene) {
     test::TempDir dir;
     const std::string out = dir / "menu.png";
     const Outcome o = RunKennelrun("--screenshot " + out + " --scene 1_LevelSelection --after 0.2 --size 320x180");
-    if (NoGl(o)) GTEST_SKIP() << "no OpenGL ES context here: " << o.output;
+    if (NoGl(o)) KR_SKIP_WITHOUT_GL("no OpenGL ES context here: " + o.output);
     ASSERT_EQ(o.exitCode, 0) << o.output;
     const std::string png = test::ReadFile(out);
     ASSERT_GT(png.size(), 33u);
@@ -48,7 +49,7 @@ TEST(ScreenshotMode, ALevelScreenshotLeavesThePlayersProgressAlone) {
     // Where the player's store would be: the screenshot must not write there.
     const Outcome o = RunKennelrun("--screenshot " + (dir / "level.png") + " --level 3 --after 0.1 --size 160x90",
                                    "XDG_DATA_HOME=" + dir.path());
-    if (NoGl(o)) GTEST_SKIP() << "no OpenGL ES context here: " << o.output;
+    if (NoGl(o)) KR_SKIP_WITHOUT_GL("no OpenGL ES context here: " + o.output);
     ASSERT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("2_GamePlay"), std::string::npos) << o.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "kennelrun"));

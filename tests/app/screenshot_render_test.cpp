@@ -13,6 +13,7 @@
 #include "gameplay/ChaseCamera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -51,7 +52,7 @@ class SceneRender : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
-            GTEST_SKIP() << skip;
+            KR_SKIP_WITHOUT_GL(skip);
         std::string error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());

@@ -18,6 +18,7 @@
 #include "gameplay/GamePlayScript.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -30,7 +31,7 @@ class WindowAds : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
-            GTEST_SKIP() << skip;
+            KR_SKIP_WITHOUT_GL(skip);
         std::string error;
         app_ = std::make_unique<GameApp>(dir_.path(), GameApp::DeviceKind::Window);
         renderer_ = std::make_unique<GlRenderer>(app_->log());

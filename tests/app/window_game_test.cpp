@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "engine/device/sdl_input.h"
@@ -33,7 +34,7 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         std::string error;
-        if (!game_.Open(options, true, &error)) GTEST_SKIP() << "no offscreen OpenGL ES window: " << error;
+        if (!game_.Open(options, true, &error)) KR_SKIP_WITHOUT_GL("no offscreen OpenGL ES window: " + error);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         app().log().SetEcho(false);
         app().store().SetInt("Policy", 1);

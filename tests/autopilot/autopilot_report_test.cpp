@@ -23,8 +23,9 @@ TEST(RunReporter, ARowGivesTheLevelOutcomeTimeUsedOfTheLimitStopsOverturnsAndWal
     LevelResult r = Result(3, LevelOutcome::Won);
     r.overturns = 1;
     const std::string row = RunReporter::FormatRow(r);
-    for (const char* part : {"3 ", "won", "54.7 s of 160 s (34%)", "2", "1", "1.25s"})
-        EXPECT_NE(row.find(part), std::string::npos) << part << " in " << row;
+    // The columns as the header names them, each in its place: a stop or overturn count in the wrong
+    // column reads differently.
+    EXPECT_EQ(row, "3      won        54.7 s of 160 s (34%)         2          1     1.25s");
     EXPECT_NE(RunReporter::FormatRow(Result(4, LevelOutcome::TimeOver)).find("time over"), std::string::npos);
 }
 

@@ -191,12 +191,13 @@ TEST_F(EffectsTest, DragRaisesItsEventsToEverySubscriberAndShowsTheCursorAtTheEn
     EXPECT_TRUE(Cursor::visible);
 }
 
-TEST_F(EffectsTest, DragEventsWithNoSubscriberDoNothing) {
+TEST_F(EffectsTest, ADragWithNoSubscriberStillRunsToItsEnd) {
     auto& drag = engine.CreateObject("Token").AddComponent<Drag>();
+    Cursor::visible = false;
     drag.OnPointerDown({{10, 10}, {}});
     drag.OnDrag({{20, 10}, {}});
     drag.OnPointerUp({{20, 10}, {}});
-    EXPECT_EQ(drag.ActionDownEvent.subscriberCount(), 0u);
+    EXPECT_TRUE(Cursor::visible);
 }
 
 }  // namespace

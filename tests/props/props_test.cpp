@@ -179,7 +179,11 @@ TEST_F(PropsTest, FlasherWithSpeedZeroHoldsEveryPartAtItsFirstEnd) {
     // At speed 1 the wave is half way up after half a second of game time and back down after two.
     f.speed = 1;
     auto s = [&] { return (group.alpha - 0.4f) / 0.6f; };
-    auto expectedS = [&] { return PingPong(static_cast<float>(engine.time().time), 1); };
+    // A triangle wave of period 2: up from 0 to 1 in the first second, down again in the next.
+    auto expectedS = [&] {
+        const double t = std::fmod(engine.time().time, 2.0);
+        return t <= 1 ? t : 2 - t;
+    };
     Frames(1);
     EXPECT_NEAR(s(), expectedS(), 1e-4);
     EXPECT_NEAR(light.color.r, expectedS(), 1e-4);

@@ -490,6 +490,15 @@ void Component::StopRoutine(RoutineId id) {
     }
 }
 
+bool Component::KeepFirstCopy(const Component* current) {
+    if (current && current != this) {
+        engine().Destroy(gameObject());
+        return false;
+    }
+    engine().DontDestroyOnLoad(gameObject());
+    return true;
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

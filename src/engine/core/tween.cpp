@@ -90,19 +90,9 @@ Tweens::State* Tweens::Find(TweenId id) {
     return nullptr;
 }
 
-void Tweens::Kill(TweenId id) {
-    if (State* s = Find(id)) s->finished = true;
-}
-
 void Tweens::KillAll(GameObject& object) {
     for (auto& s : active_)
         if (s->target == object.id()) s->finished = true;
-}
-
-bool Tweens::IsRunning(TweenId id) const {
-    for (auto& s : active_)
-        if (s->id == id) return !s->finished;
-    return false;
 }
 
 namespace {

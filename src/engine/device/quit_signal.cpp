@@ -29,6 +29,5 @@ int PendingQuitSignal() { return pendingSignal; }
 
 int QuitSignalExitStatus(int signal) { return 128 + signal; }
 
-void ClearQuitSignal() { pendingSignal = 0; }
 
 }  // namespace kr

@@ -9,7 +9,5 @@ void InstallQuitSignalHandlers();
 int PendingQuitSignal();
 // The exit status shells expect after that signal: 128 + its number (130 for SIGINT, 143 for SIGTERM).
 int QuitSignalExitStatus(int signal);
-// For tests: forgets a noted signal.
-void ClearQuitSignal();
 
 }  // namespace kr

@@ -289,7 +289,7 @@ void CurlWeb::Finish(Transfer& t, long status, std::string error) {
         trace_.Emit("http done " + Trace::Quote(r.url) + " " + std::to_string(status));
     } else {
         r.body.clear();
-        // The reason runs verbatim to the end of the line (scenario.md, "The trace").
+        // The reason runs verbatim to the end of the line (docs/scenarios.md, "The trace").
         trace_.Emit("http fail " + Trace::Quote(r.url) + " " + error);
     }
     r.error = std::move(error);

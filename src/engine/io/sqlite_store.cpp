@@ -216,91 +216,124 @@ bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
 }
 
 bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* corrupt) {
-    *corrupt = false;
     attachFailure_ = SQLITE_OK;
-    auto fail = [&](int rc, std::string why) {
+    std::string kind, why;
+    int rc = OpenExclusive(file);
+    if (rc == SQLITE_OK) rc = CheckFile(&kind, &why);
+    const bool fresh = kind.empty();
+    if (rc == SQLITE_OK) rc = SetUpJournal(fresh);
+    if (rc == SQLITE_OK) rc = MarkIdentity(fresh);
+    if (rc == SQLITE_OK) rc = LoadValues();
+    if (rc == SQLITE_OK) rc = PrepareStatements();
+    if (rc != SQLITE_OK) {
         attachFailure_ = rc;
         *corrupt = IsCorruptCode(rc);
-        *reason = std::move(why);
+        *reason = !why.empty() ? why : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         Detach();
         return false;
-    };
-    auto sqlFail = [&](int rc) { return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
+    }
+    *corrupt = false;
+    // A good file: closing checkpoints and tidies the -wal away as usual.
+    KeepWalOnClose(false);
+    return true;
+}
 
+int SqliteStore::OpenExclusive(const std::string& file) {
     // Made private before SQLite creates it: its -wal and -shm then take the same mode.
     CreatePrivateFile(file);
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) return sqlFail(rc);
+    if (rc != SQLITE_OK) return rc;
     sqlite3_extended_result_codes(db_, 1);
     // Until the file has passed its checks, closing must leave its -wal alone: by default SQLite checkpoints
     // and deletes it on close, which would destroy what a bad file's companion holds before it is moved aside.
-    int keepWal = 1;
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
+    KeepWalOnClose(true);
     // Only another process on the same file could hold the lock; do not stall a frame long for it.
     sqlite3_busy_timeout(db_, 250);
     // The one connection keeps its locks until it closes: no lock calls per commit and no shared-memory
     // index (set before the first read, so WAL never maps the -shm). A second process opening the same
     // store meanwhile gets "database is locked" and runs in memory, instead of writing beside this one.
-    if ((rc = RunSql(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return sqlFail(rc);
+    return RunSql(db_, "PRAGMA locking_mode=EXCLUSIVE");
+}
 
-    // Checks first, reading only, so a file that fails them is moved aside as it was found. The first
-    // statement reads the file header: a file that is not a database fails here.
+void SqliteStore::KeepWalOnClose(bool keep) {
+    int persist = keep ? 1 : 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, persist, nullptr);
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
+
+// Checks first, reading only, so a file that fails them is moved aside as it was found. The first
+// statement reads the file header: a file that is not a database fails here.
+int SqliteStore::CheckFile(std::string* kind, std::string* why) {
+    int rc;
     std::string check;
-    if ((rc = RunSql(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return sqlFail(rc);
-    if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
-
-    // The table: refused when something else stands under its name, created (below) when missing.
-    std::string kind;
-    if ((rc = RunSql(db_, "SELECT type FROM sqlite_master WHERE name = 'kv'", &kind)) != SQLITE_OK) return sqlFail(rc);
-    if (!kind.empty()) {
-        if (kind != "table") return fail(SQLITE_CORRUPT, "kv is a " + kind + ", not a table");
-        sqlite3_stmt* info = nullptr;
-        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK) return sqlFail(rc);
-        std::vector<std::string> columns;
-        while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
-            auto text = [&](int col) {
-                const unsigned char* t = sqlite3_column_text(info, col);
-                return std::string(t ? reinterpret_cast<const char*>(t) : "");
-            };
-            // name, declared type, not-null, primary key
-            columns.push_back(text(1) + " " + text(2) + " " + text(3) + " " + text(5));
-        }
-        sqlite3_finalize(info);
-        if (rc != SQLITE_DONE) return sqlFail(rc);
-        // (A WITHOUT ROWID table reports its key NOT NULL; one made with a rowid does not.)
-        bool shaped = columns.size() == 3 && (columns[0] == "key TEXT 0 1" || columns[0] == "key TEXT 1 1") &&
-                      columns[1] == "type INTEGER 1 0" &&
-                      columns[2].rfind("value ", 0) == 0 && columns[2].substr(columns[2].size() - 2) == " 0";
-        if (!shaped) return fail(SQLITE_CORRUPT, "table kv has the wrong shape");
+    if ((rc = RunSql(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return rc;
+    if (check != "ok") {
+        *why = "quick_check: " + check;
+        return SQLITE_CORRUPT;
     }
 
+    // The table: refused when something else stands under its name, created (in SetUpJournal) when missing.
+    if ((rc = RunSql(db_, "SELECT type FROM sqlite_master WHERE name = 'kv'", kind)) != SQLITE_OK) return rc;
+    if (kind->empty()) return SQLITE_OK;
+    if (*kind != "table") {
+        *why = "kv is a " + *kind + ", not a table";
+        return SQLITE_CORRUPT;
+    }
+    sqlite3_stmt* info = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK) return rc;
+    std::vector<std::string> columns;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(info, col);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        // name, declared type, not-null, primary key
+        columns.push_back(text(1) + " " + text(2) + " " + text(3) + " " + text(5));
+    }
+    sqlite3_finalize(info);
+    if (rc != SQLITE_DONE) return rc;
+    // (A WITHOUT ROWID table reports its key NOT NULL; one made with a rowid does not.)
+    bool shaped = columns.size() == 3 && (columns[0] == "key TEXT 0 1" || columns[0] == "key TEXT 1 1") &&
+                  columns[1] == "type INTEGER 1 0" &&
+                  columns[2].rfind("value ", 0) == 0 && columns[2].substr(columns[2].size() - 2) == " 0";
+    if (!shaped) {
+        *why = "table kv has the wrong shape";
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
+}
+
+int SqliteStore::SetUpJournal(bool fresh) {
+    int rc;
     // A new file gets small pages: a commit appends one page per changed b-tree page to the -wal, and a
     // store of a few hundred short rows has no use for 4 KiB ones (a third less time per commit).
-    if (kind.empty() && (rc = RunSql(db_, "PRAGMA page_size=1024")) != SQLITE_OK) return sqlFail(rc);
+    if (fresh && (rc = RunSql(db_, "PRAGMA page_size=1024")) != SQLITE_OK) return rc;
     // Every commit appends to the -wal without waiting for the disk; a checkpoint now and then syncs it.
-    if ((rc = RunSql(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return sqlFail(rc);
-    if ((rc = RunSql(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return sqlFail(rc);
+    if ((rc = RunSql(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return rc;
+    if ((rc = RunSql(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
+    // WITHOUT ROWID: the key's b-tree is the table, so a write changes one b-tree instead of two.
+    if (fresh) return RunSql(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID");
+    return SQLITE_OK;
+}
 
-    if (kind.empty()) {
-        // WITHOUT ROWID: the key's b-tree is the table, so a write changes one b-tree instead of two.
-        rc = RunSql(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID");
-        if (rc != SQLITE_OK) return sqlFail(rc);
-    }
-
-    // The database's identity in its header, and a copy of the header page in every -wal begun: the open
-    // checks of a later run tell a -wal of this database from a foreign one by it (wal_owner.h). SQLite's
-    // own checkpoints are off: ours (in Commit) begin each new -wal with that page.
-    if ((rc = walMarker_.Begin(db_)) != SQLITE_OK) return sqlFail(rc);
+// The database's identity in its header, and a copy of the header page in every -wal begun: the open
+// checks of a later run tell a -wal of this database from a foreign one by it (wal_owner.h). SQLite's
+// own checkpoints are off: ours (in Commit) begin each new -wal with that page.
+int SqliteStore::MarkIdentity(bool fresh) {
+    int rc;
+    if ((rc = walMarker_.Begin(db_)) != SQLITE_OK) return rc;
     // A new file gets its header, identity included, on disk at once: until then its -wal would sit beside
     // an empty file and read as foreign.
-    if (kind.empty() && (rc = walMarker_.Checkpoint()) != SQLITE_OK) return sqlFail(rc);
+    if (fresh) return walMarker_.Checkpoint();
+    return SQLITE_OK;
+}
 
-    // Everything into memory: reads never touch the disk afterwards.
+// Everything into memory: reads never touch the disk afterwards.
+int SqliteStore::LoadValues() {
+    int rc;
     sqlite3_stmt* load = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &load, nullptr)) != SQLITE_OK)
-        return sqlFail(rc);
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &load, nullptr)) != SQLITE_OK) return rc;
     values_.clear();
     while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
@@ -328,8 +361,11 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
         values_[std::move(k)] = std::move(e);
     }
     sqlite3_finalize(load);
-    if (rc != SQLITE_DONE) return sqlFail(rc);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
+int SqliteStore::PrepareStatements() {
+    int rc;
     statements_ = std::make_unique<Statements>();
     struct {
         sqlite3_stmt** stmt;
@@ -344,13 +380,8 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
         {&statements_->erase, "DELETE FROM kv WHERE key = ?1"},
     };
     for (auto& p : prepared)
-        if ((rc = sqlite3_prepare_v2(db_, p.sql, -1, p.stmt, nullptr)) != SQLITE_OK) return sqlFail(rc);
-
-    // A good file: closing checkpoints and tidies the -wal away as usual.
-    keepWal = 0;
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
-    return true;
+        if ((rc = sqlite3_prepare_v2(db_, p.sql, -1, p.stmt, nullptr)) != SQLITE_OK) return rc;
+    return SQLITE_OK;
 }
 
 void SqliteStore::Detach() {

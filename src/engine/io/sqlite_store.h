@@ -67,6 +67,19 @@ private:
     SqliteStore(Log& log, Trace& trace);
     // Opens `file` and checks it; on failure sets `reason` and `corrupt` (the file is not a usable store).
     bool Attach(const std::string& file, std::string* reason, bool* corrupt);
+    // The phases of Attach, in order; each returns an SQLite result code (SQLITE_OK to go on).
+    // Opens the file for this connection alone, keeping its -wal on close until the checks pass.
+    int OpenExclusive(const std::string& file);
+    void KeepWalOnClose(bool keep);
+    // Reads only: the file's integrity and the kv table's shape. `kind` is what stands under the name kv
+    // (empty: nothing yet); `why` says what is wrong when the file fails a check of its own.
+    int CheckFile(std::string* kind, std::string* why);
+    // The journal and page settings, and the kv table on a `fresh` file.
+    int SetUpJournal(bool fresh);
+    // Reads or draws the database's identity and marks the -wal with it.
+    int MarkIdentity(bool fresh);
+    int LoadValues();
+    int PrepareStatements();
     void Detach();
     // Moves a -wal that is not this database's aside; false when one stays (it must then not be read).
     bool SetAsideForeignWal();

@@ -67,22 +67,4 @@ struct Mat4 {
     }
 };
 
-// The normal matrix of a placement: the inverse transpose of its upper 3x3, as 9 column-major floats.
-// Keeps normals right under unequal scale (a long flat road box).
-inline void NormalMatrix(const Mat4& model, float out[9]) {
-    auto a = [&](int r, int c) { return model.at(r, c); };
-    float det = a(0, 0) * (a(1, 1) * a(2, 2) - a(2, 1) * a(1, 2)) - a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
-                a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
-    float inv = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
-    // Cofactor matrix / det is the inverse transpose.
-    float cof[3][3] = {{a(1, 1) * a(2, 2) - a(2, 1) * a(1, 2), -(a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)),
-                        a(1, 0) * a(2, 1) - a(2, 0) * a(1, 1)},
-                       {-(a(0, 1) * a(2, 2) - a(0, 2) * a(2, 1)), a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0),
-                        -(a(0, 0) * a(2, 1) - a(2, 0) * a(0, 1))},
-                       {a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1), -(a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2)),
-                        a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1)}};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) out[c * 3 + r] = cof[r][c] * inv;
-}
-
 }  // namespace kr

@@ -18,12 +18,8 @@ public:
     static inline Manager* instance = nullptr;
     void OnCreate() override {
         Probe::OnCreate();
-        if (instance) {
-            engine().Destroy(gameObject());
-            return;
-        }
+        if (!KeepFirstCopy(instance)) return;
         instance = this;
-        engine().DontDestroyOnLoad(gameObject());
     }
     void OnDestroy() override {
         Probe::OnDestroy();

@@ -51,7 +51,13 @@ void Waiter::Describe(TypeBuilder<Waiter>&) {}
 class RoutineTest : public EngineTest {
 protected:
     Waiter& waiter = engine.CreateObject("w").AddComponent<Waiter>();
-    void TearDown() override { EXPECT_GE(Alive::count, 0); }
+    RoutineTest() { Alive::count = 0; }
+    // Whatever a test left running, its locals go with the component.
+    void TearDown() override {
+        if (GameObject* w = engine.FindByName("w")) engine.Destroy(*w);
+        EngineTest::Frames(1);
+        EXPECT_EQ(Alive::count, 0);
+    }
 };
 
 TEST_F(RoutineTest, GameTimeWaitsStandStillAtTimeScaleZeroWhileRealTimeWaitsGoOn) {

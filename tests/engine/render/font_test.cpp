@@ -10,6 +10,7 @@
 
 #include "engine/render/gl_renderer.h"
 #include "engine/render/ui/gl_text.h"
+#include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -19,7 +20,7 @@ class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        if (!font.LoadFirst(GlRenderer::FontCandidates(""), &error)) GTEST_SKIP() << "fonts-dejavu-core: " << error;
+        if (!font.LoadFirst(GlRenderer::FontCandidates(""), &error)) KR_SKIP_WITHOUT_GL("fonts-dejavu-core: " + error);
     }
     Font font;
 };

@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/skip_without_gl.h"
 #include "support/engine_fixture.h"
 #include "support/offscreen_renderer.h"
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
-            GTEST_SKIP() << skip;
+            KR_SKIP_WITHOUT_GL(skip);
         engine.AddSystem(renderer_.get());  // told of destroyed objects, as in the game
     }
     void TearDown() override {

@@ -11,6 +11,7 @@
 #include "engine/render/gl_screenshot.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_textures.h"
+#include "support/skip_without_gl.h"
 #include "support/offscreen_video.h"
 
 namespace kr {
@@ -40,7 +41,7 @@ void main() {
 class Textures : public testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenVideo(video_, kSize, kSize); !skip.empty()) GTEST_SKIP() << skip;
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kSize, kSize); !skip.empty()) KR_SKIP_WITHOUT_GL(skip);
         std::string error;
         ASSERT_TRUE(shader_.Build(kVertex, kFragment, {"aPos"}, &error)) << error;
     }

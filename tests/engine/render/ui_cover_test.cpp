@@ -12,6 +12,7 @@
 #include "engine/render/ui/gl_ad_overlay.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/skip_without_gl.h"
 #include "support/engine_fixture.h"
 #include "support/offscreen_renderer.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
-            GTEST_SKIP() << skip;
+            KR_SKIP_WITHOUT_GL(skip);
         GameObject& box = engine.CreateObject("Box");
         box.transform().SetLocalPosition({0, 0, 10});
         box.AddComponent<MeshRenderer>();

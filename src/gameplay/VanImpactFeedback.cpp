@@ -1,4 +1,4 @@
-#include "audio/VanImpactFeedback.h"
+#include "gameplay/VanImpactFeedback.h"
 
 #include <algorithm>
 
