@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameplay/LevelTable.h"
+#include "menus/DialogDim.h"
 #include "props/AutoActive.h"
 #include "props/RotateScript.h"
 #include "scenes/gameplay_parts.h"
@@ -58,12 +59,20 @@ void BuildLoadingPanel(Engine& engine, GamePlayPanels& panels, GameObject& contr
 }
 
 void BuildIntroDialogs(Engine& engine, GameObject& canvas, GameObject& controller) {
+    // Made before the dialogs, so it draws under them and over what the canvas drew before.
+    GameObject& dim = FullScreen(engine, canvas, "IntroDim");
+    auto& shade = dim.AddComponent<Image>();
+    shade.sprite = "dim";
+    shade.color = {0, 0, 0, 0};
+    shade.raycastTarget = false;
+    auto& dimmer = dim.AddComponent<DialogDim>();
     GameObject& holder = Widget(engine, canvas, "IntroDialogs", {{0.5f, 0.5f}, {0, 0}, {1280 / kUnit, 720 / kUnit}});
     holder.transform().SetLocalScale({kUnit, kUnit, 1});
     for (int level = 1; level <= LevelTable::kCount; ++level) {
         const std::string name = "Level" + std::to_string(level);
         GameObject& dialog = Widget(engine, holder, name, {{0.5f, 0.5f}, {kDialogParked.x, kDialogParked.y}, {680, 400}});
         dialog.transform().SetLocalScale({1 / kUnit, 1 / kUnit, 1});
+        dimmer.Dialogs.emplace_back(&dialog);
         Box(engine, dialog, "Shadow", {{0.5f, 0.5f}, {6, -8}, {680, 400}}, Palette::kShadow, 24);
         GameObject& body = Box(engine, dialog, "Body", {{0.5f, 0.5f}, {0, 0}, {680, 400}}, Palette::kPanel, 24);
         GameObject& bar = Box(engine, body, "TitleBar", {{0.5f, 1}, {0, -44}, {656, 64}}, Palette::kTitleBar, 16);
