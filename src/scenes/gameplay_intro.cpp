@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gameplay/LevelTable.h"
-#include "menus/DialogDim.h"
+#include "props/DialogDim.h"
 #include "props/AutoActive.h"
 #include "props/RotateScript.h"
 #include "scenes/gameplay_parts.h"

@@ -3,7 +3,7 @@
 #include "audio/MarkerChime.h"
 #include "audio/TrafficHorns.h"
 #include "audio/VanEngineSound.h"
-#include "gameplay/VanImpactFeedback.h"
+#include "camera/VanImpactFeedback.h"
 #include "engine/audio/synth_van.h"
 #include "scenes/gameplay_parts.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/ChaseCamera.h"
+#include "camera/ChaseCamera.h"
 #include "gameplay/DeliveryPointScript.h"
 #include "stops/DogDoorWalk.h"
 #include "navigation/ground.h"

@@ -10,7 +10,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
 #include "engine/device/sdl_video.h"
-#include "gameplay/ChaseCamera.h"
+#include "camera/ChaseCamera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/skip_without_gl.h"

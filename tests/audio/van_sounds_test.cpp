@@ -11,7 +11,7 @@
 #include "audio/SoundsManager.h"
 #include "audio/TrafficHorns.h"
 #include "audio/VanEngineSound.h"
-#include "gameplay/VanImpactFeedback.h"
+#include "camera/VanImpactFeedback.h"
 #include "core/GameManager.h"
 #include "engine/device/headless_device.h"
 #include "engine/io/sqlite_store.h"

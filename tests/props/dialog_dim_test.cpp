@@ -1,4 +1,4 @@
-#include "menus/DialogDim.h"
+#include "props/DialogDim.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 

@@ -1,6 +1,6 @@
 // The chase camera: where it settles, how it follows a turn, and that it stays out of buildings.
-#include "gameplay/ChaseCamera.h"
-#include "gameplay/SightFader.h"
+#include "camera/ChaseCamera.h"
+#include "camera/SightFader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menus/DialogDim.h"
+#include "props/DialogDim.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gameplay/SightFader.h"
+#include "camera/SightFader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "gameplay/VanImpactFeedback.h"
+#include "camera/VanImpactFeedback.h"
 
 #include <algorithm>
 
 #include "audio/SoundEffects.h"
-#include "gameplay/ChaseCamera.h"
+#include "camera/ChaseCamera.h"
 #include "platform/device.h"
 #include "platform/physics.h"
 #include "platform/store.h"

@@ -1,8 +1,8 @@
-#include "gameplay/ChaseCamera.h"
+#include "camera/ChaseCamera.h"
 
 #include <cmath>
 
-#include "gameplay/SightFader.h"
+#include "camera/SightFader.h"
 #include "platform/physics.h"
 
 namespace kr {
