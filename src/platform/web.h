@@ -2,6 +2,7 @@
 // Web requests: GET of text or image bytes, or POST of a body, run in the background and polled once per frame on the main
 // thread. Only http and https are allowed; TLS peers are verified; connect and total timeouts, a size cap
 // and at most 3 redirects apply to every request. A timed routine waits for one with `co_await WaitWeb(r)`.
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -39,5 +40,27 @@ public:
     // Aborts every request in flight (their `done` becomes true with error "aborted").
     virtual void CancelAll() = 0;
 };
+
+// The checks every web client makes of an address before its own parser: no blanks or control bytes (a NUL
+// would cut it short), a scheme of RFC 3986's form that is http or https in any case, then "//". Returns
+// why the address is refused ("malformed address", "unsupported scheme"), or empty with `authority` set
+// to where the authority begins.
+inline std::string RefuseAddressStart(const std::string& url, size_t* authority) {
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f) return "malformed address";
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return "malformed address";
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return "malformed address";
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    if (scheme != "http" && scheme != "https") return "unsupported scheme";
+    if (url.compare(colon + 1, 2, "//") != 0) return "malformed address";
+    *authority = colon + 3;
+    return "";
+}
 
 }  // namespace kr

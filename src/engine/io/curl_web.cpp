@@ -118,21 +118,8 @@ CurlWeb::~CurlWeb() {
 }
 
 std::string CurlWeb::RefuseAddress(const std::string& url) {
-    // Spaces, control bytes and NULs never belong in an address (and a NUL would cut it short for curl).
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return "malformed address";
-    // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), then ':' (RFC 3986).
-    size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
-        return "malformed address";
-    std::string scheme;
-    for (size_t i = 0; i < colon; ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return "malformed address";
-        scheme += static_cast<char>(std::tolower(c));
-    }
-    if (scheme != "http" && scheme != "https") return "unsupported scheme";
-    if (url.compare(colon + 1, 2, "//") != 0) return "malformed address";
+    size_t authority = 0;
+    if (std::string reason = RefuseAddressStart(url, &authority); !reason.empty()) return reason;
 
     // The rest is curl's own parser, so what passes here is what curl will request.
     CURLU* parsed = curl_url();

@@ -54,20 +54,8 @@ FetchWeb::~FetchWeb() {
 }
 
 std::string FetchWeb::RefuseAddress(const std::string& url) {
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return "malformed address";
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
-        return "malformed address";
-    std::string scheme;
-    for (size_t i = 0; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return "malformed address";
-        scheme += static_cast<char>(std::tolower(c));
-    }
-    if (scheme != "http" && scheme != "https") return "unsupported scheme";
-    if (url.compare(colon + 1, 2, "//") != 0) return "malformed address";
-    const size_t hostStart = colon + 3;
+    size_t hostStart = 0;
+    if (std::string reason = RefuseAddressStart(url, &hostStart); !reason.empty()) return reason;
     const size_t hostEnd = url.find_first_of("/?#", hostStart);
     std::string authority = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
