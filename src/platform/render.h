@@ -59,6 +59,13 @@ private:
     bool ownsMaterial_ = false;
 };
 
+// Marks an object that casts a blob shadow on the ground, sized by every mesh below it (its own and its
+// descendants'), for things that move about the world. A marked object below another marked one, or below
+// one that carries a Rigidbody, casts with that one rather than alone.
+class ShadowCaster : public Component {
+    KR_COMPONENT(ShadowCaster)
+};
+
 // A flat image in the world (2D toolkit sprites and sprite renderers alike).
 class SpriteRenderer : public Component {
     KR_COMPONENT(SpriteRenderer)

@@ -84,7 +84,10 @@ GameObject& AddDogGroup(Engine& engine, const char* anchor, bool boarding) {
         const auto [name, start] = dogs[i];
         GameObject& dog = BuildDog(engine, name, &group, kDogScale);
         dog.transform().SetLocalPosition(start);
-        if (GameObject* figure = dog.FindChild("Figure")) figure->SetTag("Dog");
+        if (GameObject* figure = dog.FindChild("Figure")) {
+            figure->SetTag("Dog");
+            figure->AddComponent<ShadowCaster>();
+        }
         auto& walk = dog.AddComponent<DogDoorWalk>();
         walk.boarding = boarding;
         walk.start = start;

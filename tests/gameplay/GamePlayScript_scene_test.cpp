@@ -69,5 +69,23 @@ TEST_F(GamePlaySceneTest, TheVanCarriesItsMissionScriptsAndTheMarkersWaitInTheYa
     for (int i = 1; i <= 5; ++i) EXPECT_NE(engine.FindByName("tag" + std::to_string(i)), nullptr);
 }
 
+// What moves about the city casts a blob shadow: the van, every traffic car and both figures of each
+// hidden group of walking dogs.
+TEST_F(GamePlaySceneTest, TheVanTheCarsAndTheWalkingDogsCastShadows) {
+    Frames(2);  // the traffic is out on the roads
+    GameObject& van = *engine.FindByName("Police_Van");
+    EXPECT_NE(van.GetComponent<ShadowCaster>(), nullptr);
+    const std::vector<GameObject*> cars = engine.FindAllByTag("TrafficCar");
+    EXPECT_FALSE(cars.empty());
+    for (GameObject* car : cars) EXPECT_NE(car->GetComponent<ShadowCaster>(), nullptr) << car->name();
+    const DeliveryPointScript& mission = *van.GetComponent<DeliveryPointScript>();
+    for (const ObjectRef* group : {&mission.LoadDogs, &mission.UnloadDogs}) {
+        ASSERT_TRUE(*group);
+        for (const char* dog : {"German_Shepherd_walk1", "German_Shepherd_walk2"})
+            EXPECT_NE((*group)->FindChild(dog)->FindChild("Figure")->GetComponent<ShadowCaster>(), nullptr)
+                << (*group)->name() << " " << dog;
+    }
+}
+
 }  // namespace
 }  // namespace kr::testing

@@ -7,8 +7,9 @@ namespace kr {
 
 namespace {
 
+// What the game marked to cast, and whatever physics moves.
 bool CastsShadow(const GameObject& o) {
-    return o.tag() == "Dog" || o.tag() == "TrafficCar" || o.name() == "Police_Van" || o.GetComponentByType("Rigidbody");
+    return o.GetComponent<ShadowCaster>() || o.GetComponentByType("Rigidbody");
 }
 
 // Particles under a canvas move in screen pixels; the UI draws those.

@@ -7,8 +7,8 @@
 // GlStaticMeshes, a grid cell at a time; the rest, and any that has moved, been hidden or had its material
 // changed since, are looked at one by one every frame. Both go into the same runs.
 //
-// Blob shadows: a dark soft disc on the ground under every object that is tagged "Dog" or "TrafficCar",
-// is named "Police_Van", or carries a "Rigidbody" component, sized by the meshes under it.
+// Blob shadows: a dark soft disc on the ground under every object that carries a ShadowCaster or a
+// "Rigidbody" component, sized by the meshes under it.
 #include <string>
 #include <unordered_set>
 #include <vector>

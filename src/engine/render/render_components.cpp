@@ -5,12 +5,14 @@
 namespace kr {
 
 KR_REGISTER(MeshRenderer)
+KR_REGISTER(ShadowCaster)
 KR_REGISTER(SpriteRenderer)
 KR_REGISTER(Light)
 KR_REGISTER(Camera)
 KR_REGISTER(ParticleSystem)
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) { t.Field("visible", &MeshRenderer::visible); }
+void ShadowCaster::Describe(TypeBuilder<ShadowCaster>&) {}
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
     t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color).Field("sortingOrder", &SpriteRenderer::sortingOrder);
 }

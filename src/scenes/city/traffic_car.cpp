@@ -38,6 +38,7 @@ void AddLamps(Engine& engine, GameObject& car) {
 GameObject& BuildTrafficCar(Engine& engine, int index, GameObject* parent) {
     GameObject& car = engine.CreateObject("TrafficCar" + std::to_string(index), parent);
     car.SetTag("TrafficCar");
+    car.AddComponent<ShadowCaster>();
     // Five steps round the palette, so neighbours in the spawn order differ in colour.
     auto paint = MakeMaterial("CarPaint", kCarPaints[(index * 5) % kPaintCount]);
     auto glass = MakeMaterial("CarGlass", {0.07f, 0.09f, 0.13f, 1});

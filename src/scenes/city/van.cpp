@@ -147,6 +147,7 @@ PoliceVan BuildPoliceVan(Engine& engine, Vec3 position, float heading) {
     VanLooks looks;
     GameObject& van = engine.CreateObject("Police_Van");
     van.SetTag("Player");
+    van.AddComponent<ShadowCaster>();
     van.transform().SetLocalPosition(position);
     van.transform().SetLocalEulerAngles({0, heading, 0});
     out.van = &van;

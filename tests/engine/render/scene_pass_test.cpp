@@ -124,6 +124,37 @@ TEST_F(ScenePass, AFarRoundPropTakesFewerTriangles) {
     EXPECT_LT(triangles[1] * 4, triangles[0]);
 }
 
+// A blob shadow lies under an object the game marked as a caster, sized by the meshes of its children
+// (the marked object itself draws nothing); an unmarked one casts none. Seen from above, the ground just
+// beside the figure's box is darker only when its holder is marked.
+TEST_F(ScenePass, AMarkedHolderCastsAShadowUnderTheMeshesBelowIt) {
+    GameObject& camera = *engine.FindByName("Camera");
+    camera.transform().SetLocalPosition({0, 4, 0});
+    camera.transform().SetLocalEulerAngles({90, 0, 0});
+    GameObject& ground = engine.CreateObject("Ground");
+    ground.transform().SetLocalPosition({0, -0.5f, 0});
+    ground.transform().SetLocalScale({20, 1, 20});
+    auto& floor = ground.AddComponent<MeshRenderer>();
+    floor.unlit = true;
+    floor.sharedMaterial()->color = {1, 1, 1, 1};
+    auto brightnessBeside = [this](bool marked) {
+        GameObject& holder = engine.CreateObject("Figure");
+        if (marked) holder.AddComponent<ShadowCaster>();
+        GameObject& box = engine.CreateObject("Body", &holder);
+        box.transform().SetLocalPosition({0, 0.5f, 0});
+        box.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        box.AddComponent<MeshRenderer>().sharedMaterial()->color = {1, 0, 0, 1};
+        Frames(1);
+        const std::array<uint8_t, 3> c = At(14);  // about 0.35 m to the side of the box's centre
+        engine.Destroy(holder);
+        Frames(1);
+        return c[0] + c[1] + c[2];
+    };
+    const int unmarked = brightnessBeside(false), marked = brightnessBeside(true);
+    EXPECT_EQ(unmarked, 3 * 255) << "the bare white ground";
+    EXPECT_LT(marked, unmarked - 60) << "shaded by the blob shadow";
+}
+
 // Under an opaque full-screen layer (a loading screen's backdrop) the world is not drawn at all; under one
 // that lets a little through, or one that leaves an edge open, it is.
 TEST_F(ScenePass, AnOpaqueFullScreenLayerHidesTheWorld) {
