@@ -1,8 +1,8 @@
 #pragma once
-// Animation playback. An object's default clip is procedural and moves named child parts: the walk of a
-// four-legged figure swings "LegFL", "LegFR", "LegBL", "LegBR" in diagonal pairs about their x axis,
-// bobs "Body" up and down, nods "Head" and wags "Tail". Parts the object lacks are skipped. The clip loops
+// Animation playback. A component plays a looping clip made in code, which moves named child parts of
+// its object from the pose each had when playing began. Parts the object lacks are skipped. The clip loops
 // in game time until stopped, so it stands still at time scale 0.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,12 +10,22 @@
 
 namespace kr {
 
+// A looping clip made in code: the child parts it moves, how long one cycle takes, and where each part
+// stands at a point of the cycle.
+class AnimationClip {
+public:
+    virtual ~AnimationClip() = default;
+    // Seconds of one cycle; 0 or less plays a cycle a second.
+    virtual float cycleSeconds() const = 0;
+    // The names of the parts the clip moves, looked up below the object (FindChild) when playing begins.
+    virtual const std::vector<std::string>& partNames() const = 0;
+    // Poses part `part` (an index into partNames()) at `phase` (0 at the start of a cycle, towards 1):
+    // `position` and `rotation` come in as the part's rest pose and go out as its pose now.
+    virtual void Pose(size_t part, float phase, Vec3& position, Quat& rotation) const = 0;
+};
+
 struct AnimationDef {
-    std::string clip = "walk";     // the default clip; "walk" is the only one
-    float cycleSeconds = 0.7f;     // one full stride
-    float legSwingDegrees = 28;
-    float bobHeight = 0.035f;      // metres
-    float tailWagDegrees = 25;
+    std::shared_ptr<const AnimationClip> clip;  // none: playing moves nothing
     bool playOnStart = false;
 };
 
@@ -25,12 +35,11 @@ public:
     Animation() = default;
     explicit Animation(const AnimationDef& def) : def_(def) {}
 
-    // Plays the default clip from its start; playing it again restarts it. Parts are looked up now.
+    // Plays the clip from its start; playing it again restarts it. Parts are looked up now.
     void Play();
     // Stops and puts every part back in the pose it had when Play() began.
     void Stop();
     bool isPlaying() const { return playing_; }
-    const std::string& clip() const { return def_.clip; }
 
     void OnStart() override;
     void OnUpdate() override;
@@ -38,7 +47,7 @@ public:
 private:
     struct Part {
         ObjectRef object;
-        std::string name;
+        size_t index;  // into the clip's partNames()
         Vec3 restPosition;
         Quat restRotation;
     };

@@ -43,8 +43,8 @@ inline constexpr Color kDeliveryGold{1, 0.78f, 0.15f, 1};
 GameObject& BuildMarker(Engine& engine, const std::string& name, Color color, GameObject* parent = nullptr);
 
 // A tan-and-black shepherd, about 0.8 m long at scale 1, its feet at the origin, facing +z, with an
-// Animation whose default clip is the walk. Its meshes hang under a child "Figure" scaled by `scale`,
-// so the figure can be placed apart from the dog object (DogDoorWalk does).
+// Animation whose clip is the walk (DogWalkClip). Its meshes hang under a child "Figure" scaled by
+// `scale`, so the figure can be placed apart from the dog object (DogDoorWalk does).
 GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent = nullptr, float scale = 1);
 
 }  // namespace kr

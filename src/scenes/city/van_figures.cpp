@@ -2,6 +2,7 @@
 #include "platform/animation.h"
 #include "scenes/city/city_parts.h"
 #include "scenes/city/van.h"
+#include "stops/DogWalkClip.h"
 
 namespace kr {
 
@@ -61,7 +62,7 @@ GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent
     Leg(engine, dog, "LegBL", {-0.1f, 0.45f, -0.28f}, black);
     Leg(engine, dog, "LegBR", {0.1f, 0.45f, -0.28f}, black);
 
-    root.AddComponent<Animation>();
+    root.AddComponent<Animation>(AnimationDef{DogWalkClip::Shared()});
     return root;
 }
 
