@@ -16,7 +16,7 @@
 #include <filesystem>
 
 #include "bench_process.h"
-#include "engine/audio/synth_clips.h"
+#include "audio/synth_clips.h"
 #include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
 #include "platform/log.h"

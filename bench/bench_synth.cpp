@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/synth_clips.h"
+#include "audio/synth_clips.h"
 
 namespace {
 

@@ -39,14 +39,11 @@ std::set<std::string> AllowedBelow(const std::string& layer) {
     }
     std::set<std::string> game = kComponents;
     game.insert({"sdk", "traffic", "navigation"});
-    if (layer == "scenes") {
-        game.insert("engine/audio");  // the synthesised clips the sound manager plays
-        return game;
-    }
+    if (layer == "scenes") return game;
     if (layer == "autopilot") return game;  // the way through the city is navigation/'s, not the builder's
     game.insert("scenes");
     game.insert({"autopilot", "app/game_app", "engine/core", "engine/ui", "engine/io", "engine/physics",
-                 "engine/audio", "engine/device", "engine/render", "engine/web"});
+                 "engine/audio", "engine/synth", "engine/device", "engine/render", "engine/web"});
     if (layer == "scenario" || layer == "app/game_app") return game;
     game.insert("scenario");
     return game;  // app: the run modes see everything

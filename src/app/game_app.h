@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/audio/audio_sdl.h"
-#include "engine/audio/synth_clips.h"
+#include "audio/synth_clips.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/web/fetch_web.h"
 #else

@@ -1,7 +1,7 @@
 #include "scenes/sound_manager_builder.h"
 
 #include "audio/SoundsManager.h"
-#include "engine/audio/synth_clips.h"
+#include "audio/synth_clips.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 

@@ -4,7 +4,7 @@
 #include "audio/TrafficHorns.h"
 #include "audio/VanEngineSound.h"
 #include "camera/VanImpactFeedback.h"
-#include "engine/audio/synth_van.h"
+#include "audio/synth_van.h"
 #include "scenes/gameplay_parts.h"
 
 namespace kr {

@@ -1,12 +1,12 @@
 // The van's and the street's sounds. The loops repeat every second, so each of their parts completes a
 // whole number of cycles in that second and the loop has no seam.
-#include "engine/audio/synth_van.h"
+#include "audio/synth_van.h"
 
 #include <cmath>
 #include <future>
 #include <numbers>
 
-#include "engine/audio/synth.h"
+#include "platform/synth.h"
 
 namespace kr::synth {
 

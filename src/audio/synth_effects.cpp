@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/synth.h"
-#include "engine/audio/synth_clips.h"
+#include "audio/synth_clips.h"
+#include "platform/synth.h"
 
 namespace kr::synth {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/synth.h"
+#include "platform/synth.h"
 
 #include <algorithm>
 #include <array>
@@ -83,12 +83,12 @@ Mix::Mix(double seconds, bool wrap) : left_(FrameOf(seconds)), right_(FrameOf(se
 void Mix::AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at, float gain,
                    float pan) {
     if (planning_) {
-        places_[{key, pitch, length}].push_back({at, gain, pan});
+        cues_[{key, pitch, length}].push_back({at, gain, pan});
         return;
     }
     std::vector<float> mono;
-    auto planned = places_.find({key, pitch, length});
-    if (planned == places_.end()) {
+    auto planned = cues_.find({key, pitch, length});
+    if (planned == cues_.end()) {
         render(mono);
         Stamp(at, mono, gain, pan);
         return;
@@ -96,7 +96,7 @@ void Mix::AddSound(const std::string& key, double pitch, double length, const Re
     // The first time the sound comes up it goes to all its places; later calls find none left.
     if (planned->second.empty()) return;
     render(mono);
-    for (const Place& p : planned->second) Stamp(p.at, mono, p.gain, p.pan);
+    for (const Cue& c : planned->second) Stamp(c.at, mono, c.gain, c.pan);
     planned->second.clear();
     planned->second.shrink_to_fit();
 }
@@ -106,7 +106,7 @@ void Mix::Play(const std::function<void(Mix&)>& score) {
     score(*this);
     planning_ = false;
     score(*this);
-    places_.clear();
+    cues_.clear();
 }
 
 void Mix::AddFrom(const Mix& other) {

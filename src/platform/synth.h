@@ -1,5 +1,5 @@
 #pragma once
-// A small synthesiser for the game's clips: oscillators, envelopes, a filter, a few instruments and
+// A small synthesiser for clips made in code: oscillators, envelopes, a filter, a few instruments and
 // drums, mixed into a stereo float buffer and mastered into an AudioClip. Music buffers wrap: a note's
 // tail that runs past the end sounds again at the start, so a loop has no seam.
 #include <array>
@@ -55,7 +55,8 @@ public:
 
 private:
     using SoundKey = std::tuple<std::string, double, double>;
-    struct Place {
+    // One sounding of a planned sound: where it starts, how loud, where in the stereo field.
+    struct Cue {
         size_t at;
         float gain, pan;
     };
@@ -63,7 +64,7 @@ private:
     bool wrap_;
     bool planning_ = false;
     // While Play runs: where each distinct sound goes; emptied once the sound is added everywhere.
-    std::map<SoundKey, std::vector<Place>> places_;
+    std::map<SoundKey, std::vector<Cue>> cues_;
 };
 
 // Deterministic white noise (the clips come out the same at every start).
