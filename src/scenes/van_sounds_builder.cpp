@@ -3,8 +3,8 @@
 #include "audio/MarkerChime.h"
 #include "audio/TrafficHorns.h"
 #include "audio/VanEngineSound.h"
-#include "camera/VanImpactFeedback.h"
 #include "audio/synth_van.h"
+#include "camera/VanImpactFeedback.h"
 #include "scenes/gameplay_parts.h"
 
 namespace kr {
