@@ -17,7 +17,8 @@ std::shared_ptr<const DogWalkClip> DogWalkClip::Shared() {
 }
 
 const std::vector<std::string>& DogWalkClip::partNames() const {
-    static const std::vector<std::string> names = {"LegFL", "LegFR", "LegBL", "LegBR", "Body", "Head", "Tail"};
+    static const std::vector<std::string> names = {"LegFL", "LegFR", "LegBL", "LegBR",
+                                                   "Body",  "Head",  "Tail"};
     return names;
 }
 
@@ -29,16 +30,25 @@ void DogWalkClip::Pose(size_t part, float phase, Vec3& position, Quat& rotation)
     Quat turn = Quat::Identity();
     switch (part) {
         case kLegFL:
-        case kLegBR: turn = Quat::AngleAxis(def_.legSwingDegrees * swing, {1, 0, 0}); break;
+        case kLegBR:
+            turn = Quat::AngleAxis(def_.legSwingDegrees * swing, {1, 0, 0});
+            break;
         case kLegFR:
-        case kLegBL: turn = Quat::AngleAxis(-def_.legSwingDegrees * swing, {1, 0, 0}); break;
-        case kBody: position.y += def_.bobHeight * bob; break;
+        case kLegBL:
+            turn = Quat::AngleAxis(-def_.legSwingDegrees * swing, {1, 0, 0});
+            break;
+        case kBody:
+            position.y += def_.bobHeight * bob;
+            break;
         case kHead:
             turn = Quat::AngleAxis(4 * swing, {1, 0, 0});
             position.y += def_.bobHeight * bob;
             break;
-        case kTail: turn = Quat::AngleAxis(def_.tailWagDegrees * swing, {0, 1, 0}); break;
-        default: break;
+        case kTail:
+            turn = Quat::AngleAxis(def_.tailWagDegrees * swing, {0, 1, 0});
+            break;
+        default:
+            break;
     }
     rotation = rotation * turn;
 }

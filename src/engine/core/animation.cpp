@@ -8,7 +8,9 @@ namespace kr {
 KR_REGISTER(Animation)
 
 void Animation::Describe(TypeBuilder<Animation>& t) {
-    t.Method("Play", &Animation::Play).Method("Stop", &Animation::Stop).Field("playing", &Animation::playing_);
+    t.Method("Play", &Animation::Play)
+        .Method("Stop", &Animation::Stop)
+        .Field("playing", &Animation::playing_);
 }
 
 void Animation::OnStart() {

@@ -1,10 +1,11 @@
 // Animation plays a clip on the named parts below its object: parts it cannot find are skipped, the
 // clip's phase follows game time round its cycle, and stopping or restarting starts from the rest pose.
+#include "platform/animation.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/animation.h"
 #include "support/engine_fixture.h"
 
 namespace kr::testing {

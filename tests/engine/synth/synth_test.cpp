@@ -1,11 +1,11 @@
 // The synthesiser's mixing: a played score renders each distinct sound once.
+#include "platform/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-#include "platform/synth.h"
 
 namespace kr {
 namespace {
