@@ -1,7 +1,6 @@
 #include "ads/MobAdsNetwork.h"
 
 #include "ads/ConsentedRequest.h"
-
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/url.h"

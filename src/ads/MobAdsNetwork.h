@@ -189,10 +189,11 @@ private:
     void Report(AdEventKind kind, const std::string& location, const std::string& adId, const char* provider);
     bool IsInstance() const { return instance == this; }
 
-    FullScreenSlot interstitialSlot_{*this, full_screen::kInterstitial, interstitial1, StepsFor(kInterstitialRow)};
+    FullScreenSlot interstitialSlot_{*this, full_screen::kInterstitial, interstitial1,
+                                     StepsFor(kInterstitialRow)};
     FullScreenSlot rewardedSlot_{*this, full_screen::kRewarded, rewardedAd, StepsFor(kRewardedRow)};
-    FullScreenSlot rewardedInterstitialSlot_{*this, full_screen::kRewardedInterstitial, rewardedInterstitialAd,
-                                             StepsFor(kRewardedInterstitialRow)};
+    FullScreenSlot rewardedInterstitialSlot_{*this, full_screen::kRewardedInterstitial,
+                                             rewardedInterstitialAd, StepsFor(kRewardedInterstitialRow)};
     FullScreenSlot appOpenSlot_{*this, full_screen::kAppOpen, appOpenAd, StepsFor(kAppOpenRow)};
     AliveGuard alive_;
 };

@@ -43,7 +43,8 @@ void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, st
     failAction = Fail;
     if (!ConsentAllows("ShowRewardedInterstitialAd")) return CallFail();
     try {
-        if (isRewardedInterstitialAdLoaded && rewardedInterstitialSlot_.Show(alive_([this] { CallSuccess(); })))
+        if (isRewardedInterstitialAdLoaded &&
+            rewardedInterstitialSlot_.Show(alive_([this] { CallSuccess(); })))
             return;
         if (ShowSecondPlacement(RewardedPlacementId)) return;
         CallFail();

@@ -22,16 +22,20 @@ struct FullScreenCycle {
     AdFormat format;
     std::function<void()> show;
     std::function<void(MobAdsNetwork&)> load;
-    bool MobAdsNetwork::* loadedFlag;  // cleared by the failed reload, set by the next load; null for none
-    bool closeMarksReturn;             // the close marks the next resume as the return from it
-    std::string report;                // what the close tells the analytics service
+    bool MobAdsNetwork::*loadedFlag;  // cleared by the failed reload, set by the next load; null for none
+    bool closeMarksReturn;            // the close marks the next resume as the return from it
+    std::string report;               // what the close tells the analytics service
     std::vector<std::string> lines;
 };
 
 TEST_F(MobAdsNetworkFullScreenTest, EachFormatLogsItsOwnLinesFromShowThroughCloseToReload) {
     const std::vector<FullScreenCycle> cycles = {
-        {"interstitial", AdFormat::Interstitial, [this] { ads().ShowInterstitial("Pause"); },
-         [](MobAdsNetwork& m) { m.RequestInterstitial1(); }, nullptr, true,
+        {"interstitial",
+         AdFormat::Interstitial,
+         [this] { ads().ShowInterstitial("Pause"); },
+         [](MobAdsNetwork& m) { m.RequestInterstitial1(); },
+         nullptr,
+         true,
          "interstitial Pause 0 Admob",
          {
              "ad primary show interstitial",
@@ -49,9 +53,12 @@ TEST_F(MobAdsNetworkFullScreenTest, EachFormatLogsItsOwnLinesFromShowThroughClos
              "ad primary loaded interstitial",
              "log info Interstitial ad1 loaded with response : ",
          }},
-        {"rewarded", AdFormat::Rewarded,
+        {"rewarded",
+         AdFormat::Rewarded,
          [this] { ads().ShowRewardedAd([] {}, [] {}, "LivesGiven"); },
-         [](MobAdsNetwork& m) { m.CreateAndLoadRewardedAd(); }, &MobAdsNetwork::isRewardedAdLoaded, true,
+         [](MobAdsNetwork& m) { m.CreateAndLoadRewardedAd(); },
+         &MobAdsNetwork::isRewardedAdLoaded,
+         true,
          "reward LivesGiven Rewarded Admob",
          {
              "ad primary show rewarded",
@@ -70,10 +77,12 @@ TEST_F(MobAdsNetworkFullScreenTest, EachFormatLogsItsOwnLinesFromShowThroughClos
              "ad primary loaded rewarded",
              "log info Rewarded ad loaded with response : ",
          }},
-        {"rewarded_interstitial", AdFormat::RewardedInterstitial,
+        {"rewarded_interstitial",
+         AdFormat::RewardedInterstitial,
          [this] { ads().ShowRewardedInterstitialAd([] {}, [] {}, "LivesGiven"); },
          [](MobAdsNetwork& m) { m.CreateAndLoadRewardedInterstitialAd(); },
-         &MobAdsNetwork::isRewardedInterstitialAdLoaded, false,
+         &MobAdsNetwork::isRewardedInterstitialAdLoaded,
+         false,
          "reward LivesGiven RewardedInterstitial Admob",
          {
              "ad primary show rewarded_interstitial",
@@ -90,10 +99,15 @@ TEST_F(MobAdsNetworkFullScreenTest, EachFormatLogsItsOwnLinesFromShowThroughClos
              "log error rewarded interstitial ad failed to load an ad with error : No fill.",
              "ad primary load rewarded_interstitial test-pub-0000000000000000/1000000004",
              "ad primary loaded rewarded_interstitial",
-             "log info Rewarded interstitial ad loaded with response : stand-in network, unit test-pub-0000000000000000/1000000004, test advertisement",
+             "log info Rewarded interstitial ad loaded with response : stand-in network, unit "
+             "test-pub-0000000000000000/1000000004, test advertisement",
          }},
-        {"app_open", AdFormat::AppOpen, [this] { BackgroundAndBack(); },
-         [](MobAdsNetwork& m) { m.LoadAppOpenAd(); }, nullptr, false,
+        {"app_open",
+         AdFormat::AppOpen,
+         [this] { BackgroundAndBack(); },
+         [](MobAdsNetwork& m) { m.LoadAppOpenAd(); },
+         nullptr,
+         false,
          "Admob_OpenApp_Displayed",
          {
              "log info Showing app open ad.",
@@ -114,7 +128,8 @@ TEST_F(MobAdsNetworkFullScreenTest, EachFormatLogsItsOwnLinesFromShowThroughClos
              "log error app open ad failed to load an ad with error : No fill.",
              "ad primary load app_open test-pub-0000000000000000/1000000005",
              "ad primary loaded app_open",
-             "log info App open ad loaded with response : stand-in network, unit test-pub-0000000000000000/1000000005, test advertisement",
+             "log info App open ad loaded with response : stand-in network, unit "
+             "test-pub-0000000000000000/1000000005, test advertisement",
          }},
     };
     primary.SetPlayer({PlayerChoice::Stay, 1});
