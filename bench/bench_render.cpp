@@ -130,7 +130,11 @@ KR_RENDER_BENCH(gameplay, "2_GamePlay", Part::Everything);
 KR_RENDER_BENCH(gameplay_world, "2_GamePlay", Part::WorldOnly);
 KR_RENDER_BENCH(gameplay_ui, "2_GamePlay", Part::UiOnly);
 KR_RENDER_BENCH(city_overview, "2_GamePlay", Part::Overview);
+KR_RENDER_BENCH(main_menu, "0_MainMenu", Part::Everything);
+KR_RENDER_BENCH(main_menu_world, "0_MainMenu", Part::WorldOnly);
+KR_RENDER_BENCH(main_menu_ui, "0_MainMenu", Part::UiOnly);
 KR_RENDER_BENCH(level_selection, "1_LevelSelection", Part::Everything);
+KR_RENDER_BENCH(level_selection_world, "1_LevelSelection", Part::WorldOnly);
 KR_RENDER_BENCH(level_selection_ui, "1_LevelSelection", Part::UiOnly);
 
 }  // namespace
