@@ -28,13 +28,6 @@ protected:
         if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        // A red box with a hard vertical edge down the middle of the picture.
-        GameObject& box = engine.CreateObject("Box");
-        box.transform().SetLocalPosition({-2.5f, 0, 6});
-        box.transform().SetLocalScale({5, 20, 1});
-        auto& mesh = box.AddComponent<MeshRenderer>();
-        mesh.unlit = true;
-        mesh.sharedMaterial()->color = {0.9f, 0.1f, 0.1f, 1};
         // A canvas with a thin crisp bar near the top left.
         GameObject& root = engine.CreateObject("Canvas");
         root.AddComponent<Canvas>();
@@ -44,6 +37,13 @@ protected:
         rt.anchorMin = rt.anchorMax = {0.25f, 0.8f};
         rt.sizeDelta = {244, 12};  // 61x3 pixels: the canvas is laid out for 1280x720
         bar.AddComponent<Image>().color = {0.1f, 0.9f, 0.2f, 1};
+        // A red box with a hard vertical edge down the middle of the picture.
+        GameObject& box = engine.CreateObject("Box");
+        box.transform().SetLocalPosition({-2.5f, 0, 6});
+        box.transform().SetLocalScale({5, 20, 1});
+        auto& mesh = box.AddComponent<MeshRenderer>();
+        mesh.unlit = true;
+        mesh.sharedMaterial()->color = {0.9f, 0.1f, 0.1f, 1};
     }
 
     std::vector<uint8_t> Draw(float scale) {
