@@ -35,11 +35,21 @@ public:
     }
 
     // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound.
-    void StretchOnto(GLint screenFramebuffer, int width, int height) const {
+    // The first stretch is checked: a screen the driver cannot blit onto (a multisampled one) makes the
+    // buffer broken, and the world is drawn at full resolution from the next frame.
+    void StretchOnto(GLint screenFramebuffer, int width, int height) {
+        if (!checked_)
+            while (glGetError() != GL_NO_ERROR) {
+            }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+        if (checked_) return;
+        checked_ = true;
+        if (glGetError() == GL_NO_ERROR) return;
+        broken_ = true;
+        Release();
     }
 
     // The driver refused the buffer once: the world is drawn at full resolution from then on.
@@ -73,6 +83,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint buffers_[2] = {0, 0};
     int width_ = 0, height_ = 0;
+    bool checked_ = false;  // the first stretch has been checked for an error
     bool broken_ = false;
 };
 
