@@ -73,7 +73,8 @@ void RendererPhases() {
     kr::Log log(trace);
     const double initMs = MillisecondsOf([&] {
         kr::GlRenderer renderer(log);
-        renderer.Init("", nullptr);
+        renderer.Init("");
+        renderer.shaders().BuildAll(nullptr);
         glFinish();
     });
     std::printf("renderer phases (this build): font baked %.1f ms, read from its cache %.1f ms, UI atlas %.1f ms, "

@@ -64,10 +64,9 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        std::string error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        renderer_->Init("");
         overlay_ = std::make_unique<GlAdOverlay>(
             renderer_->font(), [this] { return AdsOnScreen(primary(), app_->secondAds(), kHeight); });
         renderer_->AddOverlay(overlay_.get());

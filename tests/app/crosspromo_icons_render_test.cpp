@@ -60,7 +60,7 @@ protected:
         std::string error;
         EXPECT_TRUE(app.SetSetting("fetchURL", server_.address() + "/feed.json", &error)) << error;
         GlRenderer renderer(app.log());
-        EXPECT_TRUE(renderer.Init("", &error)) << error;
+        renderer.Init("");
         Engine& engine = app.engine();
         engine.screen().width = kWidth;
         engine.screen().height = kHeight;

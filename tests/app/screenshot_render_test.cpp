@@ -53,10 +53,9 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        std::string error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        renderer_->Init("");
         ASSERT_TRUE(renderer_->font().loaded()) << "the DejaVu font (fonts-dejavu-core) is needed for text";
         engine().screen().width = kWidth;
         engine().screen().height = kHeight;

@@ -32,10 +32,9 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        std::string error;
         app_ = std::make_unique<GameApp>(dir_.path(), GameApp::DeviceKind::Window);
         renderer_ = std::make_unique<GlRenderer>(app_->log());
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        renderer_->Init("");
         input_ = std::make_unique<SdlInput>(video_, *app_->windowDevice());
         ads_ = std::make_unique<GlAdOverlay>(renderer_->font(), [this] {
             return AdsOnScreen(app_->primaryAds(), app_->secondAds(), kHeight);
