@@ -28,7 +28,7 @@ void GlRenderer::Init(FontLoad font) {
         log_.Error("Renderer: " + loaded.error + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
     if (!loaded.cacheNote.empty()) log_.Info("Renderer: " + loaded.cacheNote);
     font_ = std::move(loaded.font);
-    atlas_.Build(font_);
+    atlas_.Upload(std::move(loaded.atlas));
     // In the order a screen wants them: every screen's UI first, then the sky and the city.
     batch_.Init(shaders_);
     sky_.Init(shaders_);
@@ -36,7 +36,7 @@ void GlRenderer::Init(FontLoad font) {
 }
 
 bool GlRenderer::BuildAhead() {
-    if (frames_ == 0 || !shaders_.BuildNext()) return false;
+    if (frames_ == 0 || shaders_.BuildNext() == nullptr) return false;
     ReportShaderFailures();
     return true;
 }

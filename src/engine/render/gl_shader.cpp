@@ -111,13 +111,13 @@ GLint GlShader::Uniform(const char* name) {
     return location;
 }
 
-bool GlShaderSet::BuildNext() {
+const GlShader* GlShaderSet::BuildNext() {
     for (GlShader* s : shaders_)
         if (!s->tried()) {
             s->Build(nullptr);
-            return true;
+            return s;
         }
-    return false;
+    return nullptr;
 }
 
 bool GlShaderSet::BuildAll(std::string* error) {

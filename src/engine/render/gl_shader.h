@@ -54,8 +54,8 @@ private:
 class GlShaderSet {
 public:
     void Add(GlShader* shader) { shaders_.push_back(shader); }
-    // Builds the first program not yet tried; false when every one has been.
-    bool BuildNext();
+    // Builds the first program not yet tried and returns it; null when every one has been.
+    const GlShader* BuildNext();
     // Builds every program; false with the first failure's message in `error`.
     bool BuildAll(std::string* error);
     size_t unbuilt() const;
