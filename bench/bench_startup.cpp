@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <map>
@@ -52,14 +53,24 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The child: one start, step by step, each step's time printed as "milliseconds<TAB>step". The data
-// folder `dir` is fresh for a cold start and the last start's for a warm one.
+// The CPU time this thread has used, in ms: what a step costs the main thread whatever else the machine runs.
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The child: one start, step by step, each step printed as "wall ms<TAB>main thread's CPU ms<TAB>step".
+// The data folder `dir` is fresh for a cold start and the last start's for a warm one.
 int StartPhases(const std::string& dir) {
     auto start = Clock::now();
-    auto step = [&start](const std::string& what) {
+    double cpu = ThreadCpuMilliseconds();
+    auto step = [&start, &cpu](const std::string& what) {
         glFinish();
-        std::printf("%.2f\t%s\n", MillisecondsSince(start), what.c_str());
+        const double cpuNow = ThreadCpuMilliseconds();
+        std::printf("%.2f\t%.2f\t%s\n", MillisecondsSince(start), cpuNow - cpu, what.c_str());
         start = Clock::now();
+        cpu = cpuNow;
     };
     kr::SdlVideo video;
     std::string error;
@@ -105,7 +116,7 @@ int StartPhases(const std::string& dir) {
 // Runs the child `rounds` times and prints the median of each step.
 void PrintPhases(const std::string& self, bool cold, int rounds) {
     std::vector<std::string> order;
-    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> times, cpuTimes;
     const std::string warmDir = kr::bench::FreshDataDir();
     const int runs = cold ? rounds : rounds + 1;
     for (int round = 0; round < runs; ++round) {
@@ -126,17 +137,20 @@ void PrintPhases(const std::string& self, bool cold, int rounds) {
         // A warm folder's first start fills it (and the driver's cache); it is not counted.
         if (!cold && round == 0) continue;
         for (size_t at = 0, tab; (tab = out.find('\t', at)) != std::string::npos;) {
-            const size_t end = out.find('\n', tab);
-            const std::string what = out.substr(tab + 1, end - tab - 1);
+            const size_t tab2 = out.find('\t', tab + 1), end = out.find('\n', tab2);
+            const std::string what = out.substr(tab2 + 1, end - tab2 - 1);
             if (!times.count(what)) order.push_back(what);
             times[what].push_back(std::stod(out.substr(at, tab - at)));
+            cpuTimes[what].push_back(std::stod(out.substr(tab + 1, tab2 - tab - 1)));
             at = end + 1;
         }
     }
     std::error_code ec;
     std::filesystem::remove_all(warmDir, ec);
-    std::printf("\nwhere a %s start's time goes (this build, medians of %d, ms):\n", cold ? "cold" : "warm", rounds);
-    for (const std::string& what : order) std::printf("  %7.1f  %s\n", Median(times[what]), what.c_str());
+    std::printf("\nwhere a %s start's time goes (this build, medians of %d; wall ms, the main thread's CPU ms):\n",
+                cold ? "cold" : "warm", rounds);
+    for (const std::string& what : order)
+        std::printf("  %7.1f %7.1f  %s\n", Median(times[what]), Median(cpuTimes[what]), what.c_str());
 }
 
 // One program's start, cold (a fresh data folder and the driver's shader cache off: a first start after
