@@ -1,21 +1,23 @@
-// Start-up: process start to the first main-menu frame (rendered offscreen, then written out), cold (a
-// fresh data folder, the driver's shader cache off: MESA_SHADER_CACHE_DISABLE=true) and warm (the same
-// data folder as the last start, the driver's cache on), beside a bare program that opens SDL and a GL
-// context and draws one frame, in interleaved rounds. Then where a start's time goes, cold and warm: a
-// child of this benchmark goes the way of a main-menu screenshot one step at a time (the window, the game,
-// the font, each shader program compiled and linked, the scene, the first draw, which is where the driver
-// generates the code of each program's variants, a second draw, the PNG) and times each step. Medians of
-// the rounds.
+// Start-up: process start to the first frame (the start-up screen) and to the first main-menu frame, each
+// rendered offscreen and written out, cold (a fresh data folder, the driver's shader cache off:
+// MESA_SHADER_CACHE_DISABLE=true) and warm (the same data folder as the last start, the driver's cache on),
+// beside a bare program that opens SDL and a GL context and draws one frame, in interleaved rounds. Then
+// where a start's time goes, cold and warm: a child of this benchmark goes the way of a main-menu
+// screenshot one step at a time (the window, the game, the font, each shader program compiled and linked,
+// the scene, the first draw, which is where the driver generates the code of each program's variants, a
+// second draw, the PNG) and times each step. Medians of the rounds.
 //   bench_startup                      the kennelrun built beside this benchmark
 //   KR_BASELINE=PATH bench_startup     and another kennelrun, with the ratio of the two
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 
 #include <map>
 #include <memory>
@@ -153,23 +155,37 @@ void PrintPhases(const std::string& self, bool cold, int rounds) {
         std::printf("  %7.1f %7.1f  %s\n", Median(times[what]), Median(cpuTimes[what]), what.c_str());
 }
 
-// One program's start, cold (a fresh data folder and the driver's shader cache off: a first start after
-// installing) and warm (the same data folder every time and the driver's cache on, as every later start).
+// The screens a start is timed to: the first frame a player sees (the start-up screen) and the first frame
+// of the main menu, each a screenshot run that draws it and writes it out.
+struct Screen {
+    const char* what;
+    std::vector<std::string> args;
+};
+const Screen kScreens[] = {{"the first frame (start-up screen)", {}},
+                           {"the first main-menu frame", {"--scene", "0_MainMenu"}}};
+constexpr size_t kScreenCount = std::size(kScreens);
+
+// One program's starts, cold (a fresh data folder and the driver's shader cache off: a first start after
+// installing) and warm (the same data folder every time and the driver's cache on, as every later start),
+// to each screen.
 struct Starts {
     std::string program, warmDir;
-    std::vector<double> cold, warm;
+    std::array<std::vector<double>, kScreenCount> cold, warm;
     bool failed = false;
 };
 
-std::vector<std::string> StartArgs(const std::string& program, const std::string& dir) {
-    return {program, "--screenshot", dir + "/menu.png", "--scene", "0_MainMenu", "--after", "0", "--data-dir", dir};
+std::vector<std::string> StartArgs(const std::string& program, const Screen& screen, const std::string& dir) {
+    std::vector<std::string> args{program, "--screenshot", dir + "/first.png", "--after", "0", "--data-dir", dir};
+    args.insert(args.end(), screen.args.begin(), screen.args.end());
+    return args;
 }
 
 // One timed start; false when the program failed.
-bool TimeStart(const std::string& program, const std::string& dir, bool cold, std::vector<double>* into) {
+bool TimeStart(const std::string& program, const Screen& screen, const std::string& dir, bool cold,
+               std::vector<double>* into) {
     const std::vector<std::string> env =
         cold ? std::vector<std::string>{"MESA_SHADER_CACHE_DISABLE=true"} : std::vector<std::string>{};
-    const kr::bench::ChildRun run = kr::bench::RunChild(StartArgs(program, dir), env);
+    const kr::bench::ChildRun run = kr::bench::RunChild(StartArgs(program, screen, dir), env);
     if (run.ok) into->push_back(run.seconds);
     return run.ok;
 }
@@ -187,22 +203,23 @@ int main(int argc, char** argv) {
         // The warm folder's first start fills what a start keeps there (the store, the font's glyphs) and
         // the driver's shader cache; it is not counted.
         std::vector<double> ignored;
-        s.failed = !TimeStart(program, s.warmDir, false, &ignored);
+        for (const Screen& screen : kScreens) s.failed = s.failed || !TimeStart(program, screen, s.warmDir, false, &ignored);
         programs.push_back(s);
     }
-    // Rounds interleave the bare program and each program's cold and warm start, so a busy machine slows
+    // Rounds interleave the bare program and each program's cold and warm starts, so a busy machine slows
     // them alike.
     std::vector<double> bare;
     for (int round = 0; round < kRuns; ++round) {
         const kr::bench::ChildRun b = kr::bench::RunChild({self, "--bare-frame"});
         if (b.ok) bare.push_back(b.seconds);
-        for (Starts& s : programs) {
-            if (s.failed) continue;
-            const std::string coldDir = kr::bench::FreshDataDir();
-            s.failed = !TimeStart(s.program, coldDir, true, &s.cold) || !TimeStart(s.program, s.warmDir, false, &s.warm);
-            std::error_code ec;
-            std::filesystem::remove_all(coldDir, ec);
-        }
+        for (Starts& s : programs)
+            for (size_t i = 0; i < kScreenCount && !s.failed; ++i) {
+                const std::string coldDir = kr::bench::FreshDataDir();
+                s.failed = !TimeStart(s.program, kScreens[i], coldDir, true, &s.cold[i]) ||
+                           !TimeStart(s.program, kScreens[i], s.warmDir, false, &s.warm[i]);
+                std::error_code ec;
+                std::filesystem::remove_all(coldDir, ec);
+            }
     }
     const double bareS = Median(bare);
     std::printf("bare SDL + GL context + one frame: %.0f ms (median of %d)\n", bareS * 1000, kRuns);
@@ -213,13 +230,18 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        const double cold = Median(s.cold), warm = Median(s.warm);
-        std::printf("%s: start to first main-menu frame, cold %.0f ms (%.1fx the bare program), warm %.0f ms (%.1fx)\n",
-                    s.program.c_str(), cold * 1000, bareS > 0 ? cold / bareS : 0, warm * 1000, bareS > 0 ? warm / bareS : 0);
+        for (size_t i = 0; i < kScreenCount; ++i) {
+            const double cold = Median(s.cold[i]), warm = Median(s.warm[i]);
+            std::printf("%s: start to %s, cold %.0f ms (%.1fx the bare program), warm %.0f ms (%.1fx)\n",
+                        s.program.c_str(), kScreens[i].what, cold * 1000, bareS > 0 ? cold / bareS : 0, warm * 1000,
+                        bareS > 0 ? warm / bareS : 0);
+        }
     }
     if (programs.size() == 2 && !programs[0].failed && !programs[1].failed)
-        std::printf("this build / baseline: cold %.2fx, warm %.2fx\n", Median(programs[0].cold) / Median(programs[1].cold),
-                    Median(programs[0].warm) / Median(programs[1].warm));
+        for (size_t i = 0; i < kScreenCount; ++i)
+            std::printf("this build / baseline, %s: cold %.2fx, warm %.2fx\n", kScreens[i].what,
+                        Median(programs[0].cold[i]) / Median(programs[1].cold[i]),
+                        Median(programs[0].warm[i]) / Median(programs[1].warm[i]));
     for (const Starts& s : programs) {
         std::error_code ec;
         std::filesystem::remove_all(s.warmDir, ec);
