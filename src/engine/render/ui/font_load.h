@@ -1,6 +1,6 @@
 #pragma once
-// The UI font loaded, and the UI atlas's image composed from it, on a thread of their own, so that
-// reading or baking the glyphs and drawing the sprites go on while the window and its GL context are
+// The UI font loaded, and the UI atlas's image composed from it, on a thread of their own (natively), so
+// that reading or baking the glyphs and drawing the sprites go on while the window and its GL context are
 // made: started as early as the font's path is known, taken by the renderer, which uploads the atlas.
 #include <future>
 #include <string>
