@@ -19,6 +19,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/skip_without_gl.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -57,10 +58,11 @@ protected:
     Engine& engine() { return app_->engine(); }
     // The window reads SDL's events before each frame, as the window loop does.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
+        const auto frame = [this](double dt) {
             input_->Poll(engine());
-            app_->Frame(Engine::kFixedStep);
-        }
+            app_->Frame(dt);
+        };
+        test::StepFrames(frame, n);
     }
     // A left click at `screen` (pixels from the bottom left), as SDL reports one in the window.
     void Click(Vec2 screen) {
