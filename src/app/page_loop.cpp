@@ -7,12 +7,16 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/frame_rate_meter.h"
 #include "app/game_app.h"
+#include "app/screenshot_mode.h"
+#include "gameplay/LevelTable.h"
 #include "platform/log.h"
 
 namespace kr {
@@ -29,6 +33,49 @@ struct PageRun {
 
 PageRun* g_run = nullptr;
 
+// The page's text under Module[key], cut to fit `size` bytes; false when it holds none.
+EM_JS(int, ReadPageText, (const char* key, char* out, int size), {
+    const value = Module[UTF8ToString(key)];
+    if (typeof value !== 'string') return 0;
+    stringToUTF8(value, out, size);
+    return 1;
+});
+
+std::string PageText(const char* key) {
+    char text[256];
+    return ReadPageText(key, text, sizeof text) ? std::string(text) : std::string();
+}
+
+// Where the page's address asks the game to start (a tester's `index.html?scene=NAME&level=N`); the
+// start-up scene when it asks nothing. False with a one-line `error` when it names no scene or level.
+bool PageStart(GameApp& app, SceneStart* start, std::string* error) {
+    const std::string levelText = PageText("startLevel");
+    std::optional<int> level;
+    if (!levelText.empty()) {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(levelText.data(), levelText.data() + levelText.size(), n);
+        if (ec != std::errc() || end != levelText.data() + levelText.size() || !LevelTable::IsLevel(n)) {
+            *error = "level=" + levelText + ": a level from 1 to " + std::to_string(LevelTable::kCount) + " is expected";
+            return false;
+        }
+        level = n;
+    }
+    return FindSceneStart(app, PageText("startScene"), level, start, error);
+}
+
+// The van's place and heading (degrees about the vertical) while a level is loaded, for the page's
+// tests and benches: window.krVan, read-only; undefined without a van.
+EM_JS(void, PublishVan, (int shown, float x, float y, float z, float heading), {
+    window.krVan = shown ? { x, y, z, heading } : undefined;
+});
+
+void ShowVan(Engine& engine) {
+    GameObject* van = engine.FindByName("Police_Van");
+    if (!van) return PublishVan(0, 0, 0, 0, 0);
+    const Vec3 at = van->transform().position();
+    PublishVan(1, at.x, at.y, at.z, van->transform().eulerAngles().y);
+}
+
 void Frame() {
     PageRun& run = *g_run;
     GameApp& app = run.game.app();
@@ -39,6 +86,7 @@ void Frame() {
     run.game.Frame(delta);
     if (!run.game.inBackground())
         run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0, run.game.drawCalls());
+    ShowVan(app.engine());
     // The frame's commits go on to IndexedDB (the page writes the changed files out).
     EM_ASM({
         Module.krFrames = (Module.krFrames | 0) + 1;
@@ -74,8 +122,13 @@ int RunWindowInPage(const CommandLine& c, const WindowHooks& hooks) {
     }
     GameApp& app = g_run->game.app();
     g_run->meter = std::make_unique<FrameRateMeter>(app.log());
+    SceneStart start;
+    if (!PageStart(app, &start, &error)) {
+        std::fprintf(stderr, "kennelrun: %s\n", error.c_str());
+        return 2;
+    }
     if (hooks.started) hooks.started(app);
-    app.Boot();
+    BootAt(app, start);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
     g_run->lastMs = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, 1);

@@ -2,6 +2,7 @@
 // first tap's sound, fullscreen and landscape, and the service worker for offline visits.
 //   index.html                         the game in the page
 //   index.html?args=--headless+--autoplay+--seed+7    any command line (tests, benches)
+//   index.html?scene=2_GamePlay&level=3                 the window started in a scene (testers, benches)
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -54,6 +55,8 @@
     print: text => console.log(text),
     printErr: text => console.error(text),
     persist,
+    startScene: windowed ? params.get('scene') || undefined : undefined,
+    startLevel: windowed ? params.get('level') || undefined : undefined,
     preRun: [() => {
       ENV.XDG_DATA_HOME = dataRoot;
       FS.mkdir(dataRoot);
