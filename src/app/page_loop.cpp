@@ -63,6 +63,18 @@ bool PageStart(GameApp& app, SceneStart* start, std::string* error) {
     return FindSceneStart(app, PageText("startScene"), level, start, error);
 }
 
+// When the browser refused the page its storage, the game says so once in its log and hands the line
+// back to the page, which shows it on screen; the game plays on with what it holds in memory.
+void TellStorageRefusal(GameApp& app) {
+    if (!EM_ASM_INT({ return Module.storageRefused && !Module.storageRefusalTold ? 1 : 0; })) return;
+    const std::string line = PageText("storageRefused");
+    app.log().StorageError(line);
+    EM_ASM({
+        Module.storageRefusalTold = true;
+        if (Module.showStorageNotice) Module.showStorageNotice();
+    });
+}
+
 // The van's place and heading (degrees about the vertical) while a level is loaded, for the page's
 // tests and benches: window.krVan, read-only; undefined without a van.
 EM_JS(void, PublishVan, (int shown, float x, float y, float z, float heading), {
@@ -86,6 +98,7 @@ void Frame() {
     run.game.Frame(delta);
     if (!run.game.inBackground())
         run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0, run.game.drawCalls());
+    TellStorageRefusal(app);
     ShowVan(app.engine());
     // The frame's commits go on to IndexedDB (the page writes the changed files out).
     EM_ASM({

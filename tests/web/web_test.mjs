@@ -200,3 +200,46 @@ test('progress survives a reload, and a second visit plays with the server stopp
   }
 });
 
+// The browser refusing its storage: private mode (IndexedDB does not open) and a quota (it opens, but
+// refuses every write). Each time the player is told once on screen, the log has one line, and the game
+// plays on through the consent dialog and the first-run panel to the main menu.
+const REFUSALS = {
+  'IndexedDB does not open': () => {
+    IDBFactory.prototype.open = function () {
+      const request = { error: new DOMException('The user denied permission to access the database.', 'UnknownError') };
+      setTimeout(() => request.onerror?.call(request, { target: request, preventDefault() {} }));
+      return request;
+    };
+  },
+  'IndexedDB refuses every write': () => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+  },
+};
+test('storage refused by the browser: said once on screen and in the log, and the game plays on', async t => {
+  for (const [name, refuse] of Object.entries(REFUSALS)) {
+    await t.test(name, async () => {
+      const context = await browser.createBrowserContext();
+      const game = await openGame(context, site.url, [], { before: refuse });
+      try {
+        await game.scene('Startup', 30);
+        await game.page.waitForFunction(() => document.getElementById('notice').classList.contains('shown'),
+          { timeout: 20_000 });
+        await game.settle(2);
+        const notice = await game.page.$eval('#notice', e => ({ text: e.textContent, opacity: getComputedStyle(e).opacity }));
+        assert.match(notice.text, /progress will not be saved/i);
+        assert.equal(notice.opacity, '1');
+        await game.page.touchscreen.tap(786, 514);
+        await game.settle(1);
+        await game.page.touchscreen.tap(790, 620);
+        await game.scene('0_MainMenu', 20);
+        await game.settle(2);
+        const lines = game.output().split('\n').filter(l => l.includes('progress will not be saved'));
+        assert.equal(lines.length, 1, game.output());
+        assert.match(lines[0], /^ERROR Storage: the browser refuses/);
+      } finally {
+        await game.close();
+        await context.close();
+      }
+    });
+  }
+});

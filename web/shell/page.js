@@ -41,12 +41,21 @@
       if (again) { again = false; persist(); }
     });
   }
+  // The browser refused the storage (private mode, a quota): the game logs the line once and calls
+  // showStorageNotice; a run without the page's loop (headless) or one already over has it in the console.
   function refuse(why) {
     if (!storageOk) return;
     storageOk = false;
-    const line = 'Storage refused by the browser (' + why + '): progress will not be saved';
-    console.warn(line);
-    Module.storageRefused = line;
+    Module.storageRefused = 'Storage: the browser refuses to keep the data directory (' + why +
+      '); playing on, but progress will not be saved';
+    if (!windowed || window.krExitCode !== undefined) console.warn(Module.storageRefused);
+  }
+  // The player's notice, over the game for a few seconds and never in the way of a touch.
+  function showStorageNotice() {
+    const notice = document.getElementById('notice');
+    notice.textContent = 'Progress will not be saved: this browser refuses storage.';
+    notice.classList.add('shown');
+    setTimeout(() => notice.classList.remove('shown'), 8000);
   }
 
   window.Module = {
@@ -55,6 +64,7 @@
     print: text => console.log(text),
     printErr: text => console.error(text),
     persist,
+    showStorageNotice,
     startScene: windowed ? params.get('scene') || undefined : undefined,
     startLevel: windowed ? params.get('level') || undefined : undefined,
     preRun: [() => {
