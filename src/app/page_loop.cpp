@@ -25,11 +25,15 @@ namespace {
 
 // Lives as long as the page: the browser calls Frame on every animation frame.
 struct PageRun {
+    CommandLine options;
+    WindowHooks hooks;
     WindowGame game;
     std::unique_ptr<FrameRateMeter> meter;  // made once the game is open: it writes to the game's log
+    int startStep = 0;  // the next step of StartStep; kStarted once the game runs
     double lastMs = 0;
     std::string shownScene;  // the scene the page was last told of
 };
+constexpr int kStarted = 3;
 
 PageRun* g_run = nullptr;
 
@@ -88,8 +92,40 @@ void ShowVan(Engine& engine) {
     PublishVan(1, at.x, at.y, at.z, van->transform().eulerAngles().y);
 }
 
+// A run that cannot start ends the page's program with 2 and one line, as a native one exits.
+void Refuse(const std::string& error) {
+    std::fprintf(stderr, "kennelrun: %s\n", error.c_str());
+    emscripten_cancel_main_loop();
+    emscripten_force_exit(2);
+}
+
+// Start-up in three steps on three animation frames, so that no single task holds the tab for their
+// sum: the window and the game (store, services), then the renderer (shaders, the font atlas), then
+// the boot of the first scene.
+void StartStep(PageRun& run) {
+    std::string error;
+    switch (run.startStep++) {
+        case 0:
+            if (!run.game.OpenGame(run.options, false, &error)) return Refuse(error);
+            break;
+        case 1:
+            if (!run.game.OpenDrawing(&error)) return Refuse(error);
+            break;
+        default: {
+            GameApp& app = run.game.app();
+            SceneStart start;
+            if (!PageStart(app, &start, &error)) return Refuse(error);
+            run.meter = std::make_unique<FrameRateMeter>(app.log());
+            if (run.hooks.started) run.hooks.started(app);
+            BootAt(app, start);
+            run.lastMs = emscripten_get_now();
+        }
+    }
+}
+
 void Frame() {
     PageRun& run = *g_run;
+    if (run.startStep < kStarted) return StartStep(run);
     GameApp& app = run.game.app();
     const double nowMs = emscripten_get_now();
     const double delta = std::min((nowMs - run.lastMs) / 1000.0, kMaxFrameSeconds);
@@ -128,22 +164,9 @@ int RunWindowInPage(const CommandLine& c, const WindowHooks& hooks) {
     // Made once and never freed: the page owns the game until it is closed, and the browser's loop
     // leaves this function without unwinding it.
     g_run = new PageRun();
-    std::string error;
-    if (!g_run->game.Open(c, false, &error)) {
-        std::fprintf(stderr, "kennelrun: %s\n", error.c_str());
-        return 2;
-    }
-    GameApp& app = g_run->game.app();
-    g_run->meter = std::make_unique<FrameRateMeter>(app.log());
-    SceneStart start;
-    if (!PageStart(app, &start, &error)) {
-        std::fprintf(stderr, "kennelrun: %s\n", error.c_str());
-        return 2;
-    }
-    if (hooks.started) hooks.started(app);
-    BootAt(app, start);
+    g_run->options = c;
+    g_run->hooks = hooks;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
-    g_run->lastMs = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, 1);
     return 0;
 }

@@ -76,6 +76,10 @@ GameApp& WindowGame::app() { return *parts_->app; }
 SdlInput& WindowGame::input() { return *parts_->input; }
 
 bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) {
+    return OpenGame(c, offscreen, error) && OpenDrawing(error);
+}
+
+bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* error) {
     Parts& p = *parts_;
     const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
     if (!p.video.Open({c.width, c.height, c.fullscreen, offscreen, "Kennel Run"}, error)) return false;
@@ -93,6 +97,12 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
     // countdown is over (no scripted player closes it after a second).
     app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
     app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
+    return true;
+}
+
+bool WindowGame::OpenDrawing(std::string* error) {
+    Parts& p = *parts_;
+    GameApp& app = *p.app;
     p.renderer = std::make_unique<GlRenderer>(app.log());
     if (!p.renderer->Init(app.settings().GetString("fontPath"), error, app.dataDir())) {
         *error = "renderer: " + *error;

@@ -56,6 +56,27 @@ export async function openGame(browser, siteUrl, args,
   };
 }
 
+// For `before`: keeps every task that held the page's main thread 50 ms or more in window.krLongTasks
+// ({ start, ms }, from the navigation's start).
+export function watchLongTasks() {
+  window.krLongTasks = [];
+  new PerformanceObserver(list => {
+    for (const e of list.getEntries()) window.krLongTasks.push({ start: e.startTime, ms: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+}
+
+// The start of a visit: when the first frame and the main menu showed (ms after navigation) and the
+// longest task before the main menu, from a page opened with `before: watchLongTasks`.
+export async function startUpFigures(game) {
+  await game.scene('0_MainMenu', 60);
+  return game.page.evaluate(() => {
+    const menuAt = window.krSceneAt['0_MainMenu'];
+    const before = window.krLongTasks.filter(t => t.start < menuAt);
+    return { firstFrameAt: Math.min(...Object.values(window.krSceneAt)), menuAt,
+      longestTask: Math.max(0, ...before.map(t => t.ms)) };
+  });
+}
+
 // An 8-bit RGB or RGBA PNG (as Chromium and the game write them) as { width, height, rgb }.
 export function readPng(path) {
   const file = readFileSync(path);

@@ -88,7 +88,12 @@
       }
     }],
     onRuntimeInitialized: () => { status.style.display = 'none'; },
-    onScene: name => { window.krScene = name; document.title = 'Kennel Run'; },
+    // The scene on screen, and when each first showed (ms since the navigation began), for tests and benches.
+    onScene: name => {
+      window.krScene = name;
+      (window.krSceneAt ||= {})[name] ??= performance.now();
+      document.title = 'Kennel Run';
+    },
     // A run that ends (autopilot, scenario) writes its data directory out before saying it is done.
     onExit: code => {
       window.krExitCode = code;
