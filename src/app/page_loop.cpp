@@ -46,7 +46,7 @@ EM_JS(int, ReadPageText, (const char* key, char* out, int size), {
 });
 
 std::string PageText(const char* key) {
-    char text[256];
+    char text[1024];
     return ReadPageText(key, text, sizeof text) ? std::string(text) : std::string();
 }
 
