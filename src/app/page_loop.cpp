@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/dynamic_render_scale.h"
 #include "app/frame_rate_meter.h"
 #include "app/game_app.h"
 #include "app/screenshot_mode.h"
@@ -29,6 +30,7 @@ struct PageRun {
     WindowHooks hooks;
     WindowGame game;
     std::unique_ptr<FrameRateMeter> meter;  // made once the game is open: it writes to the game's log
+    DynamicRenderScale worldScale;
     int startStep = 0;  // the next step of StartStep; kStarted once the game runs
     double lastMs = 0;
     std::string shownScene;  // the scene the page was last told of
@@ -116,6 +118,8 @@ void StartStep(PageRun& run) {
             SceneStart start;
             if (!PageStart(app, &start, &error)) return Refuse(error);
             run.meter = std::make_unique<FrameRateMeter>(app.log());
+            run.worldScale = DynamicRenderScale(run.options.renderScale);
+            run.game.SetWorldScale(run.worldScale.scale(), run.worldScale.adapts());
             if (run.hooks.started) run.hooks.started(app);
             BootAt(app, start);
             run.lastMs = emscripten_get_now();
@@ -128,12 +132,17 @@ void Frame() {
     if (run.startStep < kStarted) return StartStep(run);
     GameApp& app = run.game.app();
     const double nowMs = emscripten_get_now();
-    const double delta = std::min((nowMs - run.lastMs) / 1000.0, kMaxFrameSeconds);
+    // The browser draws what a frame sent after it returns: the time between animation frames is what
+    // the frame cost.
+    const double interval = (nowMs - run.lastMs) / 1000.0;
+    const double delta = std::min(interval, kMaxFrameSeconds);
     run.lastMs = nowMs;
     const std::string scene = app.engine().activeSceneName();
     run.game.Frame(delta);
-    if (!run.game.inBackground())
+    if (!run.game.inBackground()) {
         run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0, run.game.drawCalls());
+        if (run.worldScale.Frame(interval)) run.game.SetWorldScale(run.worldScale.scale(), true);
+    }
     TellStorageRefusal(app);
     ShowVan(app.engine());
     // The frame's commits go on to IndexedDB (the page writes the changed files out).

@@ -115,7 +115,8 @@ function assertLooksNative(picture, shotArgs, tolerance = 15) {
 const LEVEL_1 = { scene: '2_GamePlay', level: '1' };
 
 test('level 1 in the page matches the native screenshot', async () => {
-  const game = await openGame(browser, site.url, [], { query: LEVEL_1 });
+  // The world at the full resolution, as the native screenshot draws it (the page would lower it on slow frames).
+  const game = await openGame(browser, site.url, ['--render-scale', '1'], { query: LEVEL_1 });
   await game.scene('2_GamePlay', 60);
   await game.settle(4);
   const shot = join(work, 'page-level1.png');
