@@ -73,7 +73,8 @@ void RendererSteps() {
     kr::Trace trace;
     kr::Log log(trace);
     kr::GlRenderer renderer(log);
-    renderer.Init("", nullptr);
+    renderer.Init("");
+    renderer.shaders().BuildAll(nullptr);
     glFinish();
     std::printf("start-up steps (this build, peak): context %.0f MB, + the synthesised sounds %.0f, + font %.0f, "
                 "+ UI atlas %.0f, + a whole renderer %.0f MB\n",

@@ -51,10 +51,7 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
     char dir[] = "/tmp/kennelrun-bench-XXXXXX";
     GameApp app(mkdtemp(dir) ? dir : "");
     GlRenderer renderer(app.log());
-    if (!renderer.Init("", &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    renderer.Init("");
     Engine& engine = app.engine();
     engine.screen().width = width;
     engine.screen().height = height;
@@ -96,7 +93,9 @@ void BM_SkyOnly(benchmark::State& state) {
         return;
     }
     GlSky sky;
-    if (!sky.Init(&error)) {
+    GlShaderSet shaders;
+    sky.Init(shaders);
+    if (!shaders.BuildAll(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

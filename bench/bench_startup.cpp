@@ -1,25 +1,33 @@
-// Start-up: process start to the first main-menu frame (rendered offscreen, then written out), cold (a
-// fresh data folder, the driver's shader cache off: MESA_SHADER_CACHE_DISABLE=true) and warm (the same
-// data folder as the last start, the driver's cache on), beside a bare program that opens SDL and a GL
-// context and draws one frame, in interleaved rounds; then the renderer's own phases in this process
-// (baking the font's distance fields, the UI atlas, the shaders). Medians of the rounds.
+// Start-up: process start to the first frame (the start-up screen) and to the first main-menu frame, each
+// rendered offscreen and written out, cold (a fresh data folder, the driver's shader cache off:
+// MESA_SHADER_CACHE_DISABLE=true) and warm (the same data folder as the last start, the driver's cache on),
+// beside a bare program that opens SDL and a GL context and draws one frame, in interleaved rounds. Then
+// where a start's time goes, cold and warm: a child of this benchmark goes the way of a main-menu
+// screenshot one step at a time (the window, the game, the font, each shader program compiled and linked,
+// the scene, the first draw, which is where the driver generates the code of each program's variants, a
+// second draw, the PNG) and times each step. Medians of the rounds.
 //   bench_startup                      the kennelrun built beside this benchmark
 //   KR_BASELINE=PATH bench_startup     and another kennelrun, with the ratio of the two
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <iterator>
 
+#include <map>
+#include <memory>
+
+#include "app/game_app.h"
 #include "bench_process.h"
 #include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/ui/font.h"
-#include "engine/render/ui/gl_ui_atlas.h"
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/render/ui/font_load.h"
 
 namespace {
 
@@ -41,64 +49,143 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double MillisecondsOf(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return Median(times);
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void RendererPhases() {
+// The CPU time this thread has used, in ms: what a step costs the main thread whatever else the machine runs.
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The child: one start, step by step, each step printed as "wall ms<TAB>main thread's CPU ms<TAB>step".
+// The data folder `dir` is fresh for a cold start and the last start's for a warm one.
+int StartPhases(const std::string& dir) {
+    auto start = Clock::now();
+    double cpu = ThreadCpuMilliseconds();
+    auto step = [&start, &cpu](const std::string& what) {
+        glFinish();
+        const double cpuNow = ThreadCpuMilliseconds();
+        std::printf("%.2f\t%.2f\t%s\n", MillisecondsSince(start), cpuNow - cpu, what.c_str());
+        start = Clock::now();
+        cpu = cpuNow;
+    };
     kr::SdlVideo video;
     std::string error;
     if (!video.Open({1280, 720, false, true, "bench"}, &error)) {
-        std::printf("no GL context: %s\n", error.c_str());
-        return;
+        std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+        return 1;
     }
+    step("window and GL context");
+    auto app = std::make_unique<kr::GameApp>(dir);
+    step("game: store, analytics, scenes registered");
     const auto fonts = kr::GlRenderer::FontCandidates("");
-    kr::Font font;
-    const double fontMs = MillisecondsOf([&] { font.LoadFirst(fonts, nullptr); });
-    const std::string cacheDir = kr::bench::FreshDataDir();
-    font.LoadFirst(fonts, nullptr, cacheDir);
-    const double cachedMs = MillisecondsOf([&] { font.LoadFirst(fonts, nullptr, cacheDir); });
-    const double atlasMs = MillisecondsOf([&] {
-        kr::GlUiAtlas atlas;
-        atlas.Build(font);
-        glFinish();
-    });
-    kr::Trace trace;
-    kr::Log log(trace);
-    const double initMs = MillisecondsOf([&] {
-        kr::GlRenderer renderer(log);
-        renderer.Init("", nullptr);
-        glFinish();
-    });
-    std::printf("renderer phases (this build): font baked %.1f ms, read from its cache %.1f ms, UI atlas %.1f ms, "
-                "whole renderer start with the font baked %.1f ms\n",
-                fontMs, cachedMs, atlasMs, initMs);
+    kr::FontLoad(fonts, dir).Take();
+    step("font: glyphs baked (cold) or read from the data folder (warm); UI atlas composed");
+    {
+        // Every program of the renderer, each compiled and linked on its own; this renderer is then put away.
+        kr::GlRenderer all(app->log());
+        all.Init(kr::FontLoad(fonts, dir));
+        step("a renderer: font from the data folder, UI atlas composed and uploaded");
+        while (const kr::GlShader* built = all.shaders().BuildNext()) step("compile and link: " + built->name());
+    }
+    kr::GlRenderer renderer(app->log());
+    renderer.Init(kr::FontLoad(fonts, dir));
+    step("the game's renderer: the same");
+    kr::Engine& engine = app->engine();
+    engine.screen().width = 1280;
+    engine.screen().height = 720;
+    engine.Boot(0);
+    app->Frame(kr::Engine::kFixedStep);
+    step("main menu: scene built, one frame run (with the sounds it waits for)");
+    const size_t before = renderer.shaders().unbuilt();
+    renderer.Render(engine);
+    const size_t left = renderer.shaders().unbuilt();
+    step("first draw: the " + std::to_string(before - left) + " programs it uses compiled, their variants' code generated");
+    renderer.Render(engine);
+    step("the same frame drawn again");
+    if (!kr::WritePng(dir + "/menu.png", 1280, 720, kr::ReadFramebuffer(1280, 720), &error)) return 1;
+    step("read back and written as PNG");
+    while (renderer.BuildAhead()) {}
+    step("the " + std::to_string(left) + " programs left, compiled after the first frame");
+    return 0;
 }
 
+// Runs the child `rounds` times and prints the median of each step.
+void PrintPhases(const std::string& self, bool cold, int rounds) {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> times, cpuTimes;
+    const std::string warmDir = kr::bench::FreshDataDir();
+    const int runs = cold ? rounds : rounds + 1;
+    for (int round = 0; round < runs; ++round) {
+        const std::string dir = cold ? kr::bench::FreshDataDir() : warmDir;
+        const std::vector<std::string> env =
+            cold ? std::vector<std::string>{"MESA_SHADER_CACHE_DISABLE=true"} : std::vector<std::string>{};
+        const kr::bench::Child child = kr::bench::Spawn({self, "--phases", dir}, true, env);
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; child.output >= 0 && (n = read(child.output, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+        const kr::bench::ChildRun run = kr::bench::Wait(child);
+        std::error_code ec;
+        if (cold) std::filesystem::remove_all(dir, ec);
+        if (!run.ok) {
+            std::printf("error: the step-by-step start failed:\n%s\n", out.c_str());
+            return;
+        }
+        // A warm folder's first start fills it (and the driver's cache); it is not counted.
+        if (!cold && round == 0) continue;
+        for (size_t at = 0, tab; (tab = out.find('\t', at)) != std::string::npos;) {
+            const size_t tab2 = out.find('\t', tab + 1), end = out.find('\n', tab2);
+            const std::string what = out.substr(tab2 + 1, end - tab2 - 1);
+            if (!times.count(what)) order.push_back(what);
+            times[what].push_back(std::stod(out.substr(at, tab - at)));
+            cpuTimes[what].push_back(std::stod(out.substr(tab + 1, tab2 - tab - 1)));
+            at = end + 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(warmDir, ec);
+    std::printf("\nwhere a %s start's time goes (this build, medians of %d; wall ms, the main thread's CPU ms):\n",
+                cold ? "cold" : "warm", rounds);
+    for (const std::string& what : order)
+        std::printf("  %7.1f %7.1f  %s\n", Median(times[what]), Median(cpuTimes[what]), what.c_str());
+}
 
-// One program's start, cold (a fresh data folder and the driver's shader cache off: a first start after
-// installing) and warm (the same data folder every time and the driver's cache on, as every later start).
+// The screens a start is timed to: the first frame a player sees (the start-up screen) and the first frame
+// of the main menu, each a screenshot run that draws it and writes it out.
+struct Screen {
+    const char* what;
+    std::vector<std::string> args;
+};
+const Screen kScreens[] = {{"the first frame (start-up screen)", {}},
+                           {"the first main-menu frame", {"--scene", "0_MainMenu"}}};
+constexpr size_t kScreenCount = std::size(kScreens);
+
+// One program's starts, cold (a fresh data folder and the driver's shader cache off: a first start after
+// installing) and warm (the same data folder every time and the driver's cache on, as every later start),
+// to each screen.
 struct Starts {
     std::string program, warmDir;
-    std::vector<double> cold, warm;
+    std::array<std::vector<double>, kScreenCount> cold, warm;
     bool failed = false;
 };
 
-std::vector<std::string> StartArgs(const std::string& program, const std::string& dir) {
-    return {program, "--screenshot", dir + "/menu.png", "--scene", "0_MainMenu", "--after", "0", "--data-dir", dir};
+std::vector<std::string> StartArgs(const std::string& program, const Screen& screen, const std::string& dir) {
+    std::vector<std::string> args{program, "--screenshot", dir + "/first.png", "--after", "0", "--data-dir", dir};
+    args.insert(args.end(), screen.args.begin(), screen.args.end());
+    return args;
 }
 
 // One timed start; false when the program failed.
-bool TimeStart(const std::string& program, const std::string& dir, bool cold, std::vector<double>* into) {
+bool TimeStart(const std::string& program, const Screen& screen, const std::string& dir, bool cold,
+               std::vector<double>* into) {
     const std::vector<std::string> env =
         cold ? std::vector<std::string>{"MESA_SHADER_CACHE_DISABLE=true"} : std::vector<std::string>{};
-    const kr::bench::ChildRun run = kr::bench::RunChild(StartArgs(program, dir), env);
+    const kr::bench::ChildRun run = kr::bench::RunChild(StartArgs(program, screen, dir), env);
     if (run.ok) into->push_back(run.seconds);
     return run.ok;
 }
@@ -108,6 +195,7 @@ bool TimeStart(const std::string& program, const std::string& dir, bool cold, st
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare-frame") == 0) return BareFrame();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return StartPhases(argv[2]);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::vector<Starts> programs;
     for (const std::string& program : kr::bench::Programs(argv[0])) {
@@ -115,22 +203,23 @@ int main(int argc, char** argv) {
         // The warm folder's first start fills what a start keeps there (the store, the font's glyphs) and
         // the driver's shader cache; it is not counted.
         std::vector<double> ignored;
-        s.failed = !TimeStart(program, s.warmDir, false, &ignored);
+        for (const Screen& screen : kScreens) s.failed = s.failed || !TimeStart(program, screen, s.warmDir, false, &ignored);
         programs.push_back(s);
     }
-    // Rounds interleave the bare program and each program's cold and warm start, so a busy machine slows
+    // Rounds interleave the bare program and each program's cold and warm starts, so a busy machine slows
     // them alike.
     std::vector<double> bare;
     for (int round = 0; round < kRuns; ++round) {
         const kr::bench::ChildRun b = kr::bench::RunChild({self, "--bare-frame"});
         if (b.ok) bare.push_back(b.seconds);
-        for (Starts& s : programs) {
-            if (s.failed) continue;
-            const std::string coldDir = kr::bench::FreshDataDir();
-            s.failed = !TimeStart(s.program, coldDir, true, &s.cold) || !TimeStart(s.program, s.warmDir, false, &s.warm);
-            std::error_code ec;
-            std::filesystem::remove_all(coldDir, ec);
-        }
+        for (Starts& s : programs)
+            for (size_t i = 0; i < kScreenCount && !s.failed; ++i) {
+                const std::string coldDir = kr::bench::FreshDataDir();
+                s.failed = !TimeStart(s.program, kScreens[i], coldDir, true, &s.cold[i]) ||
+                           !TimeStart(s.program, kScreens[i], s.warmDir, false, &s.warm[i]);
+                std::error_code ec;
+                std::filesystem::remove_all(coldDir, ec);
+            }
     }
     const double bareS = Median(bare);
     std::printf("bare SDL + GL context + one frame: %.0f ms (median of %d)\n", bareS * 1000, kRuns);
@@ -141,17 +230,23 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        const double cold = Median(s.cold), warm = Median(s.warm);
-        std::printf("%s: start to first main-menu frame, cold %.0f ms (%.1fx the bare program), warm %.0f ms (%.1fx)\n",
-                    s.program.c_str(), cold * 1000, bareS > 0 ? cold / bareS : 0, warm * 1000, bareS > 0 ? warm / bareS : 0);
+        for (size_t i = 0; i < kScreenCount; ++i) {
+            const double cold = Median(s.cold[i]), warm = Median(s.warm[i]);
+            std::printf("%s: start to %s, cold %.0f ms (%.1fx the bare program), warm %.0f ms (%.1fx)\n",
+                        s.program.c_str(), kScreens[i].what, cold * 1000, bareS > 0 ? cold / bareS : 0, warm * 1000,
+                        bareS > 0 ? warm / bareS : 0);
+        }
     }
     if (programs.size() == 2 && !programs[0].failed && !programs[1].failed)
-        std::printf("this build / baseline: cold %.2fx, warm %.2fx\n", Median(programs[0].cold) / Median(programs[1].cold),
-                    Median(programs[0].warm) / Median(programs[1].warm));
+        for (size_t i = 0; i < kScreenCount; ++i)
+            std::printf("this build / baseline, %s: cold %.2fx, warm %.2fx\n", kScreens[i].what,
+                        Median(programs[0].cold[i]) / Median(programs[1].cold[i]),
+                        Median(programs[0].warm[i]) / Median(programs[1].warm[i]));
     for (const Starts& s : programs) {
         std::error_code ec;
         std::filesystem::remove_all(s.warmDir, ec);
     }
-    RendererPhases();
+    PrintPhases(self, true, 5);
+    PrintPhases(self, false, 5);
     return status;
 }

@@ -80,14 +80,15 @@ int RunScreenshot(const CommandLine& c) {
     SceneStart start;
     if (!FindSceneStart(app, c.scene, c.level, &start, &error)) return Refuse(error);
 
+    // The font loads while the offscreen context is made.
+    FontLoad font(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
     SdlVideo video;
     if (!video.Open({c.width, c.height, false, true, "Kennel Run"}, &error)) return Refuse(error);
     GlRenderer renderer(app.log());
     // What the renderer cannot use (a font file the settings name) is said on the terminal, as in the window.
     app.log().SetEcho(true);
-    const bool rendererReady = renderer.Init(app.settings().GetString("fontPath"), &error, app.dataDir());
+    renderer.Init(std::move(font));
     app.log().SetEcho(false);
-    if (!rendererReady) return Refuse("renderer: " + error);
     engine.screen().width = c.width;
     engine.screen().height = c.height;
     // Setting up the window and the font can take seconds; a quit asked meanwhile ends the run here.

@@ -85,17 +85,20 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
 bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* error) {
     Parts& p = *parts_;
     const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
+    // The game and its settings come first, so that the font (named by them) loads while the window and
+    // its GL context are made.
+    p.app = std::make_unique<GameApp>(dataDir, GameApp::DeviceKind::Window);
+    GameApp& app = *p.app;
+    app.trace().KeepAtMost(kPlayTraceLines);
+    app.log().SetEcho(true);
+    if (!c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
+    FontLoad font(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
     if (!p.video.Open({c.width, c.height, c.fullscreen, offscreen, "Kennel Run"}, error)) return false;
     // Touches come as touches, not also as a mouse: the driving controls take several at once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "kennelrun: no game controllers (%s)\n", SDL_GetError());
 
-    p.app = std::make_unique<GameApp>(dataDir, GameApp::DeviceKind::Window);
-    GameApp& app = *p.app;
-    app.trace().KeepAtMost(kPlayTraceLines);
-    app.log().SetEcho(true);
-    if (!c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
     // In the window a person watches the advertisements: one stays open until they close it once its
     // countdown is over (no scripted player closes it after a second).
     app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
@@ -107,10 +110,7 @@ bool WindowGame::OpenDrawing(std::string* error) {
     Parts& p = *parts_;
     GameApp& app = *p.app;
     p.renderer = std::make_unique<GlRenderer>(app.log());
-    if (!p.renderer->Init(app.settings().GetString("fontPath"), error, app.dataDir())) {
-        *error = "renderer: " + *error;
-        return false;
-    }
+    p.renderer->Init(std::move(font));
     p.input = std::make_unique<SdlInput>(p.video, *app.windowDevice());
     p.touchOverlay = std::make_unique<GlTouchOverlay>(p.input->touchDrive());
     p.renderer->AddOverlay(p.touchOverlay.get());
@@ -151,6 +151,8 @@ void WindowGame::Frame(double realDelta) {
     if (p.renderer->framesDrawn() == drawn) p.renderer->Render(engine);
     if (p.input->TakeScreenshotRequest()) SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
     p.video.Present();
+    // With this frame on the screen, one shader no frame has needed yet is compiled for the screens to come.
+    p.renderer->BuildAhead();
 }
 
 bool WindowGame::ended() const { return parts_->input->quitRequested() || parts_->app->device().quitRequested(); }

@@ -3,13 +3,13 @@
 // manager, its consent controller and the remote switch reader ("0_MainMenu" is an empty scene).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "ads/AdsConsentController.h"
 #include "ads/MobAdsNetwork.h"
@@ -88,8 +88,6 @@ inline void BuildAdsStartup(Engine& engine) {
 
 class AdsTest : public ::testing::Test {
 protected:
-    static constexpr double kFrame = 1.0 / 60;
-
     AdsTest() {
         Analytics::SetCurrent(&analytics);
         primary.Attach(engine);
@@ -103,10 +101,8 @@ protected:
     ~AdsTest() override { Analytics::SetCurrent(nullptr); }
 
     void Boot() { engine.Boot(1); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
+    void Frames(int n) { test::StepFrames(engine, n); }
+    void Seconds(double s) { test::StepSeconds(engine, s); }
     // Boots with consent given earlier and runs until every advertisement has loaded.
     void BootReady() {
         primary.consentStandIn().SetStoredStatus(ConsentStatus::Obtained);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/skip_without_gl.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "engine/render/ui/gl_ad_overlay.h"
@@ -64,10 +65,9 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        std::string error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        renderer_->Init("");
         overlay_ = std::make_unique<GlAdOverlay>(
             renderer_->font(), [this] { return AdsOnScreen(primary(), app_->secondAds(), kHeight); });
         renderer_->AddOverlay(overlay_.get());
@@ -83,9 +83,7 @@ protected:
         app_.reset();
     }
     PrimaryNetwork& primary() { return app_->primaryAds(); }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) app_->Frame(Engine::kFixedStep);
-    }
+    void Seconds(double s) { test::StepSeconds(*app_, s); }
     // With KR_RENDER_DUMP set to a folder, the picture is also written there as NAME.png to look at.
     Picture Draw(const std::string& name) {
         renderer_->Render(app_->engine());

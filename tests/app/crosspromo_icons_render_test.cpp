@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "scenario/local_server.h"
 #include "support/skip_without_gl.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -60,16 +61,14 @@ protected:
         std::string error;
         EXPECT_TRUE(app.SetSetting("fetchURL", server_.address() + "/feed.json", &error)) << error;
         GlRenderer renderer(app.log());
-        EXPECT_TRUE(renderer.Init("", &error)) << error;
+        renderer.Init("");
         Engine& engine = app.engine();
         engine.screen().width = kWidth;
         engine.screen().height = kHeight;
         app.store().SetInt("Policy", 1);
         engine.Boot(0);  // "0_MainMenu"
         PointerInput pointer(engine);
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) app.Frame(Engine::kFixedStep);
-        };
+        auto frames = [&](int n) { test::StepFrames(app, n); };
         // The downloads finish on the web's own threads, in real time.
         ServerIconAD* fetcher = ServerIconAD::serverAdInstance;
         for (int i = 0; i < 500 && !(fetcher && AllReady(*fetcher, icons.size())); ++i) {

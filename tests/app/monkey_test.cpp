@@ -37,7 +37,7 @@
 namespace kr {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
 // A Continue that stays grey this long while the game runs (app not paused) is stuck: its wait is 7 s.
 constexpr int kContinueFrames = 15 * 60;
 // The longest game time with no tappable control that leads on.

@@ -88,7 +88,7 @@ TEST(ScreenshotMode, AFifoNamedBySettingsIsRefusedNotWaitedOn) {
     test::WriteFile(dir / "settings.json", "{\"fontPath\": \"" + (dir / "fifo") + "\"}");
     const Outcome font = RunKennelrun(
         "--screenshot " + (dir / "x.png") + " --after 0.1 --size 160x90 --config " + (dir / "settings.json"), "timeout 60");
-    if (NoGl(font)) GTEST_SKIP() << "no OpenGL ES context here: " << font.output;
+    if (NoGl(font)) KR_SKIP_WITHOUT_GL("no OpenGL ES context here: " + font.output);
     EXPECT_EQ(font.exitCode, 0) << font.output;
     EXPECT_TRUE(font.Has("ERROR Renderer: the font " + (dir / "fifo") + ": not a regular file (a FIFO); text is not drawn"))
         << font.output;

@@ -14,6 +14,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/skip_without_gl.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -53,10 +54,9 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        std::string error;
         app_ = std::make_unique<GameApp>(dir_.path());
         renderer_ = std::make_unique<GlRenderer>(app_->log());
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        renderer_->Init("");
         ASSERT_TRUE(renderer_->font().loaded()) << "the DejaVu font (fonts-dejavu-core) is needed for text";
         engine().screen().width = kWidth;
         engine().screen().height = kHeight;
@@ -72,7 +72,7 @@ protected:
         for (int i = 0; i < engine().sceneCount(); ++i)
             if (engine().sceneName(i) == scene) engine().Boot(i);
         ASSERT_EQ(engine().activeSceneName(), scene);
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) app_->Frame(Engine::kFixedStep);
+        test::StepSeconds(*app_, seconds);
     }
     // With KR_RENDER_DUMP set to a folder, each picture is also written there as NAME.png to look at.
     Picture Draw(const std::string& name = "") {
@@ -161,8 +161,8 @@ TEST_F(SceneRender, TheChaseCameraKeepsTheVanInTheLowerMiddleOfThePicture) {
     GameObject* eye = engine().FindByName("Main Camera");
     GameObject* van = engine().FindByName("Police_Van");
     ASSERT_TRUE(eye && van);
-    if (!eye->GetComponent<ChaseCamera>()) eye->AddComponent<ChaseCamera>();
-    for (int i = 0; i < 120; ++i) app_->Frame(Engine::kFixedStep);
+    ASSERT_NE(eye->GetComponent<ChaseCamera>(), nullptr) << "the scene's camera does not follow the van";
+    test::StepSeconds(*app_, 2);
     const Vec3 at = Camera::Main(engine())->WorldToScreenPoint(van->transform().position() + Vec3{0, 1, 0});
     EXPECT_GT(at.z, 4) << "the van is behind the camera or under it";
     EXPECT_NEAR(at.x, kWidth / 2.0f, kWidth * 0.1f);

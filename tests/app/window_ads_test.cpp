@@ -19,6 +19,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "support/skip_without_gl.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "support/offscreen_video.h"
 
@@ -32,10 +33,9 @@ protected:
     void SetUp() override {
         if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
-        std::string error;
         app_ = std::make_unique<GameApp>(dir_.path(), GameApp::DeviceKind::Window);
         renderer_ = std::make_unique<GlRenderer>(app_->log());
-        ASSERT_TRUE(renderer_->Init("", &error)) << error;
+        renderer_->Init("");
         input_ = std::make_unique<SdlInput>(video_, *app_->windowDevice());
         ads_ = std::make_unique<GlAdOverlay>(renderer_->font(), [this] {
             return AdsOnScreen(app_->primaryAds(), app_->secondAds(), kHeight);
@@ -58,10 +58,11 @@ protected:
     Engine& engine() { return app_->engine(); }
     // The window reads SDL's events before each frame, as the window loop does.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
+        const auto frame = [this](double dt) {
             input_->Poll(engine());
-            app_->Frame(Engine::kFixedStep);
-        }
+            app_->Frame(dt);
+        };
+        test::StepFrames(frame, n);
     }
     // A left click at `screen` (pixels from the bottom left), as SDL reports one in the window.
     void Click(Vec2 screen) {

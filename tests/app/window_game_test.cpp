@@ -6,11 +6,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
 #include "support/skip_without_gl.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "engine/device/sdl_input.h"
@@ -50,14 +50,10 @@ protected:
     GameApp& app() { return game_.app(); }
     Engine& engine() { return app().engine(); }
 
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) game_.Frame(1.0 / 60);
-    }
-    void Wait(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60))); }
+    void Frames(int n = 1) { test::StepFrames(game_, n); }
+    void Wait(double seconds) { test::StepSeconds(game_, seconds); }
     // Long waits in frames of 1/15 s (physics still steps at 1/60 s): a quarter of the drawing.
-    void WaitLong(double seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds * 15)); ++i) game_.Frame(1.0 / 15);
-    }
+    void WaitLong(double seconds) { test::StepSeconds(game_, seconds, 1.0 / 15); }
     // The game from its start-up scene to the main menu, as a launch.
     void BootToMainMenu() {
         app().Boot();

@@ -16,6 +16,7 @@
 #include "platform/trace.h"
 #include "platform/ui.h"
 #include "scenes/sound_manager_builder.h"
+#include "support/step_frames.h"
 
 namespace kr::testing {
 
@@ -45,8 +46,6 @@ inline void BuildGamePlayWithManager(Engine& engine) {
 
 class SoundsManagerTest : public ::testing::Test {
 protected:
-    static constexpr double kFrame = 1.0 / 60;
-
     SoundsManagerTest() {
         engine.AddScene("0_MainMenu", BuildMenuWithSettings);
         engine.AddScene("1_LevelSelection", BuildSelectionWithoutManager);
@@ -65,9 +64,7 @@ protected:
         engine.LoadScene(scene);
         Frames(2);
     }
-    void Frames(int n, double dt = kFrame) {
-        for (int i = 0; i < n; ++i) engine.Step(dt);
-    }
+    void Frames(int n, double dt = test::kFrame) { test::StepFrames(engine, n, dt); }
     // The stored switches of a player who has been here before.
     void StoreSwitches(int music, int sound, int vibration) {
         store->SetInt("FirstTime", 1);

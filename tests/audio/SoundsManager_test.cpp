@@ -226,7 +226,7 @@ TEST_F(SoundsManagerTest, ASecondCopyDestroysItsOwnObjectBeforeItsFirstFrame) {
     const size_t objects = engine.objectCount();
     trace.Mark();
     engine.LoadScene("2_GamePlay");
-    engine.Step(kFrame);  // the load happens at the end of this frame, and the copy goes with it
+    Frames(1);  // the load happens at the end of this frame, and the copy goes with it
     EXPECT_EQ(SoundsManager::instance, &first);
     EXPECT_EQ(engine.FindComponent<SoundsManager>(), &first);
     EXPECT_EQ(engine.objectCount(), objects);

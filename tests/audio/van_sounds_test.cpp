@@ -21,6 +21,7 @@
 #include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/sound_manager_builder.h"
+#include "support/step_frames.h"
 
 namespace kr::testing {
 namespace {
@@ -41,9 +42,7 @@ protected:
         Seconds(1.5);
     }
     ~VanSounds() override { GameManager::Instance().gameover = false; }
-    void Seconds(double s) {
-        for (int i = 0; i < int(s * 60 + 0.5); ++i) engine.Step(1.0 / 60);
-    }
+    void Seconds(double s) { test::StepSeconds(engine, s); }
     AudioSource& EngineLoop() { return *sound->EngineLoop.get(); }
     AudioSource& Squeal() { return *sound->TyreSqueal.get(); }
     int Count(const std::string& line) const {
@@ -100,7 +99,7 @@ TEST_F(VanSounds, TyresSquealOnlyWhenTheySlide) {
     van.controller->SetInput(0, 0, 1);  // standing on the brake at speed
     float loudest = 0;
     for (int i = 0; i < 30; ++i) {
-        Seconds(1.0 / 60);
+        test::StepFrame(engine);
         loudest = std::max(loudest, Squeal().volume);
     }
     EXPECT_GT(loudest, 0.3f);

@@ -26,11 +26,12 @@ protected:
     }
     // Frames until the level is won or `seconds` of game time pass; returns whether it was won.
     bool DriveUntilWon(double seconds, const std::function<void()>& eachFrame = {}) {
-        for (int i = 0; i < int(seconds * 60) && !GameManager::Instance().win; ++i) {
+        const auto drive = [&](double) {
             Frames(1);
             if (eachFrame) eachFrame();
-        }
-        return GameManager::Instance().win;
+        };
+        const auto won = [] { return GameManager::Instance().win; };
+        return test::StepUntil(drive, won, seconds);
     }
     GameObject& Van() { return Object("Police_Van"); }
 

@@ -28,13 +28,12 @@ protected:
     void Heading(float degrees) { van.transform().SetLocalEulerAngles({0, degrees, 0}); }
     // Drives the van along a circle (or a line, with no turn) for `seconds` at `fps`.
     void Drive(float speed, float degreesPerSecond, double seconds, int fps = 60) {
-        const double dt = 1.0 / fps;
-        for (int i = 0; i < int(std::lround(seconds * fps)); ++i) {
-            Vec3 e = van.transform().localEulerAngles();
-            Heading(e.y + degreesPerSecond * float(dt));
+        const auto driveAFrame = [&](double dt) {
+            Heading(van.transform().localEulerAngles().y + degreesPerSecond * float(dt));
             van.transform().SetLocalPosition(van.transform().localPosition() + van.transform().forward() * (speed * float(dt)));
             engine.Step(dt);
-        }
+        };
+        test::StepSeconds(driveAFrame, seconds, 1.0 / fps);
     }
     // The share of the screen the van's bounding box covers (a van 2.2 x 2.5 x 5.4 m from the road up).
     float ScreenShare() {

@@ -15,6 +15,7 @@
 #include "platform/trace.h"
 #include "platform/ui.h"
 #include "crosspromo/test_images.h"
+#include "support/step_frames.h"
 
 namespace kr {
 namespace {
@@ -83,9 +84,7 @@ protected:
     }
     static inline int slotCount = 3;
     static inline float slotSide = 0;
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
-    }
+    void Frames(int n) { test::StepFrames(engine, n); }
     // Runs frames until a new request is sent (at most `limit`); returns how many frames that took.
     int FramesUntilRequest(int limit) {
         const size_t before = web.sent.size();

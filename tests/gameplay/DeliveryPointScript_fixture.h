@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "core/GameManager.h"
 #include "core/_ProgressPrefs.h"
@@ -44,8 +45,6 @@ inline void ExpectAngles(Vec3 actual, Vec3 expected, const char* what) {
 
 class MissionScene : public ::testing::Test {
 protected:
-    static constexpr int kFps = 60;
-
     MissionScene() {
         Store::SetCurrent(store.get());
         ClearRunState();
@@ -73,10 +72,8 @@ protected:
     }
 
     void Enter(GameObject& marker) { mission->OnTriggerEnter(*marker.GetComponent<Collider>()); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(1.0 / kFps);
-    }
-    void Wait(double seconds) { Frames(static_cast<int>(std::lround(seconds * kFps))); }
+    void Frames(int n) { test::StepFrames(engine, n); }
+    void Wait(double seconds) { test::StepSeconds(engine, seconds); }
 
     bool Held() const { return van->GetComponent<Rigidbody>()->isKinematic(); }
     bool ControlsShown() const { return hud->GetComponent<Canvas>()->enabled(); }

@@ -142,7 +142,7 @@ protected:
     void PlayParkingStop(const Leg& leg) {
         Enter(*parking);
         ExpectAtEntry(leg);
-        Wait(leg.hold - 1.0 / kFps);
+        Wait(leg.hold - test::kFrame);
         EXPECT_TRUE(Held()) << "released before the wait ended";
         Frames(1);
         EXPECT_FALSE(Held());
@@ -156,7 +156,7 @@ protected:
         EXPECT_TRUE(GameManager::Instance().win) << "the win is recorded at the entry";
         EXPECT_TRUE(controller->onetime) << "the countdown stops at the entry";
         ExpectAtEntry(leg);
-        Wait(leg.hold - 1.0 / kFps);
+        Wait(leg.hold - test::kFrame);
         EXPECT_FALSE(WinShown()) << "won before the walk ended";
         Frames(1);
         EXPECT_TRUE(WinShown());

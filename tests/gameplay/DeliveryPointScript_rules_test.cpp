@@ -130,7 +130,7 @@ TEST_F(MissionRules, AnUnknownLevelClosesHalfASecondAfterArrivalWithNoFigures) {
     vanDogs[0]->SetActive(true);
     Enter(*delivery);
     EXPECT_FALSE(loadDogs->activeSelf() || unloadDogs->activeSelf());
-    Wait(0.5 - 1.0 / kFps);
+    Wait(0.5 - test::kFrame);
     EXPECT_FALSE(WinShown());
     Frames(1);
     EXPECT_TRUE(WinShown());

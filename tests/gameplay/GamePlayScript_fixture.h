@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/trace.h"
+#include "support/step_frames.h"
 
 namespace kr::testing {
 
@@ -29,10 +30,8 @@ protected:
     }
     ~GameplayTest() override { Store::SetCurrent(nullptr); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    void Frames(int n) { test::StepFrames(engine, n); }
+    void Seconds(double s) { test::StepSeconds(engine, s); }
     int Traced(const std::string& text) const {
         int n = 0;
         for (auto& l : trace.lines()) n += l.text == text;

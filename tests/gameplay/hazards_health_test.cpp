@@ -61,7 +61,7 @@ TEST_F(Health, WaitForResetBoolOpensTheLatchAfterItsTime) {
     StartLevel(1);
     health->once = true;
     health->StartRoutine(health->WaitForResetBool(0.5f));
-    Wait(0.5 - 1.0 / kFps);
+    Wait(0.5 - test::kFrame);
     EXPECT_TRUE(health->once);
     Frames(1);
     EXPECT_FALSE(health->once);

@@ -3,10 +3,10 @@
 // steps frames, presses buttons as a player would and reads the trace, the store and the scene.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "platform/store.h"
@@ -34,10 +34,8 @@ protected:
         engine().LoadScene(scene);
         Frames(2);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Frame(1.0 / 60);
-    }
-    void Wait(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60))); }
+    void Frames(int n) { test::StepFrames(*app, n); }
+    void Wait(double seconds) { test::StepSeconds(*app, seconds); }
 
     GameObject& Object(const std::string& name) {
         GameObject* o = engine().FindByName(name);

@@ -17,6 +17,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "scenario/local_server.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -101,15 +102,13 @@ protected:
         for (int i = 0; i < 300; ++i) {
             const ServerIconAD* fetcher = ServerIconAD::serverAdInstance;
             if (fetcher && fetcher->adsFetched) return;
-            Wait(1.0 / 60);
+            test::StepFrame(app_);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         FAIL() << "the feed never came";
     }
     Engine& engine() { return app_.engine(); }
-    void Wait(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) app_.Frame(Engine::kFixedStep);
-    }
+    void Wait(double seconds) { test::StepSeconds(app_, seconds); }
     void Press(const std::string& name) {
         GameObject* o = engine().FindByName(name);
         ASSERT_NE(o, nullptr) << name;

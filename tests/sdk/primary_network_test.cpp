@@ -35,7 +35,6 @@ TEST(SdkTimelineTest, StepsRunWhenDueThenPostedActionsAndWhatTheyAddWaits) {
 class PrimaryNetworkTest : public EngineTest {
 protected:
     PrimaryNetworkTest() { primary.Attach(engine); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
     int Count(const std::string& text) const {
         int n = 0;
         for (auto& l : trace.lines()) n += l.text == text;

@@ -23,7 +23,6 @@ struct Listener : SecondInitListener, SecondLoadListener, SecondShowListener {
 class SecondNetworkTest : public EngineTest {
 protected:
     SecondNetworkTest() { network.Attach(engine); }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
     void Ready() {
         network.Initialize("game-1", true, listener);
         Seconds(0.6);

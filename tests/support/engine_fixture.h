@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/trace.h"
+#include "support/step_frames.h"
 
 namespace kr::testing {
 
@@ -41,9 +42,8 @@ private:
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() { Calls().clear(); }
-    void Frames(int n, double dt = 1.0 / 60) {
-        for (int i = 0; i < n; ++i) engine.Step(dt);
-    }
+    void Frames(int n, double dt = test::kFrame) { test::StepFrames(engine, n, dt); }
+    void Seconds(double s, double dt = test::kFrame) { test::StepSeconds(engine, s, dt); }
     // Records only the notices other than every-frame ones, which would drown the order under test.
     static std::vector<std::string> Notices() {
         std::vector<std::string> out;

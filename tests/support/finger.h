@@ -12,13 +12,12 @@
 #include "menus/LevelSelection.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/step_frames.h"
 
 namespace kr::test {
 
 class Finger {
 public:
-    static constexpr double kFrame = 1.0 / 60;
-
     explicit Finger(GameApp& app) : app_(app) {}
 
     Engine& engine() { return app_.engine(); }
@@ -53,15 +52,11 @@ public:
 
     // Runs frames until `ready` holds, at most `seconds` of frames; whether it held.
     bool WaitFor(const std::function<bool()>& ready, double seconds) {
-        for (int frame = 0; frame <= static_cast<int>(seconds / kFrame); ++frame) {
-            if (ready()) return true;
-            Frame();
-        }
-        return ready();
+        return StepUntil([this](double) { Frame(); }, ready, seconds);
     }
 
     void Wait(double seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds / kFrame + 0.5); ++frame) Frame();
+        StepSeconds([this](double) { Frame(); }, seconds);
     }
 
     // Waits up to `seconds` for the widget to be tappable and taps its middle. "" when it did; otherwise

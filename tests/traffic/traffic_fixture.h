@@ -90,11 +90,7 @@ protected:
     }
     template <class Done>
     bool StepUntil(Done done, double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
+        return test::StepUntil(engine, done, seconds);
     }
     bool Logged(const std::string& part) const {
         for (auto& l : trace.lines())

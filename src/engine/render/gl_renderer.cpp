@@ -18,13 +18,32 @@ GlRenderer::GlRenderer(Log& log)
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(const std::string& fontPath, std::string* error, const std::string& cacheDir) {
-    std::string fontError, cacheNote;
-    if (!font_.LoadFirst(FontCandidates(fontPath), &fontError, cacheDir, &cacheNote))
-        log_.Error("Renderer: " + fontError + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
-    if (!cacheNote.empty()) log_.Info("Renderer: " + cacheNote);
-    atlas_.Build(font_);
-    return batch_.Init(error) && sky_.Init(error) && scene_->Init(error);
+void GlRenderer::Init(const std::string& fontPath, const std::string& cacheDir) {
+    Init(FontLoad(FontCandidates(fontPath), cacheDir));
+}
+
+void GlRenderer::Init(FontLoad font) {
+    FontLoad::Result loaded = font.Take();
+    if (!loaded.loaded)
+        log_.Error("Renderer: " + loaded.error + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
+    if (!loaded.cacheNote.empty()) log_.Info("Renderer: " + loaded.cacheNote);
+    font_ = std::move(loaded.font);
+    atlas_.Upload(std::move(loaded.atlas));
+    // In the order a screen wants them: every screen's UI first, then the sky and the city.
+    batch_.Init(shaders_);
+    sky_.Init(shaders_);
+    scene_->Init(shaders_);
+}
+
+bool GlRenderer::BuildAhead() {
+    if (frames_ == 0 || shaders_.BuildNext() == nullptr) return false;
+    ReportShaderFailures();
+    return true;
+}
+
+void GlRenderer::ReportShaderFailures() {
+    for (const std::string& failure : shaders_.TakeFailures())
+        log_.Error("Renderer: " + failure + "; what it draws is left out");
 }
 
 GlView GlRenderer::ViewOf(Engine& engine, int width, int height) {
@@ -92,6 +111,7 @@ void GlRenderer::Render(Engine& engine) {
     }
     if (worldScaleDrawn_ == 1) DrawWorld(engine, screen.width, screen.height);
     batch_.Flush();
+    ReportShaderFailures();
     ++frames_;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/ui/font.h"
+#include "engine/render/ui/font_load.h"
 #include "engine/render/gl_scene_pass.h"
 #include "engine/render/gl_sky.h"
 #include "engine/render/gl_textures.h"
@@ -35,10 +36,19 @@ public:
 
     explicit GlRenderer(Log& log);
     ~GlRenderer() override;
-    // Compiles the shaders and builds the atlas; false with a one-line `error`. A font that cannot be
-    // loaded is not an error: one log line, and text is not drawn. With a `cacheDir` (the data directory)
-    // the font's baked glyphs are kept there for the next start.
-    bool Init(const std::string& fontPath, std::string* error, const std::string& cacheDir = "");
+    // Loads the font, builds the atlas and defines the shaders, each compiled when a frame first draws
+    // with it (see BuildAhead). A font that cannot be loaded is one log line, and text is not drawn. With a
+    // `cacheDir` (the data directory) the font's baked glyphs are kept there for the next start. A shader
+    // that fails to build is one log line when it is first wanted, and what it draws is left out.
+    void Init(const std::string& fontPath, const std::string& cacheDir = "");
+    // The same with the font loading already started (see FontLoad), for a start that makes its window
+    // meanwhile.
+    void Init(FontLoad font);
+    // Once a frame has been drawn, compiles one shader no frame has needed yet, so that later screens find
+    // theirs built: a window calls it after each frame it shows. False when there was none left (or no
+    // frame yet).
+    bool BuildAhead();
+    GlShaderSet& shaders() { return shaders_; }
 
     void OnRender(Engine& engine) override { Render(engine); }
     void OnSceneLoaded(Engine&, const std::string&) override { scene_->Reset(); }
@@ -70,6 +80,7 @@ public:
     static GlLighting LightingOf(Engine& engine);
 
 private:
+    void ReportShaderFailures();
     void DrawWorld(Engine& engine, int width, int height);
 
     Log& log_;
@@ -80,6 +91,7 @@ private:
     GlSky sky_;
     std::unique_ptr<GlScenePass> scene_;
     std::unique_ptr<GlUiPass> ui_;
+    GlShaderSet shaders_;
     std::vector<GlOverlay*> overlays_;
     GlWorldTarget worldTarget_;
     uint64_t frames_ = 0;

@@ -32,8 +32,9 @@ bool MovesWithBody(const GameObject& o) {
 
 }  // namespace
 
-bool GlScenePass::Init(std::string* error) {
-    return programs_.Init(error) && quads_.Init(error);
+void GlScenePass::Init(GlShaderSet& shaders) {
+    programs_.Init(shaders);
+    quads_.Init(shaders);
 }
 
 void GlScenePass::Gather(Engine& engine) {
@@ -128,7 +129,7 @@ void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstance
 
 void GlScenePass::DrawRun(const GlMeshRun& run) {
     const GlMesh& mesh = meshes_.Get(run.shape, run.detail);
-    programs_.Use(mesh.flatFaces, run.texture.empty() ? nullptr : textures_.Get(run.texture));
+    if (!programs_.Use(mesh.flatFaces, run.texture.empty() ? nullptr : textures_.Get(run.texture))) return;
     if (mesh.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     meshes_.DrawInstances(run);

@@ -29,7 +29,7 @@ class GlScenePass {
 public:
     GlScenePass(GlTextures& textures, const GlUiAtlas& atlas)
         : textures_(textures), atlas_(atlas), opaqueStream_(GL_STREAM_DRAW), blendedStream_(GL_STREAM_DRAW) {}
-    bool Init(std::string* error);
+    void Init(GlShaderSet& shaders);
     // The scene's objects changed (created or destroyed): gather the lists again before drawing.
     void Invalidate() { dirty_ = true; }
     // A new scene: as Invalidate, and what moved in the last one is forgotten.

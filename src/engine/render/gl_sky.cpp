@@ -61,11 +61,11 @@ GlSky::~GlSky() {
     if (clouds_) glDeleteTextures(1, &clouds_);
 }
 
-bool GlSky::Init(std::string* error) {
-    if (!shader_.Build(shaders::kSkyVertex, shaders::kSkyFragment, {"aPos", "aNormal", "aUv"}, error)) return false;
+void GlSky::Init(GlShaderSet& shaders) {
+    shader_.Define("sky shader", shaders::kSkyVertex, shaders::kSkyFragment, {"aPos", "aNormal", "aUv"});
+    shaders.Add(&shader_);
     const int size = 256;
     clouds_ = GlTextures::UploadMask(size, size, CloudCover(size).data(), true);
-    return true;
 }
 
 void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material* skybox) {
@@ -75,7 +75,7 @@ void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material*
     Color tint = skybox ? skybox->GetColor("_Tint") : Color::White();
     if (!(tint == Color::White()))
         tint = {std::min(tint.r * 2, 1.25f), std::min(tint.g * 2, 1.25f), std::min(tint.b * 2, 1.25f), 1};
-    shader_.Use();
+    if (!shader_.Use()) return;
     glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
     // The turn's cosine and sine once a frame rather than in every pixel.
     const float angle = (skybox ? skybox->GetFloat("_Rotation") : 0.0f) * 3.14159265f / 180;

@@ -22,7 +22,8 @@ public:
 
     static constexpr size_t kDrawCalls = 1;  // the dome, one mesh
 
-    bool Init(std::string* error);
+    // Defines the sky's program into `shaders` (compiled when first drawn) and bakes the clouds.
+    void Init(GlShaderSet& shaders);
     // Draws the sky on the far plane where nothing was drawn yet (depth test on), so the pixels the city
     // covers cost nothing.
     void Draw(const GlView& view, const GlLighting& lighting, const Material* skybox);

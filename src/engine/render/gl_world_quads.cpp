@@ -11,8 +11,9 @@ GlWorldQuads::~GlWorldQuads() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool GlWorldQuads::Init(std::string* error) {
-    if (!shader_.Build(shaders::kQuadVertex, shaders::kQuadFragment, {"aPos", "aUv", "aColor"}, error)) return false;
+void GlWorldQuads::Init(GlShaderSet& shaders) {
+    shader_.Define("world quad shader", shaders::kQuadVertex, shaders::kQuadFragment, {"aPos", "aUv", "aColor"});
+    shaders.Add(&shader_);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -25,7 +26,6 @@ bool GlWorldQuads::Init(std::string* error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
-    return true;
 }
 
 void GlWorldQuads::Add(const Vec3 corners[4], const AtlasRect& image, Color color) {
@@ -38,7 +38,10 @@ void GlWorldQuads::Add(const Vec3 corners[4], const AtlasRect& image, Color colo
 
 void GlWorldQuads::Flush(const GlView& view, const GlLighting& lighting, GLuint atlas) {
     if (vertices_.empty()) return;
-    shader_.Use();
+    if (!shader_.Use()) {
+        vertices_.clear();
+        return;
+    }
     glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
     glUniform3f(shader_.Uniform("uCamPos"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     glUniform4f(shader_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,

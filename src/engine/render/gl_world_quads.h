@@ -19,7 +19,8 @@ public:
     GlWorldQuads(const GlWorldQuads&) = delete;
     GlWorldQuads& operator=(const GlWorldQuads&) = delete;
 
-    bool Init(std::string* error);
+    // Defines the quads' program into `shaders` (compiled when first drawn) and makes the vertex buffer.
+    void Init(GlShaderSet& shaders);
     // Four corners counter-clockwise from bottom-left, with the atlas image over them.
     void Add(const Vec3 corners[4], const AtlasRect& image, Color color);
     // Draws what was added with the view's camera and fog, blended, and clears the list. Distance-field

@@ -1,7 +1,6 @@
 // The audio runtime without a device: sources, the listener's pause and volume, and the mixer.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/trace.h"
+#include "support/step_frames.h"
 
 namespace kr {
 namespace {
@@ -43,9 +43,7 @@ protected:
         return m;
     }
     // Steps real time in frames of 0.1 s.
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(std::lround(s * 10)); ++i) engine.Step(0.1);
-    }
+    void Seconds(double s) { test::StepSeconds(engine, s, 0.1); }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
         for (size_t i = trace.markIndex(); i < trace.lines().size(); ++i) out.push_back(trace.lines()[i].text);

@@ -11,6 +11,7 @@
 #include "engine/device/sdl_input.h"
 #include "platform/render.h"
 #include "platform/vehicle.h"
+#include "support/step_frames.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -37,10 +38,11 @@ protected:
     }
     void TearDown() override { VehicleController::SetControlMode(ControlMode::SteeringWheel); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            app->Frame(Engine::kFixedStep);
-            drive.Update(app->engine(), Engine::kFixedStep);
-        }
+        const auto frame = [this](double dt) {
+            app->Frame(dt);
+            drive.Update(app->engine(), dt);
+        };
+        test::StepFrames(frame, n);
     }
     Engine& engine() { return app->engine(); }
     Rect RectOf(const char* name) {

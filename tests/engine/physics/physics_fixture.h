@@ -54,7 +54,6 @@ protected:
         v.AddComponent<Collider>(d);
         return v;
     }
-    void Seconds(double s) { Frames(int(s * 60 + 0.5)); }
 
     std::unique_ptr<PhysicsWorld> physics = CreatePhysics(engine);
 };

@@ -73,7 +73,7 @@ std::vector<Vec3> PositionsAfter(uint32_t seed, int frames) {
     auto physics = CreatePhysics(engine);
     CityLayout city = BuildCity(engine);
     AddTraffic(engine, city, 30, seed);
-    for (int i = 0; i < frames; ++i) engine.Step(1.0 / 60);
+    test::StepFrames(engine, frames);
     std::vector<Vec3> at;
     for (TrafficCar* car : engine.FindComponents<TrafficCar>()) at.push_back(car->transform().position());
     return at;

@@ -31,9 +31,11 @@ GlUiAtlas::~GlUiAtlas() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
-void GlUiAtlas::Build(const Font& font) {
+UiAtlasImage GlUiAtlas::Compose(const Font& font) {
+    UiAtlasImage image;
     // Only the alpha is kept: every texel reads as white (see GlTextures::UploadMask).
-    std::vector<uint8_t> atlas(static_cast<size_t>(kWidth) * kHeight, 0);
+    std::vector<uint8_t>& atlas = image.alpha;
+    atlas.assign(static_cast<size_t>(kWidth) * kHeight, 0);
     // An opaque texel at the origin for untextured shapes.
     atlas[0] = 255;
     // Sprites on the left half, in a grid of cells.
@@ -47,7 +49,7 @@ void GlUiAtlas::Build(const Font& font) {
     });
     for (size_t index = 0; index < names.size(); ++index) {
         const int i = static_cast<int>(index), x = (i % columns) * kSpriteCell, y = (i / columns) * kSpriteCell;
-        sprites_[names[index]] = RectOf(x, y, kSpriteCell, kSpriteCell, IsDistanceField(names[index]));
+        image.sprites[names[index]] = RectOf(x, y, kSpriteCell, kSpriteCell, IsDistanceField(names[index]));
     }
     // Glyphs on the right half, on shelves.
     int x = kWidth / 2, y = 0, shelf = 0;
@@ -60,12 +62,18 @@ void GlUiAtlas::Build(const Font& font) {
         }
         if (y + g.height > kHeight) break;
         Blit(atlas, x, y, g.width, g.height, g.distance.data());
-        glyphs_[code] = RectOf(x, y, g.width, g.height, true);
+        image.glyphs[code] = RectOf(x, y, g.width, g.height, true);
         x += g.width + 1;
         shelf = std::max(shelf, g.height);
     }
+    return image;
+}
+
+void GlUiAtlas::Upload(UiAtlasImage image) {
+    sprites_ = std::move(image.sprites);
+    glyphs_ = std::move(image.glyphs);
     if (texture_) glDeleteTextures(1, &texture_);
-    texture_ = GlTextures::UploadMask(kWidth, kHeight, atlas.data(), false);
+    texture_ = GlTextures::UploadMask(kWidth, kHeight, image.alpha.data(), false);
 }
 
 const AtlasRect* GlUiAtlas::Sprite(const std::string& name) const {

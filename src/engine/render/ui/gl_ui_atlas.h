@@ -3,8 +3,10 @@
 // canvas goes out in one draw call.
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/render/ui/font.h"
 
@@ -15,6 +17,14 @@ struct AtlasRect {
     bool distanceField = true;
 };
 
+// The atlas's texels (alpha only) and where each sprite and glyph lies in them: all that can be made
+// without a GL context.
+struct UiAtlasImage {
+    std::vector<uint8_t> alpha;
+    std::map<std::string, AtlasRect> sprites;
+    std::map<uint32_t, AtlasRect> glyphs;
+};
+
 class GlUiAtlas {
 public:
     GlUiAtlas() = default;
@@ -22,8 +32,12 @@ public:
     GlUiAtlas(const GlUiAtlas&) = delete;
     GlUiAtlas& operator=(const GlUiAtlas&) = delete;
 
-    // Draws the sprites, packs the font's glyphs (an unloaded font packs none) and uploads the texture.
-    void Build(const Font& font);
+    // Draws the sprites and packs the font's glyphs (an unloaded font packs none).
+    static UiAtlasImage Compose(const Font& font);
+    // Uploads a composed image as the texture.
+    void Upload(UiAtlasImage image);
+    // Compose and Upload.
+    void Build(const Font& font) { Upload(Compose(font)); }
     // Null for an unknown sprite or glyph.
     const AtlasRect* Sprite(const std::string& name) const;
     const AtlasRect* Glyph(uint32_t codepoint) const;

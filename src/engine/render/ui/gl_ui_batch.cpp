@@ -11,8 +11,8 @@ GlUiBatch::~GlUiBatch() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool GlUiBatch::Init(std::string* error) {
-    if (!programs_.Build(error)) return false;
+void GlUiBatch::Init(GlShaderSet& shaders) {
+    programs_.Init(shaders);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -33,7 +33,6 @@ bool GlUiBatch::Init(std::string* error) {
                               reinterpret_cast<void*>(attributes[i].offset));
     }
     glBindVertexArray(0);
-    return true;
 }
 
 void GlUiBatch::Begin(int width, int height) {
@@ -139,7 +138,10 @@ void GlUiBatch::Flush() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     size_t first = 0;
     for (const std::vector<UiQuad>& run : runs) {
-        programs_.Use(run.front().kind, width_, height_);
+        if (!programs_.Use(run.front().kind, width_, height_)) {
+            first += run.size() * 6;
+            continue;
+        }
         if (run.front().kind == UiKind::OpaqueFill) glDisable(GL_BLEND);
         else glEnable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, run.front().texture);

@@ -25,7 +25,7 @@ public:
     GlUiBatch(const GlUiBatch&) = delete;
     GlUiBatch& operator=(const GlUiBatch&) = delete;
 
-    bool Init(std::string* error);
+    void Init(GlShaderSet& shaders);
     // Starts a frame on a screen of this size in pixels.
     void Begin(int width, int height);
     // A rectangle with corners rounded by `radius` pixels; `softness` pixels blur its edge (1: crisp).

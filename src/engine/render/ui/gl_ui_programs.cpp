@@ -85,24 +85,27 @@ const Kind kKinds[] = {
 })"},
 };
 
+// The kinds' names in messages, in the same order.
+const char* const kKindNames[] = {"rounded rectangle", "fill", "distance field", "mask", "picture"};
+
 }  // namespace
 
-bool GlUiPrograms::Build(std::string* error) {
+void GlUiPrograms::Init(GlShaderSet& shaders) {
     for (size_t i = 0; i < programs_.size(); ++i) {
         const std::string head = std::string("#version 300 es\n") + kKinds[i].defines;
-        const std::string vertex = head + kVertexBody, fragment = head + kFragmentHead + kKinds[i].main;
-        if (!programs_[i].Build(vertex.c_str(), fragment.c_str(),
-                                {kAttributes[0], kAttributes[1], kAttributes[2], kAttributes[3], kAttributes[4]}, error))
-            return false;
+        programs_[i].Define(std::string("UI ") + kKindNames[i] + " shader", head + kVertexBody,
+                            head + kFragmentHead + kKinds[i].main,
+                            {kAttributes[0], kAttributes[1], kAttributes[2], kAttributes[3], kAttributes[4]});
+        shaders.Add(&programs_[i]);
     }
-    return true;
 }
 
-void GlUiPrograms::Use(UiKind kind, int width, int height) {
+bool GlUiPrograms::Use(UiKind kind, int width, int height) {
     GlShader& program = programs_[static_cast<size_t>(kind == UiKind::OpaqueFill ? UiKind::Fill : kind)];
-    program.Use();
+    if (!program.Use()) return false;
     glUniform2f(program.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     if (GLint atlas = program.Uniform("uAtlas"); atlas >= 0) glUniform1i(atlas, 0);
+    return true;
 }
 
 }  // namespace kr

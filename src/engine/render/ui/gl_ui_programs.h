@@ -18,9 +18,11 @@ public:
     // The vertex attributes, in the order of their locations.
     static constexpr std::array<const char*, 5> kAttributes{"aPos", "aUv", "aColor", "aLocal", "aShape"};
 
-    bool Build(std::string* error);
-    // Makes the program of `kind` current, for a screen of this size, sampling texture unit 0.
-    void Use(UiKind kind, int width, int height);
+    // Defines every kind's program into `shaders`; each is compiled when first drawn with.
+    void Init(GlShaderSet& shaders);
+    // Makes the program of `kind` current, for a screen of this size, sampling texture unit 0; false when
+    // it cannot be built (nothing is to be drawn with it).
+    bool Use(UiKind kind, int width, int height);
 
 private:
     std::array<GlShader, 5> programs_;

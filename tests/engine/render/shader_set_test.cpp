@@ -1,0 +1,168 @@
+// Shader programs are compiled when first drawn with, or one a frame ahead once a frame is shown: a start
+// compiles only what its first frame needs, a program that does not compile is reported once and draws
+// nothing, and a variant first used in a later frame (or again after the camera moved) is placed by that
+// frame's camera.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/render/gl_shader.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+#include "support/offscreen_renderer.h"
+#include "support/skip_without_gl.h"
+
+namespace kr {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 90;
+
+const char* kVertex = "#version 300 es\nin vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+const char* kFragment = "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* kBroken = "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = nonsense; }\n";
+
+class Shaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kWidth, kHeight); !skip.empty())
+            KR_SKIP_WITHOUT_GL(skip);
+    }
+    SdlVideo video_;
+};
+
+TEST_F(Shaders, AProgramIsCompiledWhenFirstUsedAndAFailureIsKeptNotRetried) {
+    GlShader good, bad;
+    good.Define("good", kVertex, kFragment, {"aPos"});
+    bad.Define("bad", kVertex, kBroken, {"aPos"});
+    EXPECT_FALSE(good.tried());
+    EXPECT_EQ(good.Uniform("anything"), -1);  // nothing to ask before it is built
+    EXPECT_TRUE(good.Use());
+    EXPECT_TRUE(good.tried() && good.ok());
+
+    EXPECT_FALSE(bad.Use());
+    EXPECT_TRUE(bad.tried());
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().rfind("bad: fragment shader: ", 0), 0u) << bad.error();
+    std::string error;
+    EXPECT_FALSE(bad.Build(&error));
+    EXPECT_EQ(error, bad.error());  // the same answer, from the one try
+}
+
+TEST_F(Shaders, TheSetBuildsInOrderAndReportsEachFailureOnce) {
+    GlShader first, broken, last;
+    first.Define("first", kVertex, kFragment, {"aPos"});
+    broken.Define("broken", kVertex, kBroken, {"aPos"});
+    last.Define("last", kVertex, kFragment, {"aPos"});
+    GlShaderSet set;
+    for (GlShader* s : {&first, &broken, &last}) set.Add(s);
+    EXPECT_EQ(set.unbuilt(), 3u);
+
+    EXPECT_EQ(set.BuildNext(), &first);
+    EXPECT_TRUE(set.TakeFailures().empty());
+    EXPECT_EQ(set.BuildNext(), &broken);
+    const std::vector<std::string> failures = set.TakeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("broken: ", 0), 0u) << failures[0];
+    EXPECT_TRUE(set.TakeFailures().empty());
+
+    EXPECT_TRUE(last.Use());  // built by a draw, not by the set
+    EXPECT_EQ(set.BuildNext(), nullptr);
+    EXPECT_EQ(set.unbuilt(), 0u);
+    std::string error;
+    EXPECT_FALSE(set.BuildAll(&error));
+    EXPECT_EQ(error.rfind("broken: ", 0), 0u) << error;
+}
+
+class RendererShaders : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+            !skip.empty())
+            KR_SKIP_WITHOUT_GL(skip);
+    }
+
+    // An opaque backdrop over the whole screen: a frame with no world under it.
+    void Backdrop() {
+        GameObject& root = engine.CreateObject("Canvas");
+        root.AddComponent<Canvas>();
+        root.AddComponent<RectTransform>().Stretch();
+        GameObject& layer = engine.CreateObject("Backdrop", &root);
+        layer.AddComponent<RectTransform>().Stretch();
+        layer.AddComponent<Image>().color = {0.1f, 0.2f, 0.3f, 1};
+    }
+
+    // An unlit object of `shape` and `colour`, 1.5 m across, 10 m ahead of the origin at `x`.
+    void Shape(MeshShape shape, float x, Color colour) {
+        GameObject& o = engine.CreateObject("Shape");
+        o.transform().SetLocalPosition({x, 0, 10});
+        o.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.shape = shape;
+        r.unlit = true;
+        r.sharedMaterial()->color = colour;
+    }
+
+    std::array<uint8_t, 3> Centre() {
+        renderer_->Render(engine);
+        const std::vector<uint8_t> rgba = ReadFramebuffer(kWidth, kHeight);
+        const uint8_t* c = &rgba[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+        return {c[0], c[1], c[2]};
+    }
+
+    SdlVideo video_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACallAfterIt) {
+    const size_t all = renderer_->shaders().unbuilt();
+    EXPECT_GE(all, 10u);
+    EXPECT_FALSE(renderer_->BuildAhead());  // before the first frame nothing is compiled ahead
+    EXPECT_EQ(renderer_->shaders().unbuilt(), all);
+
+    Backdrop();
+    renderer_->Render(engine);
+    const size_t left = renderer_->shaders().unbuilt();
+    // The backdrop's UI programs (a fill, or a plain rounded rectangle) and none of the six of the world
+    // it hides: the sky, the world quads and the four mesh variants.
+    EXPECT_GE(left, all - 2);
+    EXPECT_LT(left, all);
+
+    for (size_t i = left; i > 0; --i) {
+        EXPECT_TRUE(renderer_->BuildAhead());
+        EXPECT_EQ(renderer_->shaders().unbuilt(), i - 1);
+    }
+    EXPECT_FALSE(renderer_->BuildAhead());
+    std::string error;
+    EXPECT_TRUE(renderer_->shaders().BuildAll(&error)) << error;  // every program and variant compiles
+}
+
+TEST_F(RendererShaders, AVariantFirstUsedInALaterFrameAndOneUsedAgainFollowTheCamera) {
+    Shape(MeshShape::Box, 0, {1, 0, 0, 1});
+    const std::array<uint8_t, 3> red = Centre();
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1], 60);
+
+    // The camera steps right onto a sphere (the round variant, not drawn until now); the box leaves the
+    // centre only if its variant took the new camera too.
+    Shape(MeshShape::Sphere, 4, {0, 0, 1, 1});
+    ASSERT_EQ(engine.FindAllByTag("MainCamera").size(), 1u);
+    GameObject* camera = engine.FindAllByTag("MainCamera")[0];
+    camera->transform().SetLocalPosition({4, 0, 0});
+    const std::array<uint8_t, 3> blue = Centre();
+    EXPECT_LT(blue[0], 60);
+    EXPECT_GT(blue[2], 200);
+
+    camera->transform().SetLocalPosition({0, 0, 0});
+    EXPECT_GT(Centre()[0], 200);
+}
+
+}  // namespace
+}  // namespace kr
