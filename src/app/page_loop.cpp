@@ -111,7 +111,7 @@ void StartStep(PageRun& run) {
             if (!run.game.OpenGame(run.options, false, &error)) return Refuse(error);
             break;
         case 1:
-            if (!run.game.OpenDrawing(&error)) return Refuse(error);
+            run.game.OpenDrawing();
             break;
         default: {
             GameApp& app = run.game.app();

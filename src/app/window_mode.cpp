@@ -61,6 +61,7 @@ struct WindowGame::Parts {
     std::unique_ptr<SdlInput> input;
     std::unique_ptr<GlTouchOverlay> touchOverlay;
     std::unique_ptr<GlAdOverlay> ads;
+    std::unique_ptr<FontLoad> font;  // loading from OpenGame until OpenDrawing hands it to the renderer
     float worldScale = 1;  // what the frame times allow
     bool followBackdrop = false;  // and a menu's backdrop may need less
     bool inEngine = false;
@@ -79,7 +80,9 @@ GameApp& WindowGame::app() { return *parts_->app; }
 SdlInput& WindowGame::input() { return *parts_->input; }
 
 bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) {
-    return OpenGame(c, offscreen, error) && OpenDrawing(error);
+    if (!OpenGame(c, offscreen, error)) return false;
+    OpenDrawing();
+    return true;
 }
 
 bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* error) {
@@ -92,7 +95,7 @@ bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* err
     app.trace().KeepAtMost(kPlayTraceLines);
     app.log().SetEcho(true);
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
-    FontLoad font(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
+    p.font = std::make_unique<FontLoad>(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
     if (!p.video.Open({c.width, c.height, c.fullscreen, offscreen, "Kennel Run"}, error)) return false;
     // Touches come as touches, not also as a mouse: the driving controls take several at once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -106,11 +109,12 @@ bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* err
     return true;
 }
 
-bool WindowGame::OpenDrawing(std::string* error) {
+void WindowGame::OpenDrawing() {
     Parts& p = *parts_;
     GameApp& app = *p.app;
     p.renderer = std::make_unique<GlRenderer>(app.log());
-    p.renderer->Init(std::move(font));
+    p.renderer->Init(std::move(*p.font));
+    p.font.reset();
     p.input = std::make_unique<SdlInput>(p.video, *app.windowDevice());
     p.touchOverlay = std::make_unique<GlTouchOverlay>(p.input->touchDrive());
     p.renderer->AddOverlay(p.touchOverlay.get());
@@ -131,7 +135,6 @@ bool WindowGame::OpenDrawing(std::string* error) {
     engine.AddSystem(p.input.get());
     engine.AddSystem(p.renderer.get());
     p.inEngine = true;
-    return true;
 }
 
 void WindowGame::Frame(double realDelta) {

@@ -40,7 +40,7 @@ public:
     // Open in its two halves, for a loop that hands the browser its tab back between them: the window
     // and the game (store, services, settings), then what draws it and reads its input.
     bool OpenGame(const CommandLine& options, bool offscreen, std::string* error);
-    bool OpenDrawing(std::string* error);
+    void OpenDrawing();
     // Reads SDL's events, runs one frame of `realDelta` seconds and draws it.
     void Frame(double realDelta);
     // The window was closed or the game asked to quit.
