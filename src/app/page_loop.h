@@ -5,8 +5,9 @@
 
 namespace kr {
 
-// Opens the game on the page's canvas, boots it and hands its frames to the browser; returns at once
-// (the page keeps the game). 2 with a one-line reason when it cannot open.
+// Hands the browser's animation frames to the game: the first ones open it on the page's canvas and
+// boot it, the rest run it; returns at once (the page keeps the game). When it cannot open, the
+// program ends with 2 and a one-line reason.
 int RunWindowInPage(const CommandLine& c, const WindowHooks& hooks);
 
 }  // namespace kr

@@ -48,6 +48,25 @@ std::string SceneList(Engine& engine) {
 
 }  // namespace
 
+bool FindSceneStart(GameApp& app, std::string scene, std::optional<int> level, SceneStart* start, std::string* error) {
+    Engine& engine = app.engine();
+    if (scene.empty() && level) scene = "2_GamePlay";
+    start->level = level;
+    start->scene = scene.empty() ? -1 : SceneIndex(engine, scene);
+    if (scene.empty() || start->scene >= 0) return true;
+    *error = "--scene " + scene + ": no such scene (the scenes are " + SceneList(engine) + ")";
+    return false;
+}
+
+void BootAt(GameApp& app, const SceneStart& start) {
+    if (start.level) {
+        app.store().SetInt("levelConditions", *start.level);
+        app.store().SetInt("Tutorial", 1);
+    }
+    if (start.scene >= 0) app.engine().Boot(start.scene);
+    else app.Boot();
+}
+
 int RunScreenshot(const CommandLine& c) {
     if (std::string why = CheckWritable(c.screenshotFile); !why.empty()) return Refuse(why);
     // The run is silent: the sound device is not opened.
@@ -58,11 +77,8 @@ int RunScreenshot(const CommandLine& c) {
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, &error)) return Refuse(error);
 
     Engine& engine = app.engine();
-    std::string sceneName = c.scene;
-    if (sceneName.empty() && c.level) sceneName = "2_GamePlay";
-    const int scene = sceneName.empty() ? -1 : SceneIndex(engine, sceneName);
-    if (!sceneName.empty() && scene < 0)
-        return Refuse("--scene " + sceneName + ": no such scene (the scenes are " + SceneList(engine) + ")");
+    SceneStart start;
+    if (!FindSceneStart(app, c.scene, c.level, &start, &error)) return Refuse(error);
 
     // The font loads while the offscreen context is made.
     FontLoad font(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
@@ -78,12 +94,7 @@ int RunScreenshot(const CommandLine& c) {
     // Setting up the window and the font can take seconds; a quit asked meanwhile ends the run here.
     if (PendingQuitSignal()) return 0;
 
-    if (c.level) {
-        app.store().SetInt("levelConditions", *c.level);
-        app.store().SetInt("Tutorial", 1);
-    }
-    if (scene >= 0) engine.Boot(scene);
-    else app.Boot();
+    BootAt(app, start);
     // The game runs on the headless clock; only the last frame is drawn.
     const double seconds = c.afterSeconds.value_or(kDefaultScreenshotSeconds);
     const long frames = std::max(1L, std::lround(seconds / Engine::kFixedStep));

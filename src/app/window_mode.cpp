@@ -61,6 +61,7 @@ struct WindowGame::Parts {
     std::unique_ptr<SdlInput> input;
     std::unique_ptr<GlTouchOverlay> touchOverlay;
     std::unique_ptr<GlAdOverlay> ads;
+    std::unique_ptr<FontLoad> font;  // loading from OpenGame until OpenDrawing hands it to the renderer
     float worldScale = 1;  // what the frame times allow
     bool followBackdrop = false;  // and a menu's backdrop may need less
     bool inEngine = false;
@@ -79,6 +80,12 @@ GameApp& WindowGame::app() { return *parts_->app; }
 SdlInput& WindowGame::input() { return *parts_->input; }
 
 bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) {
+    if (!OpenGame(c, offscreen, error)) return false;
+    OpenDrawing();
+    return true;
+}
+
+bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* error) {
     Parts& p = *parts_;
     const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
     // The game and its settings come first, so that the font (named by them) loads while the window and
@@ -88,7 +95,7 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
     app.trace().KeepAtMost(kPlayTraceLines);
     app.log().SetEcho(true);
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
-    FontLoad font(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
+    p.font = std::make_unique<FontLoad>(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
     if (!p.video.Open({c.width, c.height, c.fullscreen, offscreen, "Kennel Run"}, error)) return false;
     // Touches come as touches, not also as a mouse: the driving controls take several at once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -99,8 +106,15 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
     // countdown is over (no scripted player closes it after a second).
     app.primaryAds().SetPlayer({PlayerChoice::Stay, 0});
     app.secondAds().SetPlayer({PlayerChoice::Stay, 0});
+    return true;
+}
+
+void WindowGame::OpenDrawing() {
+    Parts& p = *parts_;
+    GameApp& app = *p.app;
     p.renderer = std::make_unique<GlRenderer>(app.log());
-    p.renderer->Init(std::move(font));
+    p.renderer->Init(std::move(*p.font));
+    p.font.reset();
     p.input = std::make_unique<SdlInput>(p.video, *app.windowDevice());
     p.touchOverlay = std::make_unique<GlTouchOverlay>(p.input->touchDrive());
     p.renderer->AddOverlay(p.touchOverlay.get());
@@ -121,7 +135,6 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
     engine.AddSystem(p.input.get());
     engine.AddSystem(p.renderer.get());
     p.inEngine = true;
-    return true;
 }
 
 void WindowGame::Frame(double realDelta) {

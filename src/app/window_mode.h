@@ -37,6 +37,10 @@ public:
     // sets up the game in its data directory; false with one line in `error` (no display, no OpenGL ES
     // 3.0, settings refused) and nothing running.
     bool Open(const CommandLine& options, bool offscreen, std::string* error);
+    // Open in its two halves, for a loop that hands the browser its tab back between them: the window
+    // and the game (store, services, settings), then what draws it and reads its input.
+    bool OpenGame(const CommandLine& options, bool offscreen, std::string* error);
+    void OpenDrawing();
     // Reads SDL's events, runs one frame of `realDelta` seconds and draws it.
     void Frame(double realDelta);
     // The window was closed or the game asked to quit.

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "platform/trace.h"
 
 namespace kr {
 
@@ -23,6 +26,22 @@ struct WebRequest {
     std::string error;      // why it failed without a status; empty otherwise
     bool succeeded() const { return done && error.empty() && status >= 200 && status < 300; }
 };
+
+// Ends a request as every client ends one: done, with its status (0 on a failure), the body only when it
+// did not fail, and its trace line, `http done URL STATUS` or `http fail URL REASON` (the reason runs
+// verbatim to the end of the line).
+inline void FinishRequest(WebRequest& r, Trace& trace, long status, std::string body, std::string error) {
+    r.done = true;
+    r.status = error.empty() ? status : 0;
+    if (error.empty()) {
+        r.body = std::move(body);
+        trace.Emit("http done " + Trace::Quote(r.url) + " " + std::to_string(status));
+    } else {
+        r.body.clear();
+        trace.Emit("http fail " + Trace::Quote(r.url) + " " + error);
+    }
+    r.error = std::move(error);
+}
 
 class Web {
 public:

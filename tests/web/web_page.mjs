@@ -16,16 +16,20 @@ export function openBrowser() {
 }
 
 // Opens index.html with `args` as the game's command line; `files` (site paths) are copied into the
-// game's file system first, at /PATH.
-export async function openGame(browser, siteUrl, args, { files = [], width = 1280, height = 720, scale = 1 } = {}) {
+// game's file system first, at /PATH; `query` adds to the address (scene, level); `touch` makes the page
+// a touch screen, as a phone's is; `before` runs in the page before any of its scripts.
+export async function openGame(browser, siteUrl, args,
+  { files = [], width = 1280, height = 720, scale = 1, query: extra = {}, touch = false, before } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: scale });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch });
+  if (before) await page.evaluateOnNewDocument(before);
   const lines = [];
   page.on('console', m => lines.push(m.text()));
   page.on('pageerror', e => lines.push(`pageerror: ${e.message}`));
   const query = new URLSearchParams();
   query.set('args', args.join(' '));
   for (const f of files) query.append('file', f);
+  for (const [key, value] of Object.entries(extra)) query.set(key, value);
   const started = Date.now();
   await page.goto(`${siteUrl}index.html?${query}`, { waitUntil: 'load' });
   const wait = (fn, seconds, ...values) => page.waitForFunction(fn, { timeout: seconds * 1000, polling: 100 }, ...values);
@@ -38,11 +42,39 @@ export async function openGame(browser, siteUrl, args, { files = [], width = 128
       return page.evaluate(() => window.krExitCode);
     },
     scene: (name, seconds) => wait(n => window.krScene === n, seconds, name),
+    // The van's place and heading while a level is loaded ({ x, y, z, heading }), else undefined.
+    van: () => page.evaluate(() => window.krVan),
+    // Fingers on the screen at once, in CSS pixels: `type` touchStart, touchMove or touchEnd (no points).
+    async touch(type, points) {
+      this.cdp ??= await page.createCDPSession();
+      await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    },
     synced: seconds => wait(() => window.krSynced === true, seconds),
     settle: seconds => new Promise(ok => setTimeout(ok, seconds * 1000)),
     screenshot: path => page.screenshot({ path }),
     close: () => page.close(),
   };
+}
+
+// For `before`: keeps every task that held the page's main thread 50 ms or more in window.krLongTasks
+// ({ start, ms }, from the navigation's start).
+export function watchLongTasks() {
+  window.krLongTasks = [];
+  new PerformanceObserver(list => {
+    for (const e of list.getEntries()) window.krLongTasks.push({ start: e.startTime, ms: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+}
+
+// The start of a visit: when the first frame and the main menu showed (ms after navigation) and the
+// longest task before the main menu, from a page opened with `before: watchLongTasks`.
+export async function startUpFigures(game) {
+  await game.scene('0_MainMenu', 60);
+  return game.page.evaluate(() => {
+    const menuAt = window.krSceneAt['0_MainMenu'];
+    const before = window.krLongTasks.filter(t => t.start < menuAt);
+    return { firstFrameAt: Math.min(...Object.values(window.krSceneAt)), menuAt,
+      longestTask: Math.max(0, ...before.map(t => t.ms)) };
+  });
 }
 
 // An 8-bit RGB or RGBA PNG (as Chromium and the game write them) as { width, height, rgb }.

@@ -97,11 +97,76 @@ test('first visit: the consent dialog and no ad before its answer; taps answer i
   await game.close();
   const menu = readPng(shot);
   assert.ok(brightness(menu, 480, 0, 800, 50) > 150, 'the banner shows once consent was answered');
-  const native = join(work, 'native-menu.png');
-  execFileSync(NATIVE, ['--screenshot', native, '--scene', '0_MainMenu', '--after', '4', '--size', '1280x720',
-    '--data-dir', join(work, 'native-shot')]);
-  const difference = meanDifference(menu, readPng(native));
-  assert.ok(difference < 15, `mean difference ${difference.toFixed(2)} of 255 between the page and native`);
+  assertLooksNative(menu, ['--scene', '0_MainMenu', '--after', '4']);
+});
+
+// The page's picture against the native offscreen screenshot of the same scene at the same size: the mean
+// difference per channel stays under `tolerance` of 255.
+function assertLooksNative(picture, shotArgs, tolerance = 15) {
+  const native = join(work, `native-${shotArgs.join('-')}.png`);
+  execFileSync(NATIVE, ['--screenshot', native, ...shotArgs, '--size', `${picture.width}x${picture.height}`,
+    '--data-dir', join(work, `native-${shotArgs.join('-')}`)]);
+  const difference = meanDifference(picture, readPng(native));
+  console.log(`# ${shotArgs.join(' ')}: mean difference ${difference.toFixed(2)} of 255 from native`);
+  assert.ok(difference < tolerance, `mean difference ${difference.toFixed(2)} of 255 between the page and native`);
+}
+
+// Level 1 opened straight from the page's address, as a tester opens it: the intro dialog stands over the HUD.
+const LEVEL_1 = { scene: '2_GamePlay', level: '1' };
+
+test('level 1 in the page matches the native screenshot', async () => {
+  // The world at the full resolution, as the native screenshot draws it (the page would lower it on slow frames).
+  const game = await openGame(browser, site.url, ['--render-scale', '1'], { query: LEVEL_1 });
+  await game.scene('2_GamePlay', 60);
+  await game.settle(4);
+  const shot = join(work, 'page-level1.png');
+  await game.screenshot(shot);
+  await game.close();
+  // The page runs the level on real time, so only the traffic may stand elsewhere: a tighter bound.
+  assertLooksNative(readPng(shot), ['--scene', '2_GamePlay', '--level', '1', '--after', '4'], 4);
+});
+
+// Where the 1280x720 HUD has its controls (CSS pixels, y down): the intro's OK, GAS, and the wheel.
+const OK = { x: 640, y: 480 }, GAS = { x: 1196, y: 590 }, WHEEL = { x: 134, y: 585, radius: 85 };
+const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+// The change of heading from a to b, -180..180 degrees.
+const turned = (a, b) => ((b.heading - a.heading + 540) % 360) - 180;
+
+test('touch: one finger holds GAS while another turns the wheel, and the van drives and turns', async () => {
+  const game = await openGame(browser, site.url, [], { query: LEVEL_1, touch: true });
+  try {
+    await game.scene('2_GamePlay', 60);
+    await game.page.waitForFunction(() => window.krVan !== undefined, { timeout: 30_000 });
+    await game.settle(3);
+    assert.ok(await game.page.evaluate(() => matchMedia('(pointer: coarse)').matches), 'the page is a touch screen');
+    await game.touch('touchStart', [{ ...OK, id: 1 }]);
+    await game.touch('touchEnd', []);
+    await game.settle(1.5);
+    const start = await game.van();
+
+    // GAS alone: forward, straight on.
+    const gas = { ...GAS, id: 1 };
+    await game.touch('touchStart', [gas]);
+    await game.settle(1.5);
+    const straight = await game.van();
+    assert.ok(distance(start, straight) > 0.5, `GAS moved the van ${distance(start, straight).toFixed(2)} m`);
+    assert.ok(Math.abs(turned(start, straight)) < 3, `the van turned ${turned(start, straight).toFixed(1)}° on GAS alone`);
+
+    // A second finger takes the wheel at its top and drags it a quarter round clockwise: the van turns right.
+    const wheelAt = angle => ({ x: WHEEL.x + WHEEL.radius * Math.cos(angle), y: WHEEL.y + WHEEL.radius * Math.sin(angle), id: 2 });
+    await game.touch('touchStart', [gas, wheelAt(-Math.PI / 2)]);
+    for (let i = 1; i <= 10; ++i) {
+      await game.touch('touchMove', [gas, wheelAt(-Math.PI / 2 + i * Math.PI / 20)]);
+      await game.settle(0.05);
+    }
+    await game.settle(1.5);
+    const turning = await game.van();
+    await game.touch('touchEnd', []);
+    assert.ok(distance(straight, turning) > 1, `the van went on ${distance(straight, turning).toFixed(2)} m while steering`);
+    assert.ok(turned(straight, turning) > 20, `the van turned ${turned(straight, turning).toFixed(1)}° with the wheel held right`);
+  } finally {
+    await game.close();
+  }
 });
 
 test('progress survives a reload, and a second visit plays with the server stopped', async () => {
@@ -133,5 +198,49 @@ test('progress survives a reload, and a second visit plays with the server stopp
   } finally {
     own.server.close();
     await context.close();
+  }
+});
+
+// The browser refusing its storage: private mode (IndexedDB does not open) and a quota (it opens, but
+// refuses every write). Each time the player is told once on screen, the log has one line, and the game
+// plays on through the consent dialog and the first-run panel to the main menu.
+const REFUSALS = {
+  'IndexedDB does not open': () => {
+    IDBFactory.prototype.open = function () {
+      const request = { error: new DOMException('The user denied permission to access the database.', 'UnknownError') };
+      setTimeout(() => request.onerror?.call(request, { target: request, preventDefault() {} }));
+      return request;
+    };
+  },
+  'IndexedDB refuses every write': () => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+  },
+};
+test('storage refused by the browser: said once on screen and in the log, and the game plays on', async t => {
+  for (const [name, refuse] of Object.entries(REFUSALS)) {
+    await t.test(name, async () => {
+      const context = await browser.createBrowserContext();
+      const game = await openGame(context, site.url, [], { before: refuse });
+      try {
+        await game.scene('Startup', 30);
+        await game.page.waitForFunction(() => document.getElementById('notice').classList.contains('shown'),
+          { timeout: 20_000 });
+        await game.settle(2);
+        const notice = await game.page.$eval('#notice', e => ({ text: e.textContent, opacity: getComputedStyle(e).opacity }));
+        assert.match(notice.text, /progress will not be saved/i);
+        assert.equal(notice.opacity, '1');
+        await game.page.touchscreen.tap(786, 514);
+        await game.settle(1);
+        await game.page.touchscreen.tap(790, 620);
+        await game.scene('0_MainMenu', 20);
+        await game.settle(2);
+        const lines = game.output().split('\n').filter(l => l.includes('progress will not be saved'));
+        assert.equal(lines.length, 1, game.output());
+        assert.match(lines[0], /^ERROR Storage: the browser refuses/);
+      } finally {
+        await game.close();
+        await context.close();
+      }
+    });
   }
 });

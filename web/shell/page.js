@@ -2,6 +2,7 @@
 // first tap's sound, fullscreen and landscape, and the service worker for offline visits.
 //   index.html                         the game in the page
 //   index.html?args=--headless+--autoplay+--seed+7    any command line (tests, benches)
+//   index.html?scene=2_GamePlay&level=3                 the window started in a scene (testers, benches)
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -40,12 +41,21 @@
       if (again) { again = false; persist(); }
     });
   }
+  // The browser refused the storage (private mode, a quota): the game logs the line once and calls
+  // showStorageNotice; a run without the page's loop (headless) or one already over has it in the console.
   function refuse(why) {
     if (!storageOk) return;
     storageOk = false;
-    const line = 'Storage refused by the browser (' + why + '): progress will not be saved';
-    console.warn(line);
-    Module.storageRefused = line;
+    Module.storageRefused = 'Storage: the browser refuses to keep the data directory (' + why +
+      '); playing on, but progress will not be saved';
+    if (!windowed || window.krExitCode !== undefined) console.warn(Module.storageRefused);
+  }
+  // The player's notice, over the game for a few seconds and never in the way of a touch.
+  function showStorageNotice() {
+    const notice = document.getElementById('notice');
+    notice.textContent = 'Progress will not be saved: this browser refuses storage.';
+    notice.classList.add('shown');
+    setTimeout(() => notice.classList.remove('shown'), 8000);
   }
 
   window.Module = {
@@ -54,6 +64,9 @@
     print: text => console.log(text),
     printErr: text => console.error(text),
     persist,
+    showStorageNotice,
+    startScene: windowed ? params.get('scene') || undefined : undefined,
+    startLevel: windowed ? params.get('level') || undefined : undefined,
     preRun: [() => {
       ENV.XDG_DATA_HOME = dataRoot;
       FS.mkdir(dataRoot);
@@ -75,7 +88,12 @@
       }
     }],
     onRuntimeInitialized: () => { status.style.display = 'none'; },
-    onScene: name => { window.krScene = name; document.title = 'Kennel Run'; },
+    // The scene on screen, and when each first showed (ms since the navigation began), for tests and benches.
+    onScene: name => {
+      window.krScene = name;
+      (window.krSceneAt ||= {})[name] ??= performance.now();
+      document.title = 'Kennel Run';
+    },
     // A run that ends (autopilot, scenario) writes its data directory out before saying it is done.
     onExit: code => {
       window.krExitCode = code;

@@ -267,19 +267,8 @@ void CurlWeb::CancelAll() {
 }
 
 void CurlWeb::Finish(Transfer& t, long status, std::string error) {
-    WebRequest& r = *t.request;
     t.finished = true;
-    r.done = true;
-    r.status = status;
-    if (error.empty()) {
-        r.body = std::move(t.body);
-        trace_.Emit("http done " + Trace::Quote(r.url) + " " + std::to_string(status));
-    } else {
-        r.body.clear();
-        // The reason runs verbatim to the end of the line (docs/scenarios.md, "The trace").
-        trace_.Emit("http fail " + Trace::Quote(r.url) + " " + error);
-    }
-    r.error = std::move(error);
+    FinishRequest(*t.request, trace_, status, std::move(t.body), std::move(error));
 }
 
 void CurlWeb::Release(Transfer& t) {

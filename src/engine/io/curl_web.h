@@ -45,7 +45,7 @@ private:
     static std::string RefuseAddress(const std::string& url);
     // Sets up the curl handle of `t`; returns why it could not be, empty on success.
     std::string Start(Transfer& t, const WebOptions& options);
-    // Marks the request done and writes its "http done" or "http fail" line.
+    // Ends the request with the body received (FinishRequest) and lets the transfer go at this Poll.
     void Finish(Transfer& t, long status, std::string error);
     // Detaches and frees the curl handle of `t`, if it has one.
     void Release(Transfer& t);

@@ -113,10 +113,10 @@ void FetchWeb::Poll() {
     for (size_t i = 0; i < transfers_.size();) {
         Transfer& t = *transfers_[i];
         if (!t.refusal.empty()) {
-            Finish(t, 0, t.refusal);
+            FinishRequest(*t.request, trace_, 0, {}, t.refusal);
         } else if (t.ended) {
             const long status = t.fetch->status;
-            std::string error;
+            std::string error, body;
             if (status == 0) {
                 error = kUnreadable;
                 if (unreadableLogged_.insert(t.request->url).second)
@@ -124,9 +124,9 @@ void FetchWeb::Poll() {
             } else if (t.fetch->numBytes > t.maxBytes) {
                 error = "too large";
             } else {
-                t.request->body.assign(t.fetch->data, static_cast<size_t>(t.fetch->numBytes));
+                body.assign(t.fetch->data, static_cast<size_t>(t.fetch->numBytes));
             }
-            Finish(t, error.empty() ? status : 0, std::move(error));
+            FinishRequest(*t.request, trace_, status, std::move(body), std::move(error));
         } else {
             ++i;
             continue;
@@ -139,22 +139,9 @@ void FetchWeb::Poll() {
 void FetchWeb::CancelAll() {
     for (auto& t : transfers_) {
         Close(*t);
-        Finish(*t, 0, "aborted");
+        FinishRequest(*t->request, trace_, 0, {}, "aborted");
     }
     transfers_.clear();
-}
-
-void FetchWeb::Finish(Transfer& t, long status, std::string error) {
-    WebRequest& r = *t.request;
-    r.done = true;
-    r.status = status;
-    if (error.empty()) {
-        trace_.Emit("http done " + Trace::Quote(r.url) + " " + std::to_string(status));
-    } else {
-        r.body.clear();
-        trace_.Emit("http fail " + Trace::Quote(r.url) + " " + error);
-    }
-    r.error = std::move(error);
 }
 
 }  // namespace kr

@@ -40,7 +40,6 @@ public:
 private:
     std::shared_ptr<WebRequest> Begin(const char* verb, const std::string& url, const WebOptions& options,
                                       std::unique_ptr<Transfer> t);
-    void Finish(Transfer& t, long status, std::string error);
 
     const Device& device_;
     Trace& trace_;
