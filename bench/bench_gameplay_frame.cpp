@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -65,9 +66,11 @@ struct GameSide {
     double Frame() {
         pilot.Tick(app.engine());
         const auto start = Clock::now();
-        app.Frame(Engine::kFixedStep);
+        GameFrame();
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
+    // Kept out of line, as BareWorld::Step is, so callgrind counts each side on its own.
+    [[gnu::noinline]] void GameFrame() { app.Frame(Engine::kFixedStep); }
     GameApp app;
     VanAutopilot pilot;
 };
@@ -93,7 +96,14 @@ struct BareWorld {
     explicit BareWorld(PhysicsState& game) {
         world.setGravity(game.world.getGravity());
         world.setForceUpdateAllAabbs(game.world.getForceUpdateAllAabbs());
-        for (auto& [collider, e] : game.statics) {
+        // In the order the game's world holds them, so both trees are built alike.
+        std::unordered_map<const btCollisionObject*, const StaticEntry*> staticOf;
+        for (auto& [collider, e] : game.statics) staticOf[e->body.get()] = e.get();
+        const btCollisionObjectArray& objects = game.world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            auto found = staticOf.find(objects[i]);
+            if (found == staticOf.end()) continue;
+            const StaticEntry* e = found->second;
             auto* box = dynamic_cast<btBoxShape*>(e->shape.get());
             if (!box) continue;
             shapes.push_back(std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin()));
@@ -142,7 +152,7 @@ struct BareWorld {
         return body;
     }
     // One step, the van taking the controls the autopilot last gave the game's van.
-    void Step(const std::vector<btTransform>& carPoses) {
+    [[gnu::noinline]] void Step(const std::vector<btTransform>& carPoses) {
         for (size_t i = 0; i < cars.size() && i < carPoses.size(); ++i) cars[i]->setWorldTransform(carPoses[i]);
         if (rig && vehicle) rig->Apply(*vehicle, false, float(Engine::kFixedStep));
         world.stepSimulation(Engine::kFixedStep, 0);

@@ -15,6 +15,7 @@ constexpr float kStopLineMargin = 0.3f;   // a stopped car's front stays this fa
 constexpr float kSiblingTail = 2;         // a car turning off the same lane counts until its rear is this far in
 constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a van must keep to let it pass
 constexpr float kObstacleSample = 1;        // metres between the points checked along the route
+constexpr float kSkipMargin = 0.05f;        // metres kept in hand when samples are passed over as clear
 constexpr float kUnseen = 1e9f;
 constexpr float kStandingBody = 0.5f;  // m/s: a body slower than this stands
 
@@ -193,6 +194,7 @@ bool TrafficSim::RoomOnExit(int index, int movement) const {
     float free = PathLength(exit);
     for (int j : carsOnPath_[size_t(exit)]) free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
     float need = cars_[size_t(index)].length + driving_.minGap;
+    if (!AnyClaimInto(exit)) return free >= need;
     for (int j = 0; j < carCount(); ++j) {
         const TrafficCarState& other = cars_[size_t(j)];
         if (j == index || other.route[0] == exit) continue;
@@ -200,6 +202,13 @@ bool TrafficSim::RoomOnExit(int index, int movement) const {
             if (claim >= 0 && network_.movements[size_t(claim)].toLane == exit) need += other.length + driving_.minGap;
     }
     return free >= need;
+}
+
+// Whether any car holds a claim on a way into `lane` (the claims are counted per movement).
+bool TrafficSim::AnyClaimInto(int lane) const {
+    for (int m : network_.movementsInto[size_t(lane)])
+        if (holders_[size_t(m)] > 0) return true;
+    return false;
 }
 
 // Metres from the car's front to the first point of its route ahead where its body would touch the
@@ -214,8 +223,16 @@ float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o) const {
     float reach = std::hypot(o.halfLength, o.halfWidth) + car.width;
     if (Flat(o.center - front, &dir) > range + reach) return kUnseen;
     const float touch = car.width / 2 + kObstacleClearance;
-    for (float a = 0; a <= range; a += kObstacleSample)
-        if (DistanceToFootprint(RoutePoint(car, a, &unused), o) < touch) return a;
+    // The route moves at most a metre per metre along it, and no point of the footprint lies further
+    // than `corner` from its centre: a point `d` metres from the centre keeps the next d - corner - touch
+    // metres of route clear, and those samples need no test.
+    const float corner = std::hypot(o.halfLength, o.halfWidth);
+    for (float a = 0; a <= range;) {
+        const Vec3 p = RoutePoint(car, a, &unused);
+        if (DistanceToFootprint(p, o) < touch) return a;
+        const float clear = Flat(p - o.center, &dir) - corner - touch - kSkipMargin;
+        a += clear >= 2 * kObstacleSample ? std::floor(clear / kObstacleSample) * kObstacleSample : kObstacleSample;
+    }
     return kUnseen;
 }
 

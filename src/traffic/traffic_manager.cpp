@@ -52,6 +52,11 @@ TrafficObstacle Footprint(const GameObject& object, const Rigidbody& body) {
 
 }  // namespace
 
+struct TrafficManager::WrittenPose {
+    TrafficPoseKey key;
+    uint64_t version = ~uint64_t{0};
+};
+
 // Steps the manager on the engine's fixed steps; registered for the manager's whole life, so the
 // engine's list of systems never changes while it is walked.
 class TrafficManager::Stepper : public EngineSystem {
@@ -85,6 +90,7 @@ bool TrafficManager::SetGraph(const TrafficGraph& graph) {
         return false;
     }
     cars_.clear();
+    written_.clear();
     return true;
 }
 
@@ -96,6 +102,7 @@ bool TrafficManager::PlaceCar(TrafficCar& car, int lane, float distance) {
         return false;
     }
     cars_.push_back(&car);
+    written_.emplace_back();
     WritePoses();
     return true;
 }
@@ -211,6 +218,7 @@ void TrafficManager::Step(double dt) {
         if (!cars_[size_t(i)]) {
             sim_->RemoveCar(i);
             cars_.erase(cars_.begin() + i);
+            written_.erase(written_.begin() + i);
         }
     GatherObstacles();
     std::vector<TrafficObstacle> obstacles;
@@ -259,14 +267,23 @@ void TrafficManager::WritePoses() {
     for (int i = 0; i < int(cars_.size()); ++i) {
         TrafficCar* car = cars_[size_t(i)].get();
         if (!car) continue;
-        TrafficPose pose = sim_->PoseOf(i);
-        car->transform().SetPose(pose.position, Quat::LookRotation(pose.forward));
+        WrittenPose& written = written_[size_t(i)];
+        const TrafficPoseKey key = sim_->PoseKeyOf(i);
+        if (key != written.key || car->transform().version() != written.version) {
+            const TrafficPose pose = sim_->PoseOf(i);
+            car->transform().SetPose(pose.position, Quat::LookRotation(pose.forward));
+            written = {key, car->transform().version()};
+        }
         car->speed_ = sim_->car(i).speed;
         car->lane_ = sim_->LaneOf(i);
     }
 }
 
+// Every lamp already shows its signal while no signal has changed since they were last looked at.
 void TrafficManager::UpdateLights() {
+    const uint64_t changes = sim_->signals().changes();
+    if (changes == lightsShownAt_) return;
+    lightsShownAt_ = changes;
     for (const Ref<TrafficLight>& ref : lights_) {
         TrafficLight* light = ref.get();
         if (!light) continue;

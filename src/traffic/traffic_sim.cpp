@@ -80,6 +80,11 @@ TrafficPose TrafficSim::PoseOf(int index) const {
     return {(front + rear) * 0.5f, (front - rear).Normalized()};
 }
 
+TrafficPoseKey TrafficSim::PoseKeyOf(int index) const {
+    const TrafficCarState& car = cars_[size_t(index)];
+    return {car.route[0], car.previous, car.s, car.length, car.shiftLeft, car.shiftOffset};
+}
+
 int TrafficSim::LaneOf(int index) const {
     int path = cars_[size_t(index)].route[0];
     return network_.IsMovement(path) ? -1 : path;
