@@ -138,7 +138,10 @@ private:
     void UpdateLights();
     void GatherObstacles();
     void GiveWayToAPlacedVan();
-    void WritePoses();
+    // `cars` by the simulation's car index, null for one whose object went.
+    void WritePoses(const std::vector<TrafficCar*>& cars);
+    std::vector<TrafficCar*> DropLostCars();
+    std::vector<TrafficCar*> LiveCars() const;
 
     // A car's pose as last written to its object: the simulation's state it came from and the
     // transform's version after the write. While both hold, the object already stands there.

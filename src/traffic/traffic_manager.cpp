@@ -103,7 +103,7 @@ bool TrafficManager::PlaceCar(TrafficCar& car, int lane, float distance) {
     }
     cars_.push_back(&car);
     written_.emplace_back();
-    WritePoses();
+    WritePoses(LiveCars());
     return true;
 }
 
@@ -213,13 +213,7 @@ void TrafficManager::SpawnCars() {
 
 void TrafficManager::Step(double dt) {
     if (!sim_->hasNetwork()) return;
-    // A car whose object went is dropped from the traffic.
-    for (int i = int(cars_.size()) - 1; i >= 0; --i)
-        if (!cars_[size_t(i)]) {
-            sim_->RemoveCar(i);
-            cars_.erase(cars_.begin() + i);
-            written_.erase(written_.begin() + i);
-        }
+    const std::vector<TrafficCar*> cars = DropLostCars();
     GatherObstacles();
     std::vector<TrafficObstacle> obstacles;
     for (const ObjectRef& ref : bodies_) {
@@ -230,8 +224,32 @@ void TrafficManager::Step(double dt) {
     }
     GiveWayToAPlacedVan();
     sim_->Step(dt, obstacles);
-    WritePoses();
+    // No game code runs during the step, so the cars found before it are all still there.
+    WritePoses(cars);
     UpdateLights();
+}
+
+// A car whose object went is dropped from the traffic. The others, by the simulation's car index.
+std::vector<TrafficCar*> TrafficManager::DropLostCars() {
+    std::vector<TrafficCar*> live;
+    for (int i = int(cars_.size()) - 1; i >= 0; --i) {
+        TrafficCar* car = cars_[size_t(i)].get();
+        if (car) {
+            live.push_back(car);
+            continue;
+        }
+        sim_->RemoveCar(i);
+        cars_.erase(cars_.begin() + i);
+        written_.erase(written_.begin() + i);
+    }
+    std::reverse(live.begin(), live.end());
+    return live;
+}
+
+std::vector<TrafficCar*> TrafficManager::LiveCars() const {
+    std::vector<TrafficCar*> live;
+    for (const Ref<TrafficCar>& car : cars_) live.push_back(car.get());
+    return live;
 }
 
 // The van put down at a start place (seen for the first time, or further from where it stood a step ago
@@ -246,7 +264,7 @@ void TrafficManager::GiveWayToAPlacedVan() {
         const bool placed = !vanSeen_ || (van.center - vanAt_).Length() > kPlacedJump;
         vanSeen_ = true;
         vanAt_ = van.center;
-        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses();
+        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses(LiveCars());
         return;
     }
 }
@@ -263,16 +281,27 @@ void TrafficManager::GatherObstacles() {
             bodies_.push_back(&body->gameObject());
 }
 
-void TrafficManager::WritePoses() {
-    for (int i = 0; i < int(cars_.size()); ++i) {
-        TrafficCar* car = cars_[size_t(i)].get();
+// The cars share a parent (the traffic's own object), whose frame is read once for them all.
+void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
+    const GameObject* framed = nullptr;
+    uint64_t framedVersion = 0;
+    Transform::ParentFrame frame;
+    for (int i = 0; i < int(cars.size()); ++i) {
+        TrafficCar* car = cars[size_t(i)];
         if (!car) continue;
         WrittenPose& written = written_[size_t(i)];
         const TrafficPoseKey key = sim_->PoseKeyOf(i);
-        if (key != written.key || car->transform().version() != written.version) {
+        Transform& t = car->transform();
+        if (key != written.key || t.version() != written.version) {
+            const GameObject* parent = car->gameObject().parent();
+            if (parent != framed || (parent && parent->transform().version() != framedVersion)) {
+                framed = parent;
+                framedVersion = parent ? parent->transform().version() : 0;
+                frame = Transform::FrameOf(parent);
+            }
             const TrafficPose pose = sim_->PoseOf(i);
-            car->transform().SetPose(pose.position, Quat::LookRotation(pose.forward));
-            written = {key, car->transform().version()};
+            t.SetPose(pose.position, Quat::LookRotation(pose.forward), frame);
+            written = {key, t.version()};
         }
         car->speed_ = sim_->car(i).speed;
         car->lane_ = sim_->LaneOf(i);

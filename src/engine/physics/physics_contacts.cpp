@@ -9,16 +9,20 @@ namespace {
 
 // Contacts closer than this count as touching; Bullet keeps points a little apart in its manifolds.
 constexpr btScalar kTouchMetres = 0.01f;
-// Bounds this far apart are taken as near, so rounding never hides a touch.
-constexpr btScalar kNearMetres = 0.1f;
 
 const ColliderOwner* OwnerOf(const btCollisionObject* o) {
     return o ? static_cast<const ColliderOwner*>(o->getUserPointer()) : nullptr;
 }
 
-// Every solid collider the trigger volume overlaps, nearest-first order not guaranteed.
+// Every solid collider the trigger volume overlaps, nearest-first order not guaranteed. The body that
+// carries the volume is passed over: its own colliders never count, and testing against it each step
+// is most of the cost of a carried volume.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> found;
+    const btCollisionObject* carrier = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != carrier && ContactResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 0) return 0;
@@ -51,34 +55,6 @@ Vec3 VelocityOf(const btCollisionObject* o) {
     return b ? FromBt(b->getLinearVelocity()) : Vec3{};
 }
 
-// A body's bounds where it stands now: a held body's are the ones Bullet worked out in the step (it was
-// placed before it and does not move by itself); a moving body has moved since.
-void BoundsNow(const BodyEntry& b, btVector3& lo, btVector3& hi) {
-    const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
-    if (b.component->isKinematic() && proxy) {
-        lo = proxy->m_aabbMin;
-        hi = proxy->m_aabbMax;
-        return;
-    }
-    b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), lo, hi);
-}
-
-// Whether any body's bounds come near the volume's. With none, a volume that only bodies can enter
-// touches nothing, and Bullet's contact test (a walk through the whole city's tree) is left out.
-bool AnyBodyNear(const PhysicsState& s, const TriggerEntry& e) {
-    btVector3 lo, hi;
-    e.shape->getAabb(e.volume->getWorldTransform(), lo, hi);
-    const btVector3 pad(kNearMetres, kNearMetres, kNearMetres);
-    lo -= pad;
-    hi += pad;
-    for (const auto& b : s.bodyEntries) {
-        btVector3 bodyLo, bodyHi;
-        BoundsNow(*b, bodyLo, bodyHi);
-        if (TestAabbAgainstAabb2(lo, hi, bodyLo, bodyHi)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void UpdateTriggers(PhysicsState& s) {
@@ -87,9 +63,10 @@ void UpdateTriggers(PhysicsState& s) {
         OverlapCollector overlaps;
         overlaps.m_collisionFilterGroup = kStaticGroup | kBodyGroup;
         // A volume that no body carries can only be entered by bodies.
-        const bool carried = s.AttachedBody(trigger.gameObject()) != nullptr;
-        overlaps.m_collisionFilterMask = carried ? (kStaticGroup | kBodyGroup) : kBodyGroup;
-        if (carried || AnyBodyNear(s, *e)) s.world.contactTest(e->volume.get(), overlaps);
+        GameObject* carrier = s.AttachedBody(trigger.gameObject());
+        overlaps.m_collisionFilterMask = carrier ? (kStaticGroup | kBodyGroup) : kBodyGroup;
+        if (carrier) overlaps.carrier = s.FindBodyOf(*carrier)->body.get();
+        s.world.contactTest(e->volume.get(), overlaps);
         std::vector<Collider*> now;
         for (Collider* other : overlaps.found)
             if (other != &trigger && Counts(s, trigger, *other)) now.push_back(other);
