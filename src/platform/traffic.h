@@ -143,15 +143,14 @@ private:
     std::vector<TrafficCar*> DropLostCars();
     std::vector<TrafficCar*> LiveCars() const;
 
-    // A car's pose as last written to its object: the simulation's state it came from and the
-    // transform's version after the write. While both hold, the object already stands there.
-    struct WrittenPose;
+    // A car the traffic drives: its object, the component placed (which lives as long as the object),
+    // and its pose as last written there.
+    struct DrivenCar;
 
     std::unique_ptr<TrafficSim> sim_;
     std::unique_ptr<Stepper> stepper_;
     CarFactory factory_;
-    std::vector<Ref<TrafficCar>> cars_;  // by the simulation's car index
-    std::vector<WrittenPose> written_;   // by the simulation's car index
+    std::vector<DrivenCar> cars_;  // by the simulation's car index
     std::vector<Ref<TrafficLight>> lights_;
     uint64_t lightsShownAt_ = ~uint64_t{0};  // the signals' count of changes the lamps show
     std::vector<ObjectRef> bodies_;  // non-kinematic bodies near which cars stop

@@ -52,9 +52,15 @@ TrafficObstacle Footprint(const GameObject& object, const Rigidbody& body) {
 
 }  // namespace
 
-struct TrafficManager::WrittenPose {
-    TrafficPoseKey key;
+struct TrafficManager::DrivenCar {
+    ObjectRef object;
+    TrafficCar* car = nullptr;
+    // The simulation's state the pose last written came from, and the transform's version after the
+    // write: while both hold, the object already stands where the traffic has it.
+    TrafficPoseKey written;
     uint64_t version = ~uint64_t{0};
+
+    TrafficCar* get() const { return object.get() ? car : nullptr; }
 };
 
 // Steps the manager on the engine's fixed steps; registered for the manager's whole life, so the
@@ -90,7 +96,6 @@ bool TrafficManager::SetGraph(const TrafficGraph& graph) {
         return false;
     }
     cars_.clear();
-    written_.clear();
     return true;
 }
 
@@ -101,8 +106,10 @@ bool TrafficManager::PlaceCar(TrafficCar& car, int lane, float distance) {
         engine().log().Error(Prefix() + "cannot place " + car.gameObject().name() + ": " + error);
         return false;
     }
-    cars_.push_back(&car);
-    written_.emplace_back();
+    DrivenCar driven;
+    driven.object = &car.gameObject();
+    driven.car = &car;
+    cars_.push_back(driven);
     WritePoses(LiveCars());
     return true;
 }
@@ -240,7 +247,6 @@ std::vector<TrafficCar*> TrafficManager::DropLostCars() {
         }
         sim_->RemoveCar(i);
         cars_.erase(cars_.begin() + i);
-        written_.erase(written_.begin() + i);
     }
     std::reverse(live.begin(), live.end());
     return live;
@@ -248,7 +254,7 @@ std::vector<TrafficCar*> TrafficManager::DropLostCars() {
 
 std::vector<TrafficCar*> TrafficManager::LiveCars() const {
     std::vector<TrafficCar*> live;
-    for (const Ref<TrafficCar>& car : cars_) live.push_back(car.get());
+    for (const DrivenCar& driven : cars_) live.push_back(driven.get());
     return live;
 }
 
@@ -289,10 +295,10 @@ void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
     for (int i = 0; i < int(cars.size()); ++i) {
         TrafficCar* car = cars[size_t(i)];
         if (!car) continue;
-        WrittenPose& written = written_[size_t(i)];
+        DrivenCar& driven = cars_[size_t(i)];
         const TrafficPoseKey key = sim_->PoseKeyOf(i);
         Transform& t = car->transform();
-        if (key != written.key || t.version() != written.version) {
+        if (key != driven.written || t.version() != driven.version) {
             const GameObject* parent = car->gameObject().parent();
             if (parent != framed || (parent && parent->transform().version() != framedVersion)) {
                 framed = parent;
@@ -301,7 +307,8 @@ void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
             }
             const TrafficPose pose = sim_->PoseOf(i);
             t.SetPose(pose.position, Quat::LookRotation(pose.forward), frame);
-            written = {key, t.version()};
+            driven.written = key;
+            driven.version = t.version();
         }
         car->speed_ = sim_->car(i).speed;
         car->lane_ = sim_->LaneOf(i);
