@@ -8,6 +8,13 @@
 // is left out of the game's time: it stands for the player's hands. Rounds alternate between the two;
 // the medians are printed, and the ratio as the median of each round's ratio (a round's two halves run
 // close in time, so a busy machine slows both alike).
+//
+// Instructions, which a busy machine does not change, are counted per side with callgrind:
+//   KR_BENCH_ROUNDS=3 KR_BENCH_CARS=200 valgrind --tool=callgrind
+//     --toggle-collect='kr::(anonymous namespace)::GameSide::GameFrame()'
+//     --toggle-collect='kr::(anonymous namespace)::BareWorld::Step(*' build/bench/bench_gameplay_frame
+// (one command line); then `callgrind_annotate --inclusive=yes` gives each side's total: the game's over 900 frames (warm-up,
+// recording and rounds), the bare world's over 360 steps.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

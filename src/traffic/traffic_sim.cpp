@@ -107,6 +107,8 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     if (!hasNetwork() || dt <= 0) return;
     signals_.Advance(dt);
     IndexCars();
+    obstacleCorners_.clear();
+    for (const TrafficObstacle& o : obstacles) obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
     plans_.resize(cars_.size());
     for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
     for (int i = 0; i < carCount(); ++i) Patience(i, plans_[size_t(i)], dt, obstacles);

@@ -139,11 +139,13 @@ private:
     bool MustStop(int index, int movement, float distance) const;
     bool RoomOnExit(int index, int movement) const;
     bool AnyClaimInto(int lane) const;
-    float ObstacleGap(int index, const TrafficObstacle& obstacle) const;
+    float ObstacleGap(int index, const TrafficObstacle& obstacle, float corner) const;
     float DesiredSpeed(const TrafficCarState& car) const;
     float Brake(float speed, float gap, float closing) const;
     void Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const;
     Vec3 RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const;
+    Vec3 RoutePosition(const TrafficCarState& car, float ahead) const;
+    std::pair<const TrafficPath*, float> RouteAt(const TrafficCarState& car, float ahead) const;
 
     // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane.
     void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles);
@@ -178,6 +180,7 @@ private:
     std::vector<int> touchedPaths_;
     std::vector<int> shifting_;  // cars still sliding out of another lane
     std::vector<Plan> plans_;
+    std::vector<float> obstacleCorners_;  // per obstacle of the step: centre to corner, in metres
     uint64_t honks_ = 0;
     Vec3 lastHonk_;
 };

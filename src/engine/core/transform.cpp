@@ -60,7 +60,11 @@ void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& paren
 // The world pose of everything below follows this one, so their versions move with it.
 void Transform::Touch() {
     ++version_;
-    for (GameObject* child : owner_.children()) child->transform().Touch();
+    for (GameObject* child : owner_.children()) {
+        Transform& below = child->transform();
+        if (child->children().empty()) ++below.version_;  // most parts of a model have none below them
+        else below.Touch();
+    }
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
