@@ -3,12 +3,16 @@
 // subsystem sees the platform headers and, for the renderer, the UI and device layers it draws for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,30 +56,96 @@ std::set<std::string> AllowedBelow(const std::string& layer) {
     return game;  // app: the run modes see everything
 }
 
-TEST(Architecture, EveryIncludeGoesDownwards) {
+// Calls `visit(from, to)` for every #include "to" in a source file `from`, both relative to src/.
+template <class Visit>
+void ForEachInclude(Visit visit) {
     const fs::path src = fs::path(KR_TEST_SOURCE_DIR) / ".." / "src";
     const std::regex include(R"re(#include "([^"]+)")re");
-    std::vector<std::string> upwards;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const auto ext = entry.path().extension();
         if (ext != ".h" && ext != ".cpp") continue;
         const std::string from = fs::relative(entry.path(), src).generic_string();
-        const std::string fromLayer = LayerOf(from);
-        const auto allowed = AllowedBelow(fromLayer);
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
             std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string toLayer = LayerOf(m[1]);
-            if (toLayer == fromLayer || toLayer == "platform" || allowed.count(toLayer)) continue;
-            upwards.push_back(from + " includes " + m[1].str());
+            if (std::regex_search(line, m, include)) visit(from, m[1].str());
         }
     }
-    EXPECT_TRUE(upwards.empty()) << [&] {
-        std::string all;
-        for (const auto& u : upwards) all += u + "\n";
-        return all;
-    }();
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return all;
+}
+
+using Graph = std::map<std::string, std::set<std::string>>;
+
+// One cycle of `graph` as the nodes along it, the first repeated at the end; empty when there is none.
+std::vector<std::string> FindCycle(const Graph& graph) {
+    std::map<std::string, int> state;  // absent: not seen; 1: on the current path; 2: done
+    std::vector<std::string> path;
+    std::vector<std::string> cycle;
+    std::function<bool(const std::string&)> visit = [&](const std::string& node) {
+        state[node] = 1;
+        path.push_back(node);
+        if (auto it = graph.find(node); it != graph.end()) {
+            for (const std::string& next : it->second) {
+                if (state[next] == 1) {
+                    cycle.assign(std::find(path.begin(), path.end(), next), path.end());
+                    cycle.push_back(next);
+                    return true;
+                }
+                if (state[next] == 0 && visit(next)) return true;
+            }
+        }
+        path.pop_back();
+        state[node] = 2;
+        return false;
+    };
+    for (const auto& [node, edges] : graph)
+        if (state[node] == 0 && visit(node)) break;
+    return cycle;
+}
+
+TEST(Architecture, EveryIncludeGoesDownwards) {
+    std::vector<std::string> upwards;
+    ForEachInclude([&](const std::string& from, const std::string& to) {
+        const std::string fromLayer = LayerOf(from);
+        const std::string toLayer = LayerOf(to);
+        if (toLayer == fromLayer || toLayer == "platform" || AllowedBelow(fromLayer).count(toLayer)) return;
+        upwards.push_back(from + " includes " + to);
+    });
+    EXPECT_TRUE(upwards.empty()) << Lines(upwards);
+}
+
+TEST(Architecture, TheCycleSearchFindsACycleAndOnlyACycle) {
+    const std::vector<std::pair<Graph, std::vector<std::string>>> cases = {
+        {{}, {}},
+        {{{"a", {"b"}}, {"b", {"c"}}, {"d", {"c"}}}, {}},
+        {{{"a", {"b", "c"}}, {"b", {"c"}}}, {}},  // two ways to one folder
+        {{{"a", {"b"}}, {"b", {"a"}}}, {"a", "b", "a"}},
+        {{{"a", {"b"}}, {"b", {"c"}}, {"c", {"d", "b"}}}, {"b", "c", "b"}},
+    };
+    for (const auto& [graph, cycle] : cases) EXPECT_EQ(FindCycle(graph), cycle) << Lines(cycle);
+}
+
+// The component folders may include one another, but never round in a circle: each folder of a cycle
+// could be neither built nor understood without the others. The lower side offers a hook instead.
+TEST(Architecture, ComponentFoldersFormNoIncludeCycle) {
+    Graph folders;
+    std::map<std::pair<std::string, std::string>, std::string> why;  // one include behind each edge
+    ForEachInclude([&](const std::string& from, const std::string& to) {
+        const std::string a = LayerOf(from);
+        const std::string b = LayerOf(to);
+        if (a == b || !kComponents.count(a) || !kComponents.count(b)) return;
+        folders[a].insert(b);
+        why.emplace(std::pair{a, b}, from + " includes " + to);
+    });
+    const std::vector<std::string> cycle = FindCycle(folders);
+    std::vector<std::string> includes;
+    for (size_t i = 0; i + 1 < cycle.size(); ++i) includes.push_back(why[{cycle[i], cycle[i + 1]}]);
+    EXPECT_TRUE(cycle.empty()) << Lines(includes);
 }
 
 TEST(Architecture, NoFolderHoldsMoreThanAboutThirtyFiles) {

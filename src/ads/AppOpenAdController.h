@@ -4,10 +4,10 @@
 // ready, and reloads after each close. Nothing in the game shows it; there is no resume handling, remote
 // switch or report here. Like every ad step it requests nothing while consent forbids advertising.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "ads/AliveGuard.h"
+#include "ads/FullScreenSlot.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
 
@@ -25,8 +25,8 @@ public:
     void OnStart() override;
 
 private:
-    void OnLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
-    void RegisterHandlers(FullScreenAd& ad);
+    // The app-open row's path, with no flag or report of its own: a close only asks for the next one.
+    FullScreenSlot slot_{*this, full_screen::kAppOpen, appOpenAd, {.reload = [this] { LoadAppOpenAd(); }}};
     AliveGuard alive_;
 };
 

@@ -1,8 +1,6 @@
 #include "ads/MobAdsNetwork.h"
 
 #include "ads/ConsentedRequest.h"
-#include "menus/ConcentAndPolicy.h"
-
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/url.h"
@@ -137,15 +135,12 @@ void MobAdsNetwork::InitializeAds() {
 // first-run consent question holds the way on until it is answered.
 Routine MobAdsNetwork::LoadMainMenu() {
     co_await WaitRealSeconds(1.5);
-    while (ConcentAndPolicy::QuestionOpen(engine())) co_await NextFrame();
+    while (MainMenuHeld()) co_await NextFrame();
     engine().LoadScene("0_MainMenu");
 }
 
-Routine MobAdsNetwork::LoadSceneWithoutAds() {
-    co_await WaitRealSeconds(1.5);
-    while (ConcentAndPolicy::QuestionOpen(engine())) co_await NextFrame();
-    engine().LoadScene("0_MainMenu");
-}
+// The same way on, taken when consent forbids advertising.
+Routine MobAdsNetwork::LoadSceneWithoutAds() { return LoadMainMenu(); }
 
 // The completion may come on any thread; the requests wait for the main thread's next frame.
 void MobAdsNetwork::InitComplete() {

@@ -10,8 +10,10 @@
 // request non-personalised.
 //
 // The implementation is split by concern: MobAdsNetwork.cpp (creation, start-up, store link),
-// MobAdsNetworkBanners.cpp, MobAdsNetworkInterstitial.cpp, MobAdsNetworkRewarded.cpp,
-// MobAdsNetworkAppOpen.cpp, MobAdsNetworkSecond.cpp (the second network and its listener calls).
+// MobAdsNetworkBanners.cpp, MobAdsNetworkFullScreen.cpp (the four full-screen formats, a row each, loaded
+// and handled through FullScreenSlot), MobAdsNetworkInterstitial.cpp, MobAdsNetworkRewarded.cpp,
+// MobAdsNetworkAppOpen.cpp (their show operations), MobAdsNetworkSecond.cpp (the second network and its
+// listener calls).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 
 #include "ads/AdsConsentController.h"
 #include "ads/AliveGuard.h"
+#include "ads/FullScreenSlot.h"
 #include "platform/ads.h"
 #include "platform/ads_second.h"
 #include "platform/analytics.h"
@@ -36,6 +39,9 @@ class MobAdsNetwork : public Component,
     KR_COMPONENT(MobAdsNetwork)
 public:
     static inline MobAdsNetwork* instance = nullptr;
+    // Whether a screen above the ads holds the way on to the main menu: the first-run consent panel,
+    // when it is created, fills this with "my question is open and unanswered". Empty holds nothing.
+    static inline bool (*mainMenuHeld)(const Engine& engine) = nullptr;
 
     std::unique_ptr<FullScreenAd> interstitial1;
     std::unique_ptr<BannerView> bannerViewB1;
@@ -149,6 +155,7 @@ public:
 private:
     Routine LoadMainMenu();
     Routine LoadSceneWithoutAds();
+    bool MainMenuHeld() const { return mainMenuHeld && mainMenuHeld(engine()); }
     void OnConsentGathered(std::optional<std::string> error);
     void InitComplete();
     void RequestEverything();
@@ -164,14 +171,15 @@ private:
     void BannerAdLoaded2();
     void CustomBannerAdLoaded();
 
-    // Load results and the events of each full-screen kind.
-    void OnInterstitialLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
-    void OnRewardedLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
-    void OnRewardedInterstitialLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
-    void OnAppOpenLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error);
-    // The paid, impression, clicked, opened and failed-to-open handlers, which only log, under `kind`
-    // ("Interstitial ad", "Rewarded ad", ...).
-    void LogEvents(FullScreenAd& ad, const std::string& kind);
+    // The full-screen formats: a row each (MobAdsNetworkFullScreen.cpp) with the manager's part of the
+    // path, the consent check before a load, its flags and its close report.
+    struct FullScreenRow;
+    static const FullScreenRow kInterstitialRow, kRewardedRow, kRewardedInterstitialRow, kAppOpenRow;
+    FullScreenSlot::Steps StepsFor(const FullScreenRow& row);
+    // Asks for the row's next advertisement unless consent forbids it.
+    void LoadFullScreen(const FullScreenRow& row);
+    // Marks the next resume as a return and has the second network show `placementId` when it is
+    // initialised; false, doing nothing, when it is not.
     bool ShowSecondPlacement(const std::string& placementId);
     void CallSuccess();
     void CallFail();
@@ -181,6 +189,12 @@ private:
     void Report(AdEventKind kind, const std::string& location, const std::string& adId, const char* provider);
     bool IsInstance() const { return instance == this; }
 
+    FullScreenSlot interstitialSlot_{*this, full_screen::kInterstitial, interstitial1,
+                                     StepsFor(kInterstitialRow)};
+    FullScreenSlot rewardedSlot_{*this, full_screen::kRewarded, rewardedAd, StepsFor(kRewardedRow)};
+    FullScreenSlot rewardedInterstitialSlot_{*this, full_screen::kRewardedInterstitial,
+                                             rewardedInterstitialAd, StepsFor(kRewardedInterstitialRow)};
+    FullScreenSlot appOpenSlot_{*this, full_screen::kAppOpen, appOpenAd, StepsFor(kAppOpenRow)};
     AliveGuard alive_;
 };
 

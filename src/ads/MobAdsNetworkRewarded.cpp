@@ -15,80 +15,6 @@ void MobAdsNetwork::CallFail() {
     if (auto fail = failAction) fail();
 }
 
-void MobAdsNetwork::CreateAndLoadRewardedAd() {
-    PrimaryAds* primary = PrimaryAds::Current();
-    if (!primary || !ConsentAllows("Requesting a rewarded advertisement")) return;
-    if (rewardedAd) {
-        rewardedAd->Destroy();
-        rewardedAd.reset();
-    }
-    primary->Load(AdFormat::Rewarded, Admob_Rewarded, CreateAdRequest(),
-                  alive_([this](std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-                      OnRewardedLoaded(std::move(ad), std::move(error));
-                  }));
-}
-
-void MobAdsNetwork::OnRewardedLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-    if (error || !ad) {
-        engine().log().Error("Rewarded ad failed to load an ad with error : " +
-                             (error ? error->message : std::string("no advertisement")));
-        isAdRunning = false;
-        isRewardedAdLoaded = false;
-        return;
-    }
-    engine().log().Info("Rewarded ad loaded with response : ");
-    rewardedAd = std::move(ad);
-    isRewardedAdLoaded = true;
-    LogEvents(*rewardedAd, "Rewarded ad");
-    rewardedAd->events.fullScreenClosed = alive_([this] {
-        CreateAndLoadRewardedAd();
-        engine().log().Info("Rewarded ad full screen content closed.");
-        isAdRunning = false;
-        isAdClosed = true;
-        Report(AdEventKind::Reward, rewardedAdLocation, "Rewarded", "Admob");
-    });
-}
-
-void MobAdsNetwork::CreateAndLoadRewardedInterstitialAd() {
-    PrimaryAds* primary = PrimaryAds::Current();
-    if (!primary || !ConsentAllows("Requesting a rewarded interstitial")) return;
-    if (rewardedInterstitialAd) {
-        rewardedInterstitialAd->Destroy();
-        rewardedInterstitialAd.reset();
-    }
-    primary->Load(AdFormat::RewardedInterstitial, Admob_RewardedInterstitial, CreateAdRequest(),
-                  alive_([this](std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-                      OnRewardedInterstitialLoaded(std::move(ad), std::move(error));
-                  }));
-}
-
-void MobAdsNetwork::OnRewardedInterstitialLoaded(std::unique_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-    if (error || !ad) {
-        engine().log().Error("rewarded interstitial ad failed to load an ad with error : " +
-                             (error ? error->message : std::string("no advertisement")));
-        isRewardedInterstitialAdLoaded = false;
-        return;
-    }
-    engine().log().Info("Rewarded interstitial ad loaded with response : " + ad->responseInfo());
-    rewardedInterstitialAd = std::move(ad);
-    isRewardedInterstitialAdLoaded = true;
-    LogEvents(*rewardedInterstitialAd, "Rewarded interstitial ad");
-    // This close leaves isAdRunning and isAdClosed as they are.
-    rewardedInterstitialAd->events.fullScreenClosed = alive_([this] {
-        CreateAndLoadRewardedInterstitialAd();
-        engine().log().Info("Rewarded interstitial ad full screen content closed.");
-        Report(AdEventKind::Reward, rewardedAdLocation, "RewardedInterstitial", "Admob");
-    });
-}
-
-bool MobAdsNetwork::ShowSecondPlacement(const std::string& placementId) {
-    SecondAds* second = SecondAds::Current();
-    if (!second || !second->isInitialized()) return false;
-    isAdClosed = true;
-    second->Show(placementId, alive_.Share<SecondShowListener>(this));
-    return true;
-}
-
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail, std::string adLocation) {
     rewardedAdLocation = adLocation;
     successAction = Success;
@@ -97,10 +23,7 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     if (!ConsentAllows("ShowRewardedAd")) return CallFail();
     try {
         if (isRewardedAdLoaded) {
-            if (rewardedAd && rewardedAd->CanShowAd()) {
-                rewardedAd->Show(alive_([this] { CallSuccess(); }));
-                return;
-            }
+            if (rewardedSlot_.Show(alive_([this] { CallSuccess(); }))) return;
             if (RewardedInterstitialUsed) return ShowRewardedInterstitialAd(successAction, failAction, rewardedAdLocation);
         } else if (RewardedInterstitialUsed) {
             return ShowRewardedInterstitialAd(Success, Fail, adLocation);
@@ -120,10 +43,9 @@ void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, st
     failAction = Fail;
     if (!ConsentAllows("ShowRewardedInterstitialAd")) return CallFail();
     try {
-        if (isRewardedInterstitialAdLoaded && rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd()) {
-            rewardedInterstitialAd->Show(alive_([this] { CallSuccess(); }));
+        if (isRewardedInterstitialAdLoaded &&
+            rewardedInterstitialSlot_.Show(alive_([this] { CallSuccess(); })))
             return;
-        }
         if (ShowSecondPlacement(RewardedPlacementId)) return;
         CallFail();
         CreateAndLoadRewardedInterstitialAd();
@@ -134,18 +56,12 @@ void MobAdsNetwork::ShowRewardedInterstitialAd(std::function<void()> Success, st
 
 void MobAdsNetwork::ShowRewardedAd() {
     if (!ConsentAllows("ShowRewardedAd")) return;
-    if (rewardedAd && rewardedAd->CanShowAd())
-        rewardedAd->Show([] {});
-    else
-        CreateAndLoadRewardedAd();
+    if (!rewardedSlot_.Show([] {})) CreateAndLoadRewardedAd();
 }
 
 void MobAdsNetwork::ShowRewardedInterstitialAd() {
     if (!ConsentAllows("ShowRewardedInterstitialAd")) return;
-    if (rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd())
-        rewardedInterstitialAd->Show([] {});
-    else
-        CreateAndLoadRewardedInterstitialAd();
+    if (!rewardedInterstitialSlot_.Show([] {})) CreateAndLoadRewardedInterstitialAd();
 }
 
 void MobAdsNetwork::ShowZephraRewarded() { ShowRewardedAd(successAction, failAction, "Dummy"); }

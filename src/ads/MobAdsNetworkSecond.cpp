@@ -19,6 +19,14 @@ void MobAdsNetwork::LoadZephraRewarded() {
     second->Load(RewardedPlacementId, alive_.Share<SecondLoadListener>(this));
 }
 
+bool MobAdsNetwork::ShowSecondPlacement(const std::string& placementId) {
+    SecondAds* second = SecondAds::Current();
+    if (!second || !second->isInitialized()) return false;
+    isAdClosed = true;
+    second->Show(placementId, alive_.Share<SecondShowListener>(this));
+    return true;
+}
+
 void MobAdsNetwork::ShowZephraInterstitial() {
     if (!ConsentAllows("ShowZephraInterstitial")) return;
     try {

@@ -16,6 +16,10 @@ void ConcentAndPolicy::Describe(TypeBuilder<ConcentAndPolicy>& t) {
         .Method("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay);
 }
 
+// The ads sit below the menus, so the panel hands the ad manager its test rather than the manager
+// asking for the panel.
+void ConcentAndPolicy::OnCreate() { MobAdsNetwork::mainMenuHeld = &QuestionOpen; }
+
 // Only whether the question was answered matters here; the answer itself is not read back.
 void ConcentAndPolicy::OnStart() {
     if (engine().store().HasKey(kConsentSetKey)) {

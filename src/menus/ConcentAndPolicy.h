@@ -11,6 +11,7 @@ public:
     ObjectRef consentPanel;  // the question, with accept and decline buttons
     ObjectRef privacyPanel;  // privacy information, closed by its OK button
 
+    void OnCreate() override;
     void OnStart() override;
     void Accept();
     void Decline();
@@ -19,8 +20,9 @@ public:
 
     static constexpr const char* kConsentSetKey = "ConsentSet";
 
-    // True while a live panel shows the question and it has not been answered: the way on to the main
-    // menu waits for the answer, so the question cannot vanish under the player.
+    // True while a live panel shows the question and it has not been answered: the ad manager's way on
+    // to the main menu waits for the answer (each panel hands it this test when created), so the
+    // question cannot vanish under the player.
     static bool QuestionOpen(const Engine& engine);
 
 private:

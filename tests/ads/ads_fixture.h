@@ -26,12 +26,14 @@
 
 namespace kr::testing {
 
-// Records ad events as "KIND LOCATION ADID PROVIDER"; remote values arrive when the test says so.
+// Records ad events as "KIND LOCATION ADID PROVIDER" and custom events by name; remote values arrive when
+// the test says so.
 class FakeAnalytics : public Analytics {
 public:
     bool initSucceeds = true;
     int initCalls = 0;
     std::vector<std::string> adEvents;
+    std::vector<std::string> customEvents;
     std::map<std::string, std::string> remote;
     int fetches = 0;
 
@@ -42,7 +44,7 @@ public:
         if (onReady) onReady();
     }
     bool ready() const override { return ready_; }
-    void CustomEvent(const std::string&) override {}
+    void CustomEvent(const std::string& name) override { customEvents.push_back(name); }
     void CustomEvent(const std::string&, const AnalyticsParams&) override {}
     void ProgressionEvent(ProgressionStatus, const std::string&, const std::string&) override {}
     void ProgressionEvent(ProgressionStatus, const std::string&, const std::string&, const std::string&) override {}

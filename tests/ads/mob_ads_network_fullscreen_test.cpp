@@ -15,6 +15,167 @@ protected:
     }
 };
 
+// One showing of each primary format from load to reload, with the player tapping it once and the
+// reload after its close finding no fill: every log line and network call of the path, in order.
+struct FullScreenCycle {
+    const char* name;
+    AdFormat format;
+    std::function<void()> show;
+    std::function<void(MobAdsNetwork&)> load;
+    bool MobAdsNetwork::*loadedFlag;  // cleared by the failed reload, set by the next load; null for none
+    bool closeMarksReturn;            // the close marks the next resume as the return from it
+    std::string report;               // what the close tells the analytics service
+    std::vector<std::string> lines;
+};
+
+TEST_F(MobAdsNetworkFullScreenTest, EachFormatLogsItsOwnLinesFromShowThroughCloseToReload) {
+    const std::vector<FullScreenCycle> cycles = {
+        {"interstitial",
+         AdFormat::Interstitial,
+         [this] { ads().ShowInterstitial("Pause"); },
+         [](MobAdsNetwork& m) { m.RequestInterstitial1(); },
+         nullptr,
+         true,
+         "interstitial Pause 0 Admob",
+         {
+             "ad primary show interstitial",
+             "log info Interstitial ad full screen content opened.",
+             "log info Interstitial ad recorded an impression.",
+             "log info Interstitial ad paid 1000 USD.",
+             "ad primary clicked interstitial",
+             "log info Interstitial ad was clicked.",
+             "ad primary closed interstitial",
+             "log info Interstitial ad1 full screen content closed.",
+             "ad primary load interstitial test-pub-0000000000000000/1000000002",
+             "ad primary failed interstitial",
+             "log error interstitial ad1 failed to load an ad with error : No fill.",
+             "ad primary load interstitial test-pub-0000000000000000/1000000002",
+             "ad primary loaded interstitial",
+             "log info Interstitial ad1 loaded with response : ",
+         }},
+        {"rewarded",
+         AdFormat::Rewarded,
+         [this] { ads().ShowRewardedAd([] {}, [] {}, "LivesGiven"); },
+         [](MobAdsNetwork& m) { m.CreateAndLoadRewardedAd(); },
+         &MobAdsNetwork::isRewardedAdLoaded,
+         true,
+         "reward LivesGiven Rewarded Admob",
+         {
+             "ad primary show rewarded",
+             "log info Rewarded ad full screen content opened.",
+             "log info Rewarded ad recorded an impression.",
+             "log info Rewarded ad paid 1000 USD.",
+             "ad primary clicked rewarded",
+             "log info Rewarded ad was clicked.",
+             "ad primary earned rewarded",
+             "ad primary closed rewarded",
+             "ad primary load rewarded test-pub-0000000000000000/1000000003",
+             "log info Rewarded ad full screen content closed.",
+             "ad primary failed rewarded",
+             "log error Rewarded ad failed to load an ad with error : No fill.",
+             "ad primary load rewarded test-pub-0000000000000000/1000000003",
+             "ad primary loaded rewarded",
+             "log info Rewarded ad loaded with response : ",
+         }},
+        {"rewarded_interstitial",
+         AdFormat::RewardedInterstitial,
+         [this] { ads().ShowRewardedInterstitialAd([] {}, [] {}, "LivesGiven"); },
+         [](MobAdsNetwork& m) { m.CreateAndLoadRewardedInterstitialAd(); },
+         &MobAdsNetwork::isRewardedInterstitialAdLoaded,
+         false,
+         "reward LivesGiven RewardedInterstitial Admob",
+         {
+             "ad primary show rewarded_interstitial",
+             "log info Rewarded interstitial ad full screen content opened.",
+             "log info Rewarded interstitial ad recorded an impression.",
+             "log info Rewarded interstitial ad paid 1000 USD.",
+             "ad primary clicked rewarded_interstitial",
+             "log info Rewarded interstitial ad was clicked.",
+             "ad primary earned rewarded_interstitial",
+             "ad primary closed rewarded_interstitial",
+             "ad primary load rewarded_interstitial test-pub-0000000000000000/1000000004",
+             "log info Rewarded interstitial ad full screen content closed.",
+             "ad primary failed rewarded_interstitial",
+             "log error rewarded interstitial ad failed to load an ad with error : No fill.",
+             "ad primary load rewarded_interstitial test-pub-0000000000000000/1000000004",
+             "ad primary loaded rewarded_interstitial",
+             "log info Rewarded interstitial ad loaded with response : stand-in network, unit "
+             "test-pub-0000000000000000/1000000004, test advertisement",
+         }},
+        {"app_open",
+         AdFormat::AppOpen,
+         [this] { BackgroundAndBack(); },
+         [](MobAdsNetwork& m) { m.LoadAppOpenAd(); },
+         nullptr,
+         false,
+         "Admob_OpenApp_Displayed",
+         {
+             "log info Showing app open ad.",
+             "ad primary show app_open",
+             "log info App open ad full screen content opened.",
+             "log info App open ad recorded an impression.",
+             "log info App open ad paid 1000 USD.",
+             "ad primary clicked app_open",
+             "log info App open ad was clicked.",
+             "ad primary closed app_open",
+             "log info App open ad full screen content closed.",
+             "ad primary load app_open test-pub-0000000000000000/1000000005",
+             "log info App open ad is not ready yet.",
+             "ad primary load app_open test-pub-0000000000000000/1000000005",
+             "ad primary failed app_open",
+             "ad primary failed app_open",
+             "log error app open ad failed to load an ad with error : No fill.",
+             "log error app open ad failed to load an ad with error : No fill.",
+             "ad primary load app_open test-pub-0000000000000000/1000000005",
+             "ad primary loaded app_open",
+             "log info App open ad loaded with response : stand-in network, unit "
+             "test-pub-0000000000000000/1000000005, test advertisement",
+         }},
+    };
+    primary.SetPlayer({PlayerChoice::Stay, 1});
+    primary.SetCloseCountdown(0);
+    BootReady();
+    engine.CreateObject("AnalyticsReporter").AddComponent<AnalyticsReporter>();
+    for (const FullScreenCycle& c : cycles) {
+        SCOPED_TRACE(c.name);
+        // Resumes are handled for the app-open case only, so they leave the flags to be seen.
+        ads().AppOpenRequiredOnPauseApp = c.format == AdFormat::AppOpen;
+        ads().isAdClosed = false;
+        analytics.adEvents.clear();
+        analytics.customEvents.clear();
+        trace.Mark();
+        c.show();
+        Frames(2);
+        primary.Click();
+        Frames(1);
+        primary.SetFill(c.format, false);
+        ASSERT_TRUE(primary.Close());
+        Frames(2);
+        EXPECT_EQ(ads().isAdClosed, c.closeMarksReturn);
+        EXPECT_FALSE(ads().isAdRunning);
+        EXPECT_FALSE(ads().isAppOpenRunning);
+        Seconds(0.6);
+        if (c.loadedFlag) {
+            EXPECT_FALSE(ads().*c.loadedFlag);
+        }
+        primary.SetFill(c.format, true);
+        c.load(ads());
+        Seconds(0.6);
+        std::vector<std::string> lines;
+        for (size_t i = trace.markIndex(); i < trace.lines().size(); ++i) {
+            const std::string& text = trace.lines()[i].text;
+            if (text.rfind("log ", 0) == 0 || text.rfind("ad primary ", 0) == 0) lines.push_back(text);
+        }
+        EXPECT_EQ(lines, c.lines);
+        std::vector<std::string> reports = analytics.adEvents;
+        reports.insert(reports.end(), analytics.customEvents.begin(), analytics.customEvents.end());
+        EXPECT_EQ(reports, std::vector<std::string>{c.report});
+        if (c.loadedFlag) {
+            EXPECT_TRUE(ads().*c.loadedFlag);
+        }
+    }
+}
+
 TEST_F(MobAdsNetworkFullScreenTest, AnInterstitialPausesTheAppClosesResumesReloadsAndIsReported) {
     configure = [](MobAdsNetwork& m) { m.AppOpenRequiredOnPauseApp = true; };
     BootReady();
