@@ -483,6 +483,7 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;
+    bool startsMayBeDue_ = false;  // a component was created or enabled since the waiting were last looked at
     uint64_t nextSerial_ = 1;
 
     std::vector<RoutineSlot> routines_;
