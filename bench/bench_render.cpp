@@ -38,7 +38,8 @@ void KeepPicture(const std::string& name, int width, int height) {
              ReadFramebuffer(width, height), &error);
 }
 
-void BM_RenderScene(benchmark::State& state, const char* name, const char* scene, Part part) {
+// `worldScale`: the share of each side of the screen the world is drawn at (the window's render scale).
+void BM_RenderScene(benchmark::State& state, const char* name, const char* scene, Part part, float worldScale = 1) {
     const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlVideo video;
@@ -70,6 +71,7 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
     }
     if (part == Part::UiOnly)
         for (MeshRenderer* m : engine.FindComponents<MeshRenderer>()) m->visible = false;
+    renderer.SetWorldScale(worldScale);
     for (auto _ : state) {
         renderer.Render(engine);
         glFinish();
@@ -124,13 +126,20 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#define KR_RENDER_BENCH(name, scene, part) \
-    BENCHMARK_CAPTURE(BM_RenderScene, name, #name, scene, part)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define KR_RENDER_BENCH(name, scene, ...) \
+    BENCHMARK_CAPTURE(BM_RenderScene, name, #name, scene, __VA_ARGS__)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()
 KR_RENDER_BENCH(gameplay, "2_GamePlay", Part::Everything);
 KR_RENDER_BENCH(gameplay_world, "2_GamePlay", Part::WorldOnly);
 KR_RENDER_BENCH(gameplay_ui, "2_GamePlay", Part::UiOnly);
 KR_RENDER_BENCH(city_overview, "2_GamePlay", Part::Overview);
+KR_RENDER_BENCH(gameplay_world_at_0_6, "2_GamePlay", Part::Everything, 0.6f);
+KR_RENDER_BENCH(main_menu, "0_MainMenu", Part::Everything);
+KR_RENDER_BENCH(main_menu_backdrop_at_half, "0_MainMenu", Part::Everything, 0.5f);
+KR_RENDER_BENCH(main_menu_world, "0_MainMenu", Part::WorldOnly);
+KR_RENDER_BENCH(main_menu_ui, "0_MainMenu", Part::UiOnly);
 KR_RENDER_BENCH(level_selection, "1_LevelSelection", Part::Everything);
+KR_RENDER_BENCH(level_selection_backdrop_at_half, "1_LevelSelection", Part::Everything, 0.5f);
+KR_RENDER_BENCH(level_selection_world, "1_LevelSelection", Part::WorldOnly);
 KR_RENDER_BENCH(level_selection_ui, "1_LevelSelection", Part::UiOnly);
 
 }  // namespace

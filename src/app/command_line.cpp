@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/autoplay_mode.h"
+#include "app/dynamic_render_scale.h"
 #include "engine/device/quit_signal.h"
 #include "gameplay/LevelTable.h"
 #include "scenario/scenario_runner.h"
@@ -96,6 +97,20 @@ std::string After(CommandLine& c, const std::string& v) {
     return "";
 }
 
+std::string RenderScale(CommandLine& c, const std::string& v) {
+    if (v == "auto") {
+        c.renderScale.reset();
+        return "";
+    }
+    double s = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+    if (ec != std::errc() || end != v.data() + v.size() || !(s >= DynamicRenderScale::kFixedLowest) ||
+        s > DynamicRenderScale::kFixedHighest)
+        return "--render-scale expects a share of the resolution from 0.5 to 1, or auto, not \"" + v + "\"";
+    c.renderScale = static_cast<float>(s);
+    return "";
+}
+
 std::function<std::string(CommandLine&, const std::string&)> Text(std::string CommandLine::*field) {
     return [field](CommandLine& c, const std::string& v) {
         c.*field = v;
@@ -136,6 +151,7 @@ const std::vector<OptionSpec>& Options() {
         {"--after", "SECONDS", kScreenshot, "--screenshot", After},
         {"--size", "WxH", kWindow | kScenario | kAutoplay | kScreenshot, "the window or --screenshot", Size},
         {"--fullscreen", nullptr, kWindow | kScenario | kAutoplay, "the window", Switch(&CommandLine::fullscreen)},
+        {"--render-scale", "S", kWindow | kAutoplay, "the window", RenderScale},
     };
     return options;
 }
@@ -208,7 +224,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (std::string why = ChooseMode(c); !why.empty()) return {c, why};
     for (const OptionSpec* option : given) {
         // The autopilot without a window has nothing to size.
-        const bool windowOnly = option->name == std::string("--size") || option->name == std::string("--fullscreen");
+        const bool windowOnly = option->name == std::string("--size") || option->name == std::string("--fullscreen") ||
+                                option->name == std::string("--render-scale");
         if (!(option->modes & ModeBitOf(c.mode)) || (windowOnly && c.mode == RunMode::Autoplay && !c.window))
             return {c, Fail(std::string(option->name) + " goes with " + option->modeText)};
     }
@@ -236,6 +253,9 @@ std::string UsageText() {
            "                     (default $XDG_DATA_HOME/kennelrun, else ~/.local/share/kennelrun;\n"
            "                     a scenario uses a fresh temporary directory unless this is given)\n"
            "  --config FILE      settings (one JSON object); every key optional\n"
+           "  --render-scale S   in the window, draw the world at S (0.5 to 1) of the resolution, the UI\n"
+           "                     always at full; by default (auto) it drops as far as 0.6 while frames run\n"
+           "                     long and recovers when they are fast\n"
            "  --help             this text\n"
            "  --version          the version\n";
 }

@@ -34,6 +34,8 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // --render-scale S: the world drawn at S of the window's resolution; unset: it adapts to the frame times
+    std::optional<float> renderScale;
 };
 
 struct ParsedCommandLine {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dynamic_render_scale.h"
 #include "app/frame_rate_meter.h"
 #include "app/game_app.h"
 #include "platform/log.h"
@@ -23,6 +24,7 @@ namespace {
 struct PageRun {
     WindowGame game;
     std::unique_ptr<FrameRateMeter> meter;  // made once the game is open: it writes to the game's log
+    DynamicRenderScale worldScale;
     double lastMs = 0;
     std::string shownScene;  // the scene the page was last told of
 };
@@ -33,12 +35,17 @@ void Frame() {
     PageRun& run = *g_run;
     GameApp& app = run.game.app();
     const double nowMs = emscripten_get_now();
-    const double delta = std::min((nowMs - run.lastMs) / 1000.0, kMaxFrameSeconds);
+    // The browser draws what a frame sent after it returns: the time between animation frames is what
+    // the frame cost.
+    const double interval = (nowMs - run.lastMs) / 1000.0;
+    const double delta = std::min(interval, kMaxFrameSeconds);
     run.lastMs = nowMs;
     const std::string scene = app.engine().activeSceneName();
     run.game.Frame(delta);
-    if (!run.game.inBackground())
+    if (!run.game.inBackground()) {
         run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0, run.game.drawCalls());
+        if (run.worldScale.Frame(interval)) run.game.SetWorldScale(run.worldScale.scale(), true);
+    }
     // The frame's commits go on to IndexedDB (the page writes the changed files out).
     EM_ASM({
         Module.krFrames = (Module.krFrames | 0) + 1;
@@ -74,6 +81,8 @@ int RunWindowInPage(const CommandLine& c, const WindowHooks& hooks) {
     }
     GameApp& app = g_run->game.app();
     g_run->meter = std::make_unique<FrameRateMeter>(app.log());
+    g_run->worldScale = DynamicRenderScale(c.renderScale);
+    g_run->game.SetWorldScale(g_run->worldScale.scale(), g_run->worldScale.adapts());
     if (hooks.started) hooks.started(app);
     app.Boot();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);

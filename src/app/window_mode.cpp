@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/ads_on_screen.h"
+#include "app/dynamic_render_scale.h"
 #include "app/frame_rate_meter.h"
 #include "app/game_app.h"
 #include "app/refuse.h"
@@ -60,6 +61,8 @@ struct WindowGame::Parts {
     std::unique_ptr<SdlInput> input;
     std::unique_ptr<GlTouchOverlay> touchOverlay;
     std::unique_ptr<GlAdOverlay> ads;
+    float worldScale = 1;  // what the frame times allow
+    bool followBackdrop = false;  // and a menu's backdrop may need less
     bool inEngine = false;
 
     ~Parts() {
@@ -131,6 +134,8 @@ void WindowGame::Frame(double realDelta) {
     // The events that came since the last frame are this frame's input.
     p.input->Poll(engine);
     const uint64_t drawn = p.renderer->framesDrawn();
+    p.renderer->SetWorldScale(p.followBackdrop ? std::min(p.worldScale, engine.renderSettings().backdropScale)
+                                               : p.worldScale);
     p.app->Frame(realDelta);
     // In the background the engine draws nothing; keep showing the still scene.
     if (p.renderer->framesDrawn() == drawn) p.renderer->Render(engine);
@@ -140,6 +145,10 @@ void WindowGame::Frame(double realDelta) {
 
 bool WindowGame::ended() const { return parts_->input->quitRequested() || parts_->app->device().quitRequested(); }
 bool WindowGame::inBackground() const { return parts_->input->inBackground(); }
+void WindowGame::SetWorldScale(float scale, bool followBackdrop) {
+    parts_->worldScale = scale;
+    parts_->followBackdrop = followBackdrop;
+}
 uint64_t WindowGame::drawCalls() const { return parts_->renderer->drawCalls(); }
 
 std::string WindowGame::onScreen() {
@@ -160,6 +169,8 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     app.Boot();
     using Clock = std::chrono::steady_clock;
     FrameRateMeter meter(app.log());
+    DynamicRenderScale worldScale(c.renderScale);
+    game.SetWorldScale(worldScale.scale(), worldScale.adapts());
     auto last = Clock::now();
     while (!game.ended() && !PendingQuitSignal()) {
         const auto now = Clock::now();
@@ -169,8 +180,18 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
         game.Frame(delta);
         // Only a window nobody watches rests between frames; one paused under an advertisement still
         // draws the advertisement's countdown at full rate.
-        if (game.inBackground()) SDL_Delay(30);
-        else meter.Frame(shown, game.onScreen(), Seconds(Clock::now() - now), game.drawCalls());
+        if (game.inBackground()) {
+            SDL_Delay(30);
+            continue;
+        }
+        const double took = Seconds(Clock::now() - now);
+        meter.Frame(shown, game.onScreen(), took, game.drawCalls());
+        if (worldScale.Frame(took)) {
+            game.SetWorldScale(worldScale.scale(), true);
+            char line[64];
+            std::snprintf(line, sizeof line, "World scale: %.1f of the resolution", worldScale.scale());
+            app.log().Info(line);
+        }
     }
     meter.Flush();
     if (hooks.ending) hooks.ending(app);

@@ -43,6 +43,10 @@ public:
     bool ended() const;
     // Nobody is watching: the window lost the focus or is minimised.
     bool inBackground() const;
+    // The share of each side of the screen the world is drawn at from the next frame (see GlRenderer),
+    // with `followBackdrop` less where the scene's backdrop needs less (RenderSettings::backdropScale).
+    // Never set, the world is drawn at full resolution, as the tests that compare pixels need.
+    void SetWorldScale(float scale, bool followBackdrop);
     // Every draw call of the last frame drawn: the world, the sky, the UI and the overlays.
     uint64_t drawCalls() const;
     // What the frame rate is measured under: "advertisement" while a full-screen advertisement covers

@@ -136,6 +136,10 @@ struct RenderSettings {
     Color fogColor{0.75f, 0.82f, 0.9f, 1};
     float fogDensity = 0.004f;
     Color ambientLight{0.45f, 0.47f, 0.52f, 1};
+    // The most of each side of the window's resolution the world needs: below 1 for a scene whose world
+    // is only a soft backdrop behind its UI (a menu), drawn smaller and stretched, the UI still sharp on
+    // top. Screenshots always draw it at full resolution.
+    float backdropScale = 1;
 };
 
 // The drawing surface in pixels, for layouts and screen-to-world conversions.

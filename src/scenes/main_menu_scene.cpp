@@ -33,6 +33,8 @@ void AddSkyAndSkyline(Engine& engine) {
     look.skybox->SetFloat("_Rotation", 0);
     look.skybox->SetColor("_Tint", {0.55f, 0.75f, 0.98f, 1});
     look.fog = true;
+    // Sky, far blocks and clouds: half the resolution is enough behind the menu.
+    look.backdropScale = 0.5f;
     GameObject& sun = engine.CreateObject("Sun");
     sun.transform().SetEulerAngles({50, -30, 0});
     sun.AddComponent<Light>().color = {1, 0.95f, 0.85f, 1};

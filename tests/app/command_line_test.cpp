@@ -70,6 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--screenshot", "o.png", "--after", "soon"}, "--after expects SECONDS"},
         Case{{"--screenshot", "o.png", "--after", "-1"}, "--after expects SECONDS"},
         Case{{"--size", "1280"}, "--size expects WxH"}, Case{{"--size", "0x720"}, "--size expects WxH"},
+        // the world's share of the window's resolution
+        Case{{"--render-scale", "1"}, ""}, Case{{"--render-scale", "0.5"}, ""},
+        Case{{"--autoplay", "--window", "--render-scale=auto"}, ""},
+        Case{{"--render-scale", "0.4"}, "--render-scale expects a share of the resolution from 0.5 to 1"},
+        Case{{"--render-scale", "1.5"}, "--render-scale expects"}, Case{{"--render-scale", "half"}, "not \"half\""},
+        Case{{"--render-scale", "nan"}, "--render-scale expects"},
+        Case{{"--screenshot", "o.png", "--render-scale", "1"}, "--render-scale goes with the window"},
+        Case{{"--headless", "--autoplay", "--render-scale", "1"}, "--render-scale goes with the window"},
         // options that belong to another mode, and modes that exclude each other
         Case{{"--levels", "1-8"}, "--levels goes with --autoplay"},
         Case{{"--trace", "t.txt"}, "--trace goes with --scenario"},
@@ -120,6 +128,12 @@ TEST(CommandLine, ScreenshotOptionsAndWindowSize) {
     EXPECT_EQ(ParseCommandLine({}).options.height, 720);
 }
 
+TEST(CommandLine, RenderScaleIsFixedByANumberAndAdaptsByDefault) {
+    EXPECT_FALSE(ParseCommandLine({}).options.renderScale.has_value());
+    EXPECT_FALSE(ParseCommandLine({"--render-scale", "0.7", "--render-scale", "auto"}).options.renderScale.has_value());
+    EXPECT_EQ(ParseCommandLine({"--render-scale", "0.75"}).options.renderScale, 0.75f);
+}
+
 TEST(CommandLine, ModesNotBuiltYetSayWhatToRunInstead) {
     for (auto args : std::vector<std::vector<std::string>>{{"--scenario", "s", "--window"}}) {
         std::string why = NotBuiltYet(ParseCommandLine(args).options);
@@ -143,7 +157,7 @@ TEST(CommandLine, VersionAndUsage) {
     EXPECT_EQ(VersionText(), std::string("kennelrun ") + KR_VERSION);
     for (const char* option :
          {"--scenario", "--autoplay", "--levels", "--screenshot", "--data-dir", "--config", "--trace",
-          "--window", "--size", "--fullscreen", "--seed", "--after"})
+          "--window", "--size", "--fullscreen", "--seed", "--after", "--render-scale"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 

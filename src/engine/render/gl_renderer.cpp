@@ -69,27 +69,47 @@ GlLighting GlRenderer::LightingOf(Engine& engine) {
 
 void GlRenderer::Render(Engine& engine) {
     const Screen& screen = engine.screen();
-    glViewport(0, 0, screen.width, screen.height);
-    const Camera* cam = Camera::Main(engine);
-    const Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.95f, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The canvases are gathered first: under an opaque full-screen layer (the loading screen) the world
     // is not drawn.
     batch_.Begin(screen.width, screen.height);
     ui_->Draw(engine);
     for (GlOverlay* o : overlays_) o->Draw(engine, batch_, atlas_);
     worldDrawn_ = !batch_.coversScreen();
-    if (worldDrawn_) {
-        const GlView view = ViewOf(engine, screen.width, screen.height);
-        const GlLighting lighting = LightingOf(engine);
-        scene_->DrawOpaque(engine, view, lighting);
-        sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
-        scene_->DrawBlended(engine, view, lighting);
+    worldScaleDrawn_ = 1;
+    GLint screenFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFramebuffer);
+    const int width = GlWorldTarget::Side(screen.width, worldScale_), height = GlWorldTarget::Side(screen.height, worldScale_);
+    const bool smaller = worldDrawn_ && (width < screen.width || height < screen.height);
+    if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
+        DrawWorld(engine, width, height);
+        // The stretched world covers every pixel of the screen: it needs no clearing of its own.
+        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height);
+        glViewport(0, 0, screen.width, screen.height);
+        worldScaleDrawn_ = worldScale_;
+    } else if (smaller && worldTarget_.broken() && !targetRefused_) {
+        targetRefused_ = true;
+        log_.Error("Renderer: no offscreen buffer for a smaller world; it is drawn at full resolution");
     }
+    if (worldScaleDrawn_ == 1) DrawWorld(engine, screen.width, screen.height);
     batch_.Flush();
     ++frames_;
+}
+
+// Clears the bound framebuffer of `width` x `height` and draws the world into it (nothing but the
+// clear colour under a full-screen layer).
+void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
+    glViewport(0, 0, width, height);
+    const Camera* cam = Camera::Main(engine);
+    const Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.95f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!worldDrawn_) return;
+    const GlView view = ViewOf(engine, width, height);
+    const GlLighting lighting = LightingOf(engine);
+    scene_->DrawOpaque(engine, view, lighting);
+    sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
+    scene_->DrawBlended(engine, view, lighting);
 }
 
 }  // namespace kr

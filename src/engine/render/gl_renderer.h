@@ -14,6 +14,7 @@
 #include "engine/render/ui/gl_ui_batch.h"
 #include "engine/render/ui/gl_ui_pass.h"
 #include "engine/render/gl_view.h"
+#include "engine/render/gl_world_target.h"
 #include "platform/engine.h"
 
 namespace kr {
@@ -46,6 +47,12 @@ public:
     // Draws a frame now, into a viewport of engine.screen() pixels.
     void Render(Engine& engine);
     void AddOverlay(GlOverlay* overlay) { overlays_.push_back(overlay); }
+    // The share of each side of the screen the world is drawn at (1: full resolution, the default, and
+    // what screenshots always use); below 1 it is drawn smaller and stretched over the screen, with the
+    // UI drawn on top at full resolution.
+    void SetWorldScale(float scale) { worldScale_ = scale; }
+    // The scale the last frame's world was drawn at: 1 when drawn at full resolution or not at all.
+    float worldScaleDrawn() const { return worldScaleDrawn_; }
     uint64_t framesDrawn() const { return frames_; }
     // The world's meshes in the last frame and the draw calls they took (none under a full-screen layer).
     size_t meshesDrawn() const { return worldDrawn_ ? scene_->drawnMeshes() : 0; }
@@ -63,6 +70,8 @@ public:
     static GlLighting LightingOf(Engine& engine);
 
 private:
+    void DrawWorld(Engine& engine, int width, int height);
+
     Log& log_;
     Font font_;
     GlTextures textures_;
@@ -72,8 +81,12 @@ private:
     std::unique_ptr<GlScenePass> scene_;
     std::unique_ptr<GlUiPass> ui_;
     std::vector<GlOverlay*> overlays_;
+    GlWorldTarget worldTarget_;
     uint64_t frames_ = 0;
     bool worldDrawn_ = false;
+    float worldScale_ = 1;
+    float worldScaleDrawn_ = 1;
+    bool targetRefused_ = false;  // said once in the log
 };
 
 }  // namespace kr

@@ -1,0 +1,113 @@
+// The world drawn at a share of the screen's resolution: at 1 the frame is the very same as a renderer
+// never told a scale draws; below it the world comes out softened but in its place, while the UI drawn on
+// top keeps every pixel it has at full resolution; under an opaque full-screen layer nothing is scaled.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/device/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/engine_fixture.h"
+#include "support/offscreen_renderer.h"
+#include "support/skip_without_gl.h"
+
+namespace kr {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+class WorldScale : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+            !skip.empty())
+            KR_SKIP_WITHOUT_GL(skip);
+        // A canvas with a thin crisp bar near the top left.
+        GameObject& root = engine.CreateObject("Canvas");
+        root.AddComponent<Canvas>();
+        root.AddComponent<RectTransform>().Stretch();
+        GameObject& bar = engine.CreateObject("Bar", &root);
+        RectTransform& rt = bar.AddComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0.25f, 0.8f};
+        rt.sizeDelta = {244, 12};  // 61x3 pixels: the canvas is laid out for 1280x720
+        bar.AddComponent<Image>().color = {0.1f, 0.9f, 0.2f, 1};
+        // A red box with a hard vertical edge down the middle of the picture.
+        GameObject& box = engine.CreateObject("Box");
+        box.transform().SetLocalPosition({-2.5f, 0, 6});
+        box.transform().SetLocalScale({5, 20, 1});
+        auto& mesh = box.AddComponent<MeshRenderer>();
+        mesh.unlit = true;
+        mesh.sharedMaterial()->color = {0.9f, 0.1f, 0.1f, 1};
+    }
+
+    std::vector<uint8_t> Draw(float scale) {
+        renderer_->SetWorldScale(scale);
+        renderer_->Render(engine);
+        return ReadFramebuffer(kWidth, kHeight);
+    }
+
+    // Pixels whose colour lies strictly between two neighbours across a row: the softness of edges.
+    static int Blends(const std::vector<uint8_t>& rgba) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 1; x + 1 < kWidth; ++x) {
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+                const int l = rgba[i - 4], c = rgba[i], r = rgba[i + 4];
+                if ((l < c && c < r) || (l > c && c > r)) ++n;
+            }
+        return n;
+    }
+
+    SdlVideo video_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+TEST_F(WorldScale, AtFullScaleTheFrameIsTheOneAlwaysDrawn) {
+    renderer_->Render(engine);
+    const std::vector<uint8_t> never = ReadFramebuffer(kWidth, kHeight);
+    Draw(0.6f);
+    EXPECT_EQ(Draw(1), never);
+    EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 1);
+    // A scale that rounds to the screen's own size draws straight onto it too.
+    EXPECT_EQ(Draw(0.999f), never);
+    EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 1);
+}
+
+TEST_F(WorldScale, BelowFullScaleTheWorldIsSoftenedInPlaceAndTheUiStaysSharp) {
+    const std::vector<uint8_t> full = Draw(1);
+    const std::vector<uint8_t> half = Draw(0.5f);
+    EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 0.5f);
+    EXPECT_GT(Blends(half), Blends(full)) << "the stretched world's edges are soft";
+    long difference = 0;
+    for (size_t i = 0; i < full.size(); ++i) difference += std::abs(full[i] - half[i]);
+    EXPECT_LT(difference / static_cast<double>(full.size()), 4.0) << "the same picture, only softer";
+    // The bar (61x3 pixels at a quarter of the width, a fifth from the top) is drawn at full resolution.
+    const int x0 = kWidth / 4 - 30, y0 = kHeight / 5 - 1;  // rows from the top; the canvas's y goes up
+    const size_t middle = (static_cast<size_t>(y0 + 1) * kWidth + kWidth / 4) * 4;
+    ASSERT_GT(half[middle + 1], 200) << "the bar is green";
+    ASSERT_LT(half[middle], 50);
+    for (int y = y0; y < y0 + 3; ++y)
+        for (int x = x0; x < x0 + 61; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4 + c;
+                ASSERT_EQ(half[i], full[i]) << "UI pixel " << x << "," << y;
+            }
+}
+
+TEST_F(WorldScale, UnderAnOpaqueFullScreenLayerNothingIsScaled) {
+    GameObject& cover = engine.CreateObject("Cover", engine.FindByName("Canvas"));
+    cover.AddComponent<RectTransform>().Stretch();
+    cover.AddComponent<Image>().color = {0.2f, 0.2f, 0.3f, 1};
+    const std::vector<uint8_t> full = Draw(1);
+    EXPECT_EQ(Draw(0.5f), full);
+    EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 1);
+}
+
+}  // namespace
+}  // namespace kr
