@@ -8,6 +8,13 @@
 // is left out of the game's time: it stands for the player's hands. Rounds alternate between the two;
 // the medians are printed, and the ratio as the median of each round's ratio (a round's two halves run
 // close in time, so a busy machine slows both alike).
+//
+// Instructions, which a busy machine does not change, are counted per side with callgrind:
+//   KR_BENCH_ROUNDS=3 KR_BENCH_CARS=200 valgrind --tool=callgrind
+//     --toggle-collect='kr::(anonymous namespace)::GameSide::GameFrame()'
+//     --toggle-collect='kr::(anonymous namespace)::BareWorld::Step(*' build/bench/bench_gameplay_frame
+// (one command line); then `callgrind_annotate --inclusive=yes` gives each side's total: the game's over 900 frames (warm-up,
+// recording and rounds), the bare world's over 360 steps.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -65,9 +73,11 @@ struct GameSide {
     double Frame() {
         pilot.Tick(app.engine());
         const auto start = Clock::now();
-        app.Frame(Engine::kFixedStep);
+        GameFrame();
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
+    // Kept out of line, as BareWorld::Step is, so callgrind counts each side on its own.
+    [[gnu::noinline]] void GameFrame() { app.Frame(Engine::kFixedStep); }
     GameApp app;
     VanAutopilot pilot;
 };
@@ -93,7 +103,14 @@ struct BareWorld {
     explicit BareWorld(PhysicsState& game) {
         world.setGravity(game.world.getGravity());
         world.setForceUpdateAllAabbs(game.world.getForceUpdateAllAabbs());
-        for (auto& [collider, e] : game.statics) {
+        // In the order the game's world holds them, so both trees are built alike.
+        std::unordered_map<const btCollisionObject*, const StaticEntry*> staticOf;
+        for (auto& [collider, e] : game.statics) staticOf[e->body.get()] = e.get();
+        const btCollisionObjectArray& objects = game.world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            auto found = staticOf.find(objects[i]);
+            if (found == staticOf.end()) continue;
+            const StaticEntry* e = found->second;
             auto* box = dynamic_cast<btBoxShape*>(e->shape.get());
             if (!box) continue;
             shapes.push_back(std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin()));
@@ -142,7 +159,7 @@ struct BareWorld {
         return body;
     }
     // One step, the van taking the controls the autopilot last gave the game's van.
-    void Step(const std::vector<btTransform>& carPoses) {
+    [[gnu::noinline]] void Step(const std::vector<btTransform>& carPoses) {
         for (size_t i = 0; i < cars.size() && i < carPoses.size(); ++i) cars[i]->setWorldTransform(carPoses[i]);
         if (rig && vehicle) rig->Apply(*vehicle, false, float(Engine::kFixedStep));
         world.stepSimulation(Engine::kFixedStep, 0);

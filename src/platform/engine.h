@@ -66,6 +66,17 @@ public:
     // Both at once, as SetPosition and SetRotation would leave them: the parent's pose is read once and
     // what lies below is touched once (what moves every frame, such as the traffic, sets both).
     void SetPose(Vec3 worldPosition, Quat worldRotation);
+    // What turns a world pose into one local to `parent` (null: the scene's root). Whoever places many
+    // children of one parent reads it once for them all, while the parent's version stays the same.
+    struct ParentFrame {
+        bool root = true;
+        Quat toLocal;
+        Vec3 origin;
+        Vec3 scale{1, 1, 1};
+    };
+    static ParentFrame FrameOf(const GameObject* parent);
+    // SetPose with the frame of this transform's parent, read before.
+    void SetPose(Vec3 worldPosition, Quat worldRotation, const ParentFrame& parent);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 world) { SetRotation(Quat::FromEuler(world)); }
     Vec3 lossyScale() const;
@@ -472,6 +483,7 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;
+    bool startsMayBeDue_ = false;  // a component was created or enabled since the waiting were last looked at
     uint64_t nextSerial_ = 1;
 
     std::vector<RoutineSlot> routines_;

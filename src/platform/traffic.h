@@ -138,13 +138,21 @@ private:
     void UpdateLights();
     void GatherObstacles();
     void GiveWayToAPlacedVan();
-    void WritePoses();
+    // `cars` by the simulation's car index, null for one whose object went.
+    void WritePoses(const std::vector<TrafficCar*>& cars);
+    std::vector<TrafficCar*> DropLostCars();
+    std::vector<TrafficCar*> LiveCars() const;
+
+    // A car the traffic drives: its object, the component placed (which lives as long as the object),
+    // and its pose as last written there.
+    struct DrivenCar;
 
     std::unique_ptr<TrafficSim> sim_;
     std::unique_ptr<Stepper> stepper_;
     CarFactory factory_;
-    std::vector<Ref<TrafficCar>> cars_;  // by the simulation's car index
+    std::vector<DrivenCar> cars_;  // by the simulation's car index
     std::vector<Ref<TrafficLight>> lights_;
+    uint64_t lightsShownAt_ = ~uint64_t{0};  // the signals' count of changes the lamps show
     std::vector<ObjectRef> bodies_;  // non-kinematic bodies near which cars stop
     size_t bodiesSeenAt_ = 0;        // the engine's object count when `bodies_` was gathered
     int stepsSinceGather_ = 0;

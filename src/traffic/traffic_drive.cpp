@@ -15,15 +15,11 @@ constexpr float kStopLineMargin = 0.3f;   // a stopped car's front stays this fa
 constexpr float kSiblingTail = 2;         // a car turning off the same lane counts until its rear is this far in
 constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a van must keep to let it pass
 constexpr float kObstacleSample = 1;        // metres between the points checked along the route
+constexpr float kSkipMargin = 0.05f;        // metres kept in hand when samples are passed over as clear
 constexpr float kUnseen = 1e9f;
 constexpr float kStandingBody = 0.5f;  // m/s: a body slower than this stands
 
-float Flat(Vec3 d, Vec3* unit) {
-    Vec3 f{d.x, 0, d.z};
-    float l = f.Length();
-    *unit = l > 1e-6f ? f / l : Vec3{0, 0, 1};
-    return l;
-}
+float FlatLength(Vec3 d) { return Vec3{d.x, 0, d.z}.Length(); }
 
 }  // namespace
 
@@ -44,8 +40,9 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
     Leader leader = FindLeader(index);
     if (leader.gap < kUnseen) Constrain(plan, car.speed, leader.gap, car.speed - leader.speed, leader.gap - kBumperGap);
     JunctionAhead(index, leader, plan);
-    for (const TrafficObstacle& o : obstacles) {
-        float gap = ObstacleGap(index, o);
+    for (size_t k = 0; k < obstacles.size(); ++k) {
+        const TrafficObstacle& o = obstacles[k];
+        float gap = ObstacleGap(index, o, obstacleCorners_[k]);
         if (gap >= kUnseen) continue;
         Vec3 along;
         RoutePoint(car, gap, &along);
@@ -193,6 +190,7 @@ bool TrafficSim::RoomOnExit(int index, int movement) const {
     float free = PathLength(exit);
     for (int j : carsOnPath_[size_t(exit)]) free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
     float need = cars_[size_t(index)].length + driving_.minGap;
+    if (!AnyClaimInto(exit)) return free >= need;
     for (int j = 0; j < carCount(); ++j) {
         const TrafficCarState& other = cars_[size_t(j)];
         if (j == index || other.route[0] == exit) continue;
@@ -202,31 +200,54 @@ bool TrafficSim::RoomOnExit(int index, int movement) const {
     return free >= need;
 }
 
+// Whether any car holds a claim on a way into `lane` (the claims are counted per movement).
+bool TrafficSim::AnyClaimInto(int lane) const {
+    for (int m : network_.movementsInto[size_t(lane)])
+        if (holders_[size_t(m)] > 0) return true;
+    return false;
+}
+
 // Metres from the car's front to the first point of its route ahead where its body would touch the
 // body, looking as far as it needs to stop and a little more; kUnseen when the way is clear.
-float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o) const {
+// `corner` is the distance from the obstacle's centre to its corners, worked out once a step.
+float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o, float corner) const {
     const TrafficCarState& car = cars_[size_t(index)];
     const float v = car.speed;
     const float range = std::min(driving_.lookahead, v * v / (2 * driving_.comfortBraking) + v * driving_.headway + 10);
-    Vec3 unused;
-    Vec3 front = RoutePoint(car, 0, &unused);
-    Vec3 dir;
-    float reach = std::hypot(o.halfLength, o.halfWidth) + car.width;
-    if (Flat(o.center - front, &dir) > range + reach) return kUnseen;
+    const Vec3 front = RoutePosition(car, 0);
+    const float reach = corner + car.width;
+    if (FlatLength(o.center - front) > range + reach) return kUnseen;
     const float touch = car.width / 2 + kObstacleClearance;
-    for (float a = 0; a <= range; a += kObstacleSample)
-        if (DistanceToFootprint(RoutePoint(car, a, &unused), o) < touch) return a;
+    // The route moves at most a metre per metre along it, and no point of the footprint lies further
+    // than `corner` from its centre: a point `d` metres from the centre keeps the next d - corner - touch
+    // metres of route clear, and those samples need no test.
+    for (float a = 0; a <= range;) {
+        const Vec3 p = RoutePosition(car, a);
+        if (DistanceToFootprint(p, o) < touch) return a;
+        const float clear = FlatLength(p - o.center) - corner - touch - kSkipMargin;
+        a += clear >= 2 * kObstacleSample ? std::floor(clear / kObstacleSample) * kObstacleSample : kObstacleSample;
+    }
     return kUnseen;
+}
+
+// The path `ahead` metres in front of the car's front bumper along its route, and how far along it.
+std::pair<const TrafficPath*, float> TrafficSim::RouteAt(const TrafficCarState& car, float ahead) const {
+    float s = car.s + ahead;
+    int k = 0;
+    while (k + 1 < car.routeLength && s > PathLength(car.route[size_t(k)])) s -= PathLength(car.route[size_t(k++)]);
+    return {&network_.Path(car.route[size_t(k)]), s};
+}
+
+Vec3 TrafficSim::RoutePosition(const TrafficCarState& car, float ahead) const {
+    const auto [path, s] = RouteAt(car, ahead);
+    return path->At(s);
 }
 
 // The point `ahead` metres in front of the car's front bumper along its route, and the direction there.
 Vec3 TrafficSim::RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const {
-    float s = car.s + ahead;
-    int k = 0;
-    while (k + 1 < car.routeLength && s > PathLength(car.route[size_t(k)])) s -= PathLength(car.route[size_t(k++)]);
-    const TrafficPath& path = network_.Path(car.route[size_t(k)]);
-    *direction = path.DirectionAt(s);
-    return path.At(s);
+    const auto [path, s] = RouteAt(car, ahead);
+    *direction = path->DirectionAt(s);
+    return path->At(s);
 }
 
 }  // namespace kr

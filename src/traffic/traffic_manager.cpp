@@ -52,6 +52,17 @@ TrafficObstacle Footprint(const GameObject& object, const Rigidbody& body) {
 
 }  // namespace
 
+struct TrafficManager::DrivenCar {
+    ObjectRef object;
+    TrafficCar* car = nullptr;
+    // The simulation's state the pose last written came from, and the transform's version after the
+    // write: while both hold, the object already stands where the traffic has it.
+    TrafficPoseKey written;
+    uint64_t version = ~uint64_t{0};
+
+    TrafficCar* get() const { return object.get() ? car : nullptr; }
+};
+
 // Steps the manager on the engine's fixed steps; registered for the manager's whole life, so the
 // engine's list of systems never changes while it is walked.
 class TrafficManager::Stepper : public EngineSystem {
@@ -95,8 +106,11 @@ bool TrafficManager::PlaceCar(TrafficCar& car, int lane, float distance) {
         engine().log().Error(Prefix() + "cannot place " + car.gameObject().name() + ": " + error);
         return false;
     }
-    cars_.push_back(&car);
-    WritePoses();
+    DrivenCar driven;
+    driven.object = &car.gameObject();
+    driven.car = &car;
+    cars_.push_back(driven);
+    WritePoses(LiveCars());
     return true;
 }
 
@@ -206,12 +220,7 @@ void TrafficManager::SpawnCars() {
 
 void TrafficManager::Step(double dt) {
     if (!sim_->hasNetwork()) return;
-    // A car whose object went is dropped from the traffic.
-    for (int i = int(cars_.size()) - 1; i >= 0; --i)
-        if (!cars_[size_t(i)]) {
-            sim_->RemoveCar(i);
-            cars_.erase(cars_.begin() + i);
-        }
+    const std::vector<TrafficCar*> cars = DropLostCars();
     GatherObstacles();
     std::vector<TrafficObstacle> obstacles;
     for (const ObjectRef& ref : bodies_) {
@@ -222,8 +231,31 @@ void TrafficManager::Step(double dt) {
     }
     GiveWayToAPlacedVan();
     sim_->Step(dt, obstacles);
-    WritePoses();
+    // No game code runs during the step, so the cars found before it are all still there.
+    WritePoses(cars);
     UpdateLights();
+}
+
+// A car whose object went is dropped from the traffic. The others, by the simulation's car index.
+std::vector<TrafficCar*> TrafficManager::DropLostCars() {
+    std::vector<TrafficCar*> live;
+    for (int i = int(cars_.size()) - 1; i >= 0; --i) {
+        TrafficCar* car = cars_[size_t(i)].get();
+        if (car) {
+            live.push_back(car);
+            continue;
+        }
+        sim_->RemoveCar(i);
+        cars_.erase(cars_.begin() + i);
+    }
+    std::reverse(live.begin(), live.end());
+    return live;
+}
+
+std::vector<TrafficCar*> TrafficManager::LiveCars() const {
+    std::vector<TrafficCar*> live;
+    for (const DrivenCar& driven : cars_) live.push_back(driven.get());
+    return live;
 }
 
 // The van put down at a start place (seen for the first time, or further from where it stood a step ago
@@ -238,7 +270,7 @@ void TrafficManager::GiveWayToAPlacedVan() {
         const bool placed = !vanSeen_ || (van.center - vanAt_).Length() > kPlacedJump;
         vanSeen_ = true;
         vanAt_ = van.center;
-        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses();
+        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses(LiveCars());
         return;
     }
 }
@@ -255,18 +287,39 @@ void TrafficManager::GatherObstacles() {
             bodies_.push_back(&body->gameObject());
 }
 
-void TrafficManager::WritePoses() {
-    for (int i = 0; i < int(cars_.size()); ++i) {
-        TrafficCar* car = cars_[size_t(i)].get();
+// The cars share a parent (the traffic's own object), whose frame is read once for them all.
+void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
+    const GameObject* framed = nullptr;
+    uint64_t framedVersion = 0;
+    Transform::ParentFrame frame;
+    for (int i = 0; i < int(cars.size()); ++i) {
+        TrafficCar* car = cars[size_t(i)];
         if (!car) continue;
-        TrafficPose pose = sim_->PoseOf(i);
-        car->transform().SetPose(pose.position, Quat::LookRotation(pose.forward));
+        DrivenCar& driven = cars_[size_t(i)];
+        const TrafficPoseKey key = sim_->PoseKeyOf(i);
+        Transform& t = car->transform();
+        if (key != driven.written || t.version() != driven.version) {
+            const GameObject* parent = car->gameObject().parent();
+            if (parent != framed || (parent && parent->transform().version() != framedVersion)) {
+                framed = parent;
+                framedVersion = parent ? parent->transform().version() : 0;
+                frame = Transform::FrameOf(parent);
+            }
+            const TrafficPose pose = sim_->PoseOf(i);
+            t.SetPose(pose.position, Quat::LookRotation(pose.forward), frame);
+            driven.written = key;
+            driven.version = t.version();
+        }
         car->speed_ = sim_->car(i).speed;
         car->lane_ = sim_->LaneOf(i);
     }
 }
 
+// Every lamp already shows its signal while no signal has changed since they were last looked at.
 void TrafficManager::UpdateLights() {
+    const uint64_t changes = sim_->signals().changes();
+    if (changes == lightsShownAt_) return;
+    lightsShownAt_ = changes;
     for (const Ref<TrafficLight>& ref : lights_) {
         TrafficLight* light = ref.get();
         if (!light) continue;

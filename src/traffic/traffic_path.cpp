@@ -23,6 +23,11 @@ TrafficPath::TrafficPath(std::vector<Vec3> points) : points_(std::move(points)) 
         if (i > 0) total += (points_[i] - points_[i - 1]).Length();
         along_.push_back(total);
     }
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        const float piece = along_[i + 1] - along_[i];
+        perMetre_.push_back(piece > 1e-6f ? (points_[i + 1] - points_[i]) / piece : Vec3{});
+        directions_.push_back((points_[i + 1] - points_[i]).Normalized());
+    }
 }
 
 TrafficPath TrafficPath::Line(Vec3 from, Vec3 to) { return TrafficPath({from, to}); }
@@ -46,6 +51,7 @@ TrafficPath TrafficPath::Curve(Vec3 from, Vec3 fromDirection, Vec3 to, Vec3 toDi
 }
 
 size_t TrafficPath::PieceAt(float s) const {
+    if (points_.size() == 2) return 0;  // a lane: one straight piece
     auto it = std::upper_bound(along_.begin(), along_.end(), s);
     size_t i = it == along_.begin() ? 0 : size_t(it - along_.begin()) - 1;
     return std::min(i, points_.size() - 2);
@@ -54,15 +60,12 @@ size_t TrafficPath::PieceAt(float s) const {
 Vec3 TrafficPath::At(float s) const {
     if (points_.size() < 2) return points_.empty() ? Vec3{} : points_[0];
     size_t i = PieceAt(s);
-    float piece = along_[i + 1] - along_[i];
-    Vec3 dir = piece > 1e-6f ? (points_[i + 1] - points_[i]) / piece : Vec3{};
-    return points_[i] + dir * (s - along_[i]);
+    return points_[i] + perMetre_[i] * (s - along_[i]);
 }
 
 Vec3 TrafficPath::DirectionAt(float s) const {
     if (points_.size() < 2) return {0, 0, 1};
-    size_t i = PieceAt(s);
-    return (points_[i + 1] - points_[i]).Normalized();
+    return directions_[PieceAt(s)];
 }
 
 float TrafficPath::TurnAngle() const {

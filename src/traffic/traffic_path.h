@@ -29,6 +29,10 @@ private:
     size_t PieceAt(float s) const;
     std::vector<Vec3> points_;
     std::vector<float> along_;
+    // Per piece, worked out once: the step per metre along it (zero for a piece of no length) and its
+    // unit direction. Cars ask for points many times a step.
+    std::vector<Vec3> perMetre_;
+    std::vector<Vec3> directions_;
 };
 
 }  // namespace kr

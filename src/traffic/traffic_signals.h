@@ -17,17 +17,32 @@ class TrafficSignals {
 public:
     // One entry per junction: how many phases it cycles through (fewer than two: no lights).
     void Reset(const std::vector<int>& phasesPerJunction, uint32_t seed);
-    void SetTiming(SignalTiming timing) { timing_ = timing; }
-    void Advance(double dt) { clock_ += dt; }
+    void SetTiming(SignalTiming timing);
+    void Advance(double dt);
     // Green where no lights stand or for a junction or phase out of range.
     SignalState State(int junction, int phase) const;
     bool Signalled(int junction) const;
+    // Counts the moments any junction's lights changed; a shown light need not be looked at while it
+    // stays the same.
+    uint64_t changes() const { return changes_; }
 
 private:
+    // Where a junction stands in its cycle: the phase whose slot it is and that slot's colour. Worked
+    // out once per clock tick, as every car and lamp asks.
+    struct Slot {
+        int active = -1;
+        SignalState state = SignalState::Green;
+        bool operator==(const Slot&) const = default;
+    };
+    Slot SlotOf(size_t junction) const;
+    void Refresh();
+
     std::vector<int> phases_;
     std::vector<double> offsets_;  // a share of the cycle, 0..1
+    std::vector<Slot> slots_;      // per signalled junction, at `clock_`
     SignalTiming timing_;
     double clock_ = 0;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace kr

@@ -80,6 +80,11 @@ TrafficPose TrafficSim::PoseOf(int index) const {
     return {(front + rear) * 0.5f, (front - rear).Normalized()};
 }
 
+TrafficPoseKey TrafficSim::PoseKeyOf(int index) const {
+    const TrafficCarState& car = cars_[size_t(index)];
+    return {car.route[0], car.previous, car.s, car.length, car.shiftLeft, car.shiftOffset};
+}
+
 int TrafficSim::LaneOf(int index) const {
     int path = cars_[size_t(index)].route[0];
     return network_.IsMovement(path) ? -1 : path;
@@ -102,6 +107,8 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     if (!hasNetwork() || dt <= 0) return;
     signals_.Advance(dt);
     IndexCars();
+    obstacleCorners_.clear();
+    for (const TrafficObstacle& o : obstacles) obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
     plans_.resize(cars_.size());
     for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
     for (int i = 0; i < carCount(); ++i) Patience(i, plans_[size_t(i)], dt, obstacles);

@@ -73,6 +73,15 @@ struct TrafficPose {
     Vec3 forward;
 };
 
+// Everything a car's pose follows from: while it stays the same, so does the pose (a car waiting at a
+// light need not be moved again).
+struct TrafficPoseKey {
+    int path = -1, previous = -1;
+    float s = 0, length = 0, shiftLeft = 0;
+    Vec3 shiftOffset;
+    friend bool operator==(const TrafficPoseKey&, const TrafficPoseKey&) = default;
+};
+
 class TrafficSim {
 public:
     // Compiles the graph; on a fault keeps the previous network and sets `error`. Cars are removed.
@@ -93,6 +102,7 @@ public:
     int carCount() const { return int(cars_.size()); }
     const TrafficCarState& car(int index) const { return cars_[size_t(index)]; }
     TrafficPose PoseOf(int index) const;
+    TrafficPoseKey PoseKeyOf(int index) const;
     // The lane the car's front is on; -1 inside a junction.
     int LaneOf(int index) const;
 
@@ -128,11 +138,14 @@ private:
     bool MayEnter(int index, int movement, float distance) const;
     bool MustStop(int index, int movement, float distance) const;
     bool RoomOnExit(int index, int movement) const;
-    float ObstacleGap(int index, const TrafficObstacle& obstacle) const;
+    bool AnyClaimInto(int lane) const;
+    float ObstacleGap(int index, const TrafficObstacle& obstacle, float corner) const;
     float DesiredSpeed(const TrafficCarState& car) const;
     float Brake(float speed, float gap, float closing) const;
     void Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const;
     Vec3 RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const;
+    Vec3 RoutePosition(const TrafficCarState& car, float ahead) const;
+    std::pair<const TrafficPath*, float> RouteAt(const TrafficCarState& car, float ahead) const;
 
     // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane.
     void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles);
@@ -167,6 +180,7 @@ private:
     std::vector<int> touchedPaths_;
     std::vector<int> shifting_;  // cars still sliding out of another lane
     std::vector<Plan> plans_;
+    std::vector<float> obstacleCorners_;  // per obstacle of the step: centre to corner, in metres
     uint64_t honks_ = 0;
     Vec3 lastHonk_;
 };

@@ -54,6 +54,37 @@ TEST_F(RedLight, CarStopsBehindAStoppedCarWithoutTouchingIt) {
     EXPECT_NE(second.lane(), 0);
 }
 
+// A car stands where the traffic has it, whatever moves its object or the object above it: a parent
+// shifted or turned while the car drives, the car pushed aside while it waits at the line, the parent
+// shifted again while it waits.
+TEST_F(RedLight, ACarStaysOnItsLaneWhenItsObjectOrItsParentIsMoved) {
+    UntilFreshRed(0);
+    GameObject& street = engine.CreateObject("Street");
+    street.transform().SetPosition({5, 0, -3});
+    TrafficCar& car = Car(0, 36);
+    car.gameObject().SetParent(&street);
+    auto onLane = [&](const char* when) {
+        const Vec3 at = car.transform().position(), forward = car.transform().forward();
+        EXPECT_NEAR(at.x, 2, 1e-3f) << when;  // lane 0 runs north 2 m east of the centre-line
+        EXPECT_NEAR(forward.z, 1, 1e-3f) << when;
+    };
+    Frames(1);
+    onLane("under a parent it was given");
+    Frames(30);
+    street.transform().SetRotation(Quat::FromEuler({0, 30, 0}));
+    Frames(1);
+    onLane("after the parent turned");
+    ASSERT_TRUE(StepUntil([&] { return car.speed() == 0 && PastEnd(car, 0) > -3; }, 20)) << "it should wait at the line";
+    const Vec3 waiting = car.transform().position();
+    car.transform().SetPosition(waiting + Vec3{3, 0, 1});
+    Frames(1);
+    EXPECT_LT((car.transform().position() - waiting).Length(), 1e-3f) << "pushed aside while waiting";
+    street.transform().SetPosition({-7, 0, 4});
+    Frames(1);
+    EXPECT_LT((car.transform().position() - waiting).Length(), 1e-3f) << "its parent shifted while it waits";
+    EXPECT_EQ(LightOf(0), SignalState::Red);
+}
+
 struct Blocker {
     const char* name;
     bool kinematic;

@@ -91,7 +91,11 @@ void Engine::RunFixedSteps() {
     }
 }
 
+// Those left waiting are all disabled or inactive: until one is enabled or another is created, a walk
+// over them would start none.
 void Engine::RunFirstFrames() {
+    if (!startsMayBeDue_) return;
+    startsMayBeDue_ = false;
     std::vector<Component*> waiting;
     std::vector<Component*> due;
     due.swap(pendingStart_);
@@ -344,6 +348,7 @@ void Engine::CreateAndEnable(const std::vector<Component*>& created) {
         c->created_ = true;
         c->OnCreate();
         pendingStart_.push_back(c);
+        startsMayBeDue_ = true;
     }
     for (Component* c : created)
         if (c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyPending_) NotifyEnabled(*c, true);
@@ -352,8 +357,12 @@ void Engine::CreateAndEnable(const std::vector<Component*>& created) {
 void Engine::NotifyEnabled(Component& c, bool enabled) {
     if (c.enabledNotified_ == enabled) return;
     c.enabledNotified_ = enabled;
-    if (enabled) c.OnEnable();
-    else c.OnDisable();
+    if (enabled) {
+        startsMayBeDue_ = true;
+        c.OnEnable();
+    } else {
+        c.OnDisable();
+    }
 }
 
 void Engine::ForgetComponent(Component& c) {

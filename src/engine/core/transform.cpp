@@ -35,15 +35,21 @@ void Transform::SetRotation(Quat world) {
     Touch();
 }
 
-void Transform::SetPose(Vec3 world, Quat worldRotation) {
-    if (GameObject* p = owner_.parent()) {
-        const Transform& parent = p->transform();
-        const Quat toLocal = parent.rotation().Inverse();
-        const Vec3 v = toLocal.Rotate(world - parent.position());
-        const Vec3 s = parent.lossyScale();
+void Transform::SetPose(Vec3 world, Quat worldRotation) { SetPose(world, worldRotation, FrameOf(owner_.parent())); }
+
+Transform::ParentFrame Transform::FrameOf(const GameObject* parent) {
+    if (!parent) return {};
+    const Transform& t = parent->transform();
+    return {false, t.rotation().Inverse(), t.position(), t.lossyScale()};
+}
+
+void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& parent) {
+    if (!parent.root) {
+        const Vec3 v = parent.toLocal.Rotate(world - parent.origin);
+        const Vec3 s = parent.scale;
         auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localPosition_ = {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
-        localRotation_ = (toLocal * worldRotation).Normalized();
+        localRotation_ = (parent.toLocal * worldRotation).Normalized();
     } else {
         localPosition_ = world;
         localRotation_ = worldRotation.Normalized();
@@ -54,7 +60,11 @@ void Transform::SetPose(Vec3 world, Quat worldRotation) {
 // The world pose of everything below follows this one, so their versions move with it.
 void Transform::Touch() {
     ++version_;
-    for (GameObject* child : owner_.children()) child->transform().Touch();
+    for (GameObject* child : owner_.children()) {
+        Transform& below = child->transform();
+        if (child->children().empty()) ++below.version_;  // most parts of a model have none below them
+        else below.Touch();
+    }
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {

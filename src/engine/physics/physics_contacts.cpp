@@ -14,9 +14,15 @@ const ColliderOwner* OwnerOf(const btCollisionObject* o) {
     return o ? static_cast<const ColliderOwner*>(o->getUserPointer()) : nullptr;
 }
 
-// Every solid collider the trigger volume overlaps, nearest-first order not guaranteed.
+// Every solid collider the trigger volume overlaps, nearest-first order not guaranteed. The body that
+// carries the volume is passed over: its own colliders never count, and testing against it each step
+// is most of the cost of a carried volume.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> found;
+    const btCollisionObject* carrier = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != carrier && ContactResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 0) return 0;
@@ -57,7 +63,9 @@ void UpdateTriggers(PhysicsState& s) {
         OverlapCollector overlaps;
         overlaps.m_collisionFilterGroup = kStaticGroup | kBodyGroup;
         // A volume that no body carries can only be entered by bodies.
-        overlaps.m_collisionFilterMask = s.AttachedBody(trigger.gameObject()) ? (kStaticGroup | kBodyGroup) : kBodyGroup;
+        GameObject* carrier = s.AttachedBody(trigger.gameObject());
+        overlaps.m_collisionFilterMask = carrier ? (kStaticGroup | kBodyGroup) : kBodyGroup;
+        if (carrier) overlaps.carrier = s.FindBodyOf(*carrier)->body.get();
         s.world.contactTest(e->volume.get(), overlaps);
         std::vector<Collider*> now;
         for (Collider* other : overlaps.found)

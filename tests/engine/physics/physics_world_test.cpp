@@ -83,6 +83,37 @@ TEST_F(PhysicsTest, TriggerReportsMaterialOnTheNextStep) {
     EXPECT_EQ(probe.materials, (std::vector<std::string>{"Player", ""}));
 }
 
+// A volume carried by a body, reaching all round the body's own box, never notices that box, but does
+// notice a wall it is moved into and a body that comes into it.
+TEST_F(PhysicsTest, CarriedVolumeNoticesAllButItsOwnBody) {
+    GameObject& crate = engine.CreateObject("Crate");
+    crate.transform().SetLocalPosition({0, 2, 0});
+    ColliderDef box;
+    box.size = {2, 2, 2};
+    crate.AddComponent<Collider>(box);
+    RigidbodyDef held;
+    held.isKinematic = true;
+    crate.AddComponent<Rigidbody>(held);
+    GameObject& sensor = Volume("Sensor", {0, 0, 0}, {3, 3, 3});
+    sensor.SetParent(&crate);
+    auto& probe = sensor.AddComponent<ContactProbe>();
+    GameObject& wall = engine.CreateObject("Wall");
+    wall.transform().SetLocalPosition({10, 2, 0});
+    ColliderDef slab;
+    slab.size = {1, 4, 10};
+    wall.AddComponent<Collider>(slab);
+    GameObject& ball = Ball("Ball", {0, 2, -20});
+    ball.GetComponent<Rigidbody>()->SetKinematic(true);
+    Seconds(0.2);
+    EXPECT_TRUE(probe.seen.empty()) << "its own body";
+    crate.transform().SetPosition({8.5f, 2, 0});
+    Seconds(0.2);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Wall"}));
+    ball.transform().SetPosition({8.5f, 2, 1});
+    Seconds(0.2);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Wall", "enter Ball"}));
+}
+
 // Still things do not notice each other: a static volume over a static floor says nothing.
 TEST_F(PhysicsTest, StaticVolumeIgnoresStaticColliders) {
     Ground();

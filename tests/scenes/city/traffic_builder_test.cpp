@@ -115,7 +115,7 @@ int Glowing(const TrafficLight& light) {
     return n;
 }
 
-// Every signal head lights exactly one lamp; at a junction the heads of one phase agree and two phases
+// Every signal head lights exactly one lamp, the one of its signal now; at a junction the heads of one phase agree and two phases
 // never both let traffic go; every approach into a signalled junction has a head facing it; and over a
 // minute every phase gets its green.
 TEST_F(CityTraffic, LightsCycleAndEveryApproachSeesOne) {
@@ -127,6 +127,7 @@ TEST_F(CityTraffic, LightsCycleAndEveryApproachSeesOne) {
         Frames(30);
         for (auto* l : lights) {
             ASSERT_EQ(Glowing(*l), 1) << l->gameObject().name() << " at junction " << l->junction;
+            ASSERT_EQ(l->state(), traffic.Signal(l->junction, l->phase)) << l->gameObject().name() << " shows an old signal";
             wentGreen[{l->junction, l->phase}] |= l->state() == SignalState::Green;
             for (auto* o : lights)
                 if (o->junction == l->junction && o->phase != l->phase) {
