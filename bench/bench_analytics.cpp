@@ -16,10 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -55,10 +54,12 @@ Run RunGame(const std::string& program, const std::string& scenario, bool queued
     if (queued) {
         std::ofstream queue(dir + "/analytics_queue.jsonl");
         for (int i = 1; i <= kQueued; ++i)
-            queue << R"({"kind":"custom","name":"PlayBtnPressed","seq":)" << i << R"(,"time":1766620000.5})" << "\n";
+            queue << R"({"kind":"custom","name":"PlayBtnPressed","seq":)" << i << R"(,"time":1766620000.5})"
+                  << "\n";
     }
     g_received = 0;
-    const std::string command = program + " --scenario " + scenario + " --data-dir " + dir + " > /dev/null 2>&1";
+    const std::string command =
+        program + " --scenario " + scenario + " --data-dir " + dir + " > /dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     Run run;
@@ -92,10 +93,11 @@ Figures Measure(const std::string& name, const std::string& program, const std::
     f.queuedFrameMs = queued.wallSeconds * 1000 / kFrames;
     f.delivered = queued.delivered;
     f.eventsPerSecond = queued.delivered / queued.wallSeconds;
-    std::printf("%-7s frame %.3f ms with the queue empty, %.3f ms with %d queued (x%.2f); %ld delivered in %.1f s "
-                "of wall time (%.0f events/s)\n",
-                name.c_str(), f.emptyFrameMs, f.queuedFrameMs, kQueued, f.queuedFrameMs / f.emptyFrameMs, f.delivered,
-                queued.wallSeconds, f.eventsPerSecond);
+    std::printf(
+        "%-7s frame %.3f ms with the queue empty, %.3f ms with %d queued (x%.2f); %ld delivered in %.1f s "
+        "of wall time (%.0f events/s)\n",
+        name.c_str(), f.emptyFrameMs, f.queuedFrameMs, kQueued, f.queuedFrameMs / f.emptyFrameMs, f.delivered,
+        queued.wallSeconds, f.eventsPerSecond);
     std::fflush(stdout);
     return f;
 }
@@ -115,7 +117,8 @@ void MeasureQueueInProcess() {
     int batches = 0;
     size_t largest = 0;
     while (!queue.empty()) {
-        const auto events = queue.Front(kr::AnalyticsUploader::kMaxBatchEvents, kr::AnalyticsUploader::kMaxBatchBytes);
+        const auto events =
+            queue.Front(kr::AnalyticsUploader::kMaxBatchEvents, kr::AnalyticsUploader::kMaxBatchBytes);
         largest = std::max(largest, kr::AnalyticsUploader::BatchBody(events).size());
         queue.DropThrough(events.back().seq);
         ++batches;
@@ -123,9 +126,10 @@ void MeasureQueueInProcess() {
     auto t2 = std::chrono::steady_clock::now();
     const double appendUs = std::chrono::duration<double, std::micro>(t1 - t0).count() / kQueued;
     const double batchMs = std::chrono::duration<double, std::milli>(t2 - t1).count() / batches;
-    std::printf("in process: %.1f us to queue an event, %.2f ms to take off a batch of %zu (%zu bytes), "
-                "%.1f%% of a 60 fps frame\n",
-                appendUs, batchMs, kr::AnalyticsUploader::kMaxBatchEvents, largest, batchMs / (1000.0 / 60) * 100);
+    std::printf(
+        "in process: %.1f us to queue an event, %.2f ms to take off a batch of %zu (%zu bytes), "
+        "%.1f%% of a 60 fps frame\n",
+        appendUs, batchMs, kr::AnalyticsUploader::kMaxBatchEvents, largest, batchMs / (1000.0 / 60) * 100);
     std::filesystem::remove_all(dir);
 }
 
@@ -159,10 +163,11 @@ int main() {
     const Figures now = Measure("after", after, scenario);
     if (!before.empty()) {
         const Figures old = Measure("before", before, scenario);
-        std::printf("ratios after/before: frame cost of the queue (queued - empty) %.3f, events delivered per "
-                    "wall second %.1f\n",
-                    (now.queuedFrameMs - now.emptyFrameMs) / (old.queuedFrameMs - old.emptyFrameMs),
-                    now.eventsPerSecond / old.eventsPerSecond);
+        std::printf(
+            "ratios after/before: frame cost of the queue (queued - empty) %.3f, events delivered per "
+            "wall second %.1f\n",
+            (now.queuedFrameMs - now.emptyFrameMs) / (old.queuedFrameMs - old.emptyFrameMs),
+            now.eventsPerSecond / old.eventsPerSecond);
     }
     MeasureQueueInProcess();
     collector.stop();

@@ -8,9 +8,8 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_crosspromo       the kennelrun beside it
 //   KR_BASELINE=PATH ... bench_crosspromo                                      and another, in the same run
 // KR_BENCH_FEEDS=png200,jpeg20 picks feeds (png200 png800 jpeg20 entries8000).
-#include <signal.h>
-
 #include <httplib.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,8 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kFeedHeld = 4s;        // the menu settles before the feed comes
-constexpr auto kIconAnswer = 200ms;   // each icon takes this long, so requests in flight can be counted
+constexpr auto kFeedHeld = 4s;         // the menu settles before the feed comes
+constexpr auto kIconAnswer = 200ms;    // each icon takes this long, so requests in flight can be counted
 constexpr auto kQuietAfterIcons = 4s;  // watched after the last icon went out
 constexpr auto kLeastWatch = 8s;
 constexpr auto kMostWatch = 120s;
@@ -77,7 +76,8 @@ std::vector<Feed> Feeds() {
     if (!pick || !*pick) return all;
     std::vector<Feed> chosen;
     for (const Feed& f : all)
-        if (("," + std::string(pick) + ",").find("," + f.name + ",") != std::string::npos) chosen.push_back(f);
+        if (("," + std::string(pick) + ",").find("," + f.name + ",") != std::string::npos)
+            chosen.push_back(f);
     return chosen;
 }
 
@@ -105,7 +105,8 @@ public:
         });
         server_.Get(R"(/icons/.*)", [this](const httplib::Request&, httplib::Response& response) {
             const int now = ++open_;
-            for (int most = mostOpen_; now > most && !mostOpen_.compare_exchange_weak(most, now);) {}
+            for (int most = mostOpen_; now > most && !mostOpen_.compare_exchange_weak(most, now);) {
+            }
             ++iconRequests_;
             std::this_thread::sleep_for(kIconAnswer);
             {
@@ -170,7 +171,8 @@ struct Run {
 std::vector<int64_t> FrameTimes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<int64_t> times;
-    for (uint64_t ns; in.read(reinterpret_cast<char*>(&ns), sizeof ns);) times.push_back(static_cast<int64_t>(ns));
+    for (uint64_t ns; in.read(reinterpret_cast<char*>(&ns), sizeof ns);)
+        times.push_back(static_cast<int64_t>(ns));
     return times;
 }
 
@@ -181,8 +183,9 @@ int64_t Ns(Clock::time_point t) {
 // A data directory where the first-run questions were answered, so the window opens on the main menu.
 bool SeedDataDir(const std::string& program, const std::string& dir) {
     const std::string script = dir + "/seed.scenario";
-    std::ofstream(script) << "store ConsentSet int 1\nstore Policy int 1\nsdk consent status obtained\nboot\nwait 3\n"
-                             "expect scene 0_MainMenu\n";
+    std::ofstream(script)
+        << "store ConsentSet int 1\nstore Policy int 1\nsdk consent status obtained\nboot\nwait 3\n"
+           "expect scene 0_MainMenu\n";
     return kr::bench::RunChild({program, "--scenario", script, "--data-dir", dir}).ok;
 }
 
@@ -206,7 +209,8 @@ Run RunOnce(const std::string& program, const std::string& probe, FeedServer& se
         if (served) {
             run.reachedMenu = true;
             const auto last = server.lastIcon();
-            end = std::min(std::max(*served + kLeastWatch, last ? *last + kQuietAfterIcons : *served), *served + kMostWatch);
+            end = std::min(std::max(*served + kLeastWatch, last ? *last + kQuietAfterIcons : *served),
+                           *served + kMostWatch);
         }
         if (now >= end) break;
     }
@@ -231,7 +235,8 @@ Run RunOnce(const std::string& program, const std::string& probe, FeedServer& se
             previous = t;
         }
         // A frame still under way when the run was ended counts for as long as it had run.
-        if (previous >= 0 && previous < to && static_cast<double>(to - std::max(previous, from)) / 1e6 > run.longestFrameMs) {
+        if (previous >= 0 &&
+            previous<to&& static_cast<double>(to - std::max(previous, from)) / 1e6> run.longestFrameMs) {
             run.longestFrameMs = static_cast<double>(to - std::max(previous, from)) / 1e6;
             run.longestFrameAt = static_cast<double>(std::max(previous, from) - from) / 1e9;
         }
@@ -247,15 +252,16 @@ int main(int, char** argv) {
     if (!kr::bench::PrepareWindowRuns("bench_crosspromo", argv[0])) return 1;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string probe =
-        (std::filesystem::canonical(std::filesystem::path(argv[0])).parent_path() / "libkr_frame_probe.so").string();
+        (std::filesystem::canonical(std::filesystem::path(argv[0])).parent_path() / "libkr_frame_probe.so")
+            .string();
     if (!std::filesystem::exists(probe)) {
         std::printf("bench_crosspromo: the frame probe %s is missing\n", probe.c_str());
         return 1;
     }
     const std::vector<Feed> feeds = Feeds();
     for (const Feed& f : feeds)
-        std::printf("feed %s: %d entries, icon %zu bytes, feed %zu bytes\n", f.name.c_str(), f.entries, f.icon.size(),
-                    FeedText(f, "http://127.0.0.1:65535").size());
+        std::printf("feed %s: %d entries, icon %zu bytes, feed %zu bytes\n", f.name.c_str(), f.entries,
+                    f.icon.size(), FeedText(f, "http://127.0.0.1:65535").size());
     FeedServer server;
     int failures = 0;
     for (const std::string& program : kr::bench::Programs(argv[0])) {
@@ -266,11 +272,11 @@ int main(int, char** argv) {
             ++failures;
             continue;
         }
-        std::printf("  %-12s %9s %8s %9s %10s %21s %12s\n", "feed", "icon GETs", "at once", "peak MB", "above own",
-                    "longest frame (at)", "frames >50ms");
+        std::printf("  %-12s %9s %8s %9s %10s %21s %12s\n", "feed", "icon GETs", "at once", "peak MB",
+                    "above own", "longest frame (at)", "frames >50ms");
         std::printf("  %-12s %9d %8d %9.0f %10s %10.1f ms (%+5.2f s) %5d of %d\n", "empty", own.iconRequests,
-                    own.mostOpen, own.peakMegabytes, "-", own.longestFrameMs, own.longestFrameAt, own.framesOver50,
-                    own.frames);
+                    own.mostOpen, own.peakMegabytes, "-", own.longestFrameMs, own.longestFrameAt,
+                    own.framesOver50, own.frames);
         for (const Feed& f : feeds) {
             const Run r = RunOnce(program, probe, server, &f);
             if (!r.reachedMenu) {

@@ -28,7 +28,8 @@ struct Bench {
 
 void PerItem(benchmark::State& state, double items) {
     state.counters["per_item"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()) * items,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_IdleComponents(benchmark::State& state) {

@@ -13,20 +13,20 @@
 //   KR_BENCH_ROUNDS=3 KR_BENCH_CARS=200 valgrind --tool=callgrind
 //     --toggle-collect='kr::(anonymous namespace)::GameSide::GameFrame()'
 //     --toggle-collect='kr::(anonymous namespace)::BareWorld::Step(*' build/bench/bench_gameplay_frame
-// (one command line); then `callgrind_annotate --inclusive=yes` gives each side's total: the game's over 900 frames (warm-up,
-// recording and rounds), the bare world's over 360 steps.
+// (one command line); then `callgrind_annotate --inclusive=yes` gives each side's total: the game's over 900
+// frames (warm-up, recording and rounds), the bare world's over 360 steps.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/game_app.h"
 #include "autopilot/autopilot_van.h"
@@ -65,7 +65,8 @@ struct GameSide {
         for (int i = 0; i < engine.sceneCount(); ++i)
             if (engine.sceneName(i) == "2_GamePlay") engine.Boot(i);
         for (int i = 0; i < 60; ++i) app.Frame(Engine::kFixedStep);
-        if (Component* level = engine.FindComponentByType("GamePlayScript")) Engine::CallMethod(*level, "BtnOk", {});
+        if (Component* level = engine.FindComponentByType("GamePlayScript"))
+            Engine::CallMethod(*level, "BtnOk", {});
         for (int i = 0; i < kWarmUpFrames; ++i) Frame();
     }
     PhysicsState& physics() { return PhysicsWorld::Of(app.engine())->state(); }
@@ -128,8 +129,8 @@ struct BareWorld {
                 }
             shapes.push_back(std::move(compound));
             const bool kinematic = e->component->isKinematic();
-            btRigidBody& body = AddBody(kinematic ? 0 : e->component->mass, e->body->getWorldTransform(), kinematic,
-                                        kBodyGroup, kStaticGroup | kBodyGroup);
+            btRigidBody& body = AddBody(kinematic ? 0 : e->component->mass, e->body->getWorldTransform(),
+                                        kinematic, kBodyGroup, kStaticGroup | kBodyGroup);
             body.setDamping(e->body->getLinearDamping(), e->body->getAngularDamping());
             body.setFriction(e->body->getFriction());
             body.setRestitution(e->body->getRestitution());
@@ -153,14 +154,16 @@ struct BareWorld {
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody& body = *bodies.back();
         body.setWorldTransform(pose);
-        if (kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (kinematic)
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (kinematic || mass > 0) body.setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(&body, group, mask);
         return body;
     }
     // One step, the van taking the controls the autopilot last gave the game's van.
     [[gnu::noinline]] void Step(const std::vector<btTransform>& carPoses) {
-        for (size_t i = 0; i < cars.size() && i < carPoses.size(); ++i) cars[i]->setWorldTransform(carPoses[i]);
+        for (size_t i = 0; i < cars.size() && i < carPoses.size(); ++i)
+            cars[i]->setWorldTransform(carPoses[i]);
         if (rig && vehicle) rig->Apply(*vehicle, false, float(Engine::kFixedStep));
         world.stepSimulation(Engine::kFixedStep, 0);
         if (rig) rig->Capture();
@@ -182,16 +185,18 @@ struct BareWorld {
 // One traffic size: the game and the bare world in alternating rounds. Returns false when the bare world
 // lacks the van or the cars.
 bool Compare(int carCount) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("bench_gameplay_frame." + std::to_string(::getpid()) + "." + std::to_string(carCount));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("bench_gameplay_frame." + std::to_string(::getpid()) + "." + std::to_string(carCount));
     bool ok = true;
     {
         GameSide game(dir.string(), carCount);
         CarPoses poses = RecordCars(game);
         BareWorld bare(game.physics());
         const float speed = PhysicsWorld::Of(game.app.engine())->SpeedKmh(*bare.vehicle);
-        std::printf("%d cars asked: %d static boxes, %zu kinematic cars, %s at %.0f km/h\n", carCount, bare.staticCount,
-                    bare.cars.size(), bare.rig ? "the van's raycast vehicle" : "no vehicle", speed);
+        std::printf("%d cars asked: %d static boxes, %zu kinematic cars, %s at %.0f km/h\n", carCount,
+                    bare.staticCount, bare.cars.size(), bare.rig ? "the van's raycast vehicle" : "no vehicle",
+                    speed);
         ok = bare.rig && bare.vehicle && !bare.cars.empty();
 
         std::vector<double> gameUs, bareUs, ratios;
@@ -206,8 +211,8 @@ bool Compare(int carCount) {
             bareUs.push_back(std::chrono::duration<double, std::micro>(end - mid).count() / kFramesPerRound);
             ratios.push_back(gameUs.back() / bareUs.back());
         }
-        std::printf("  gameplay frame   %8.1f us (median of %d rounds of %d frames)\n", Median(gameUs), kRounds,
-                    kFramesPerRound);
+        std::printf("  gameplay frame   %8.1f us (median of %d rounds of %d frames)\n", Median(gameUs),
+                    kRounds, kFramesPerRound);
         std::printf("  bare Bullet step %8.1f us\n", Median(bareUs));
         std::printf("  ratio            %8.2fx (median of the rounds' ratios)\n", Median(ratios));
     }

@@ -58,8 +58,12 @@ struct Track {
         controller().SetInput(throttle, steer, brake);
         return Run(limit, done);
     }
-    void Stop() { Drive(0, 0, 1, 20, [&] { return std::fabs(Speed()) < 0.3f; }); }
-    void UpTo(float kmh) { Drive(1, 0, 0, 30, [&] { return Speed() >= kmh; }); }
+    void Stop() {
+        Drive(0, 0, 1, 20, [&] { return std::fabs(Speed()) < 0.3f; });
+    }
+    void UpTo(float kmh) {
+        Drive(1, 0, 0, 30, [&] { return Speed() >= kmh; });
+    }
 
     Trace trace;
     Log log{trace};
@@ -89,7 +93,8 @@ Cornering CornerAt(float kmh) {
     };
     auto hold = [&] {
         const float error = kmh - t.Speed();
-        t.controller().SetInput(std::clamp(error * 0.5f, 0.0f, 1.0f), 1, std::clamp(-error * 0.2f, 0.0f, 1.0f));
+        t.controller().SetInput(std::clamp(error * 0.5f, 0.0f, 1.0f), 1,
+                                std::clamp(-error * 0.2f, 0.0f, 1.0f));
     };
     double elapsed = 0;
     while (elapsed < 6 && turned() < 90) {
@@ -121,8 +126,10 @@ Cornering CornerAt(float kmh) {
 void PrintCornering() {
     for (float kmh : {20.0f, 36.0f, 50.0f}) {
         Cornering c = CornerAt(kmh);
-        std::printf("full lock at %2.0f km/h           %6.1f m turning circle (at %4.1f km/h), 90 deg in %5.2f s, lean %4.1f deg\n",
-                    kmh, c.diameter, c.speedKmh, c.quarterTurn, c.lean);
+        std::printf(
+            "full lock at %2.0f km/h           %6.1f m turning circle (at %4.1f km/h), 90 deg in %5.2f s, "
+            "lean %4.1f deg\n",
+            kmh, c.diameter, c.speedKmh, c.quarterTurn, c.lean);
     }
 }
 
@@ -184,7 +191,8 @@ void PrintFigures() {
     std::printf("braking from 50 km/h           %6.2f m\n", braking);
     std::printf("coast 50 km/h -> %2.0f km/h        %6.2f s  %6.1f m\n", kWalkingPaceKmh, coast, coastMetres);
     std::printf("lean at full lock at 30 km/h   %6.2f deg\n", lean);
-    std::printf("0.8 s steer tap at 50 km/h     %6.2f m sideways after 1.5 s, %5.1f deg turned\n", sideways, turned);
+    std::printf("0.8 s steer tap at 50 km/h     %6.2f m sideways after 1.5 s, %5.1f deg turned\n", sideways,
+                turned);
     std::printf("0.8 s steer tap at 8 km/h      %6.1f deg turned\n", slowTurn);
 }
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bench_process.h"
 #include "audio/synth_clips.h"
+#include "bench_process.h"
 #include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
 #include "platform/log.h"
@@ -76,9 +76,11 @@ void RendererSteps() {
     renderer.Init("");
     renderer.shaders().BuildAll(nullptr);
     glFinish();
-    std::printf("start-up steps (this build, peak): context %.0f MB, + the synthesised sounds %.0f, + font %.0f, "
-                "+ UI atlas %.0f, + a whole renderer %.0f MB\n",
-                context, clipsPeak - context, fontPeak - clipsPeak, atlasPeak - fontPeak, PeakMegabytes() - atlasPeak);
+    std::printf(
+        "start-up steps (this build, peak): context %.0f MB, + the synthesised sounds %.0f, + font %.0f, "
+        "+ UI atlas %.0f, + a whole renderer %.0f MB\n",
+        context, clipsPeak - context, fontPeak - clipsPeak, atlasPeak - fontPeak,
+        PeakMegabytes() - atlasPeak);
 }
 
 }  // namespace
@@ -95,8 +97,9 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const Mode& mode : modes) {
         if (std::string(mode.name) == "gameplay" && !std::getenv("DISPLAY")) {
-            std::printf("gameplay  left out: it drives a level in a window and needs a display (xvfb-run -a %s)\n",
-                        argv[0]);
+            std::printf(
+                "gameplay  left out: it drives a level in a window and needs a display (xvfb-run -a %s)\n",
+                argv[0]);
             continue;
         }
         std::vector<double> peaks;
@@ -106,15 +109,16 @@ int main(int argc, char** argv) {
             args.insert(args.end(), {"--data-dir", kr::bench::FreshDataDir()});
             const kr::bench::ChildRun run = kr::bench::RunChild(args, mode.environment);
             if (!run.ok) {
-                std::printf("error: %s %s: the run failed (exit status %d); no figure for it\n", program.c_str(),
-                            mode.name, run.exitCode);
+                std::printf("error: %s %s: the run failed (exit status %d); no figure for it\n",
+                            program.c_str(), mode.name, run.exitCode);
                 status = 1;
                 break;
             }
             peaks.push_back(run.peakMegabytes);
             std::printf("%s %-9s peak %4.0f MB\n", program.c_str(), mode.name, run.peakMegabytes);
         }
-        if (peaks.size() == 2) std::printf("%-9s this build / baseline: %.2fx\n", mode.name, peaks[0] / peaks[1]);
+        if (peaks.size() == 2)
+            std::printf("%-9s this build / baseline: %.2fx\n", mode.name, peaks[0] / peaks[1]);
     }
     RendererSteps();
     return status;

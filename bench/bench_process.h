@@ -3,9 +3,9 @@
 // peak resident memory. The program beside the benchmark is measured; set KR_BASELINE to another
 // kennelrun to measure it in the same run and print the ratio.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,10 +20,10 @@ extern char** environ;
 namespace kr::bench {
 
 struct ChildRun {
-    bool ok = false;         // it exited with 0
-    int exitCode = -1;       // its exit status when it exited
+    bool ok = false;    // it exited with 0
+    int exitCode = -1;  // its exit status when it exited
     bool endedBySignal = false;
-    int signal = 0;          // the signal that ended it, when endedBySignal
+    int signal = 0;  // the signal that ended it, when endedBySignal
     double seconds = 0;
     double peakMegabytes = 0;
 };
@@ -52,8 +52,10 @@ inline Child Spawn(const std::vector<std::string>& argv, bool captureOutput,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd : {1, 2}) {
-        if (captureOutput) posix_spawn_file_actions_adddup2(&actions, ends[1], fd);
-        else posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+        if (captureOutput)
+            posix_spawn_file_actions_adddup2(&actions, ends[1], fd);
+        else
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
     }
     if (captureOutput) posix_spawn_file_actions_addclose(&actions, ends[0]);
     Child child;
@@ -62,8 +64,10 @@ inline Child Spawn(const std::vector<std::string>& argv, bool captureOutput,
     posix_spawn_file_actions_destroy(&actions);
     if (captureOutput) {
         close(ends[1]);
-        if (child.pid < 0) close(ends[0]);
-        else child.output = ends[0];
+        if (child.pid < 0)
+            close(ends[0]);
+        else
+            child.output = ends[0];
     }
     return child;
 }
@@ -87,7 +91,8 @@ inline ChildRun Wait(const Child& child) {
 }
 
 // Runs `argv` with stdout and stderr thrown away (and `extraEnv` added to its environment).
-inline ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+inline ChildRun RunChild(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& extraEnv = {}) {
     return Wait(Spawn(argv, false, extraEnv));
 }
 
@@ -97,7 +102,8 @@ inline std::vector<std::string> Programs(const char* self) {
     std::error_code ec;
     const auto here = std::filesystem::canonical(std::filesystem::path(self), ec).parent_path();
     programs.push_back((here.parent_path() / "kennelrun").string());
-    if (const char* baseline = std::getenv("KR_BASELINE"); baseline && *baseline) programs.push_back(baseline);
+    if (const char* baseline = std::getenv("KR_BASELINE"); baseline && *baseline)
+        programs.push_back(baseline);
     return programs;
 }
 

@@ -5,21 +5,21 @@
 // (which counts one draw call per mesh), run one after the other.
 // Each case draws one still frame again and again: the game is not stepped between the draws, so nothing
 // moves and every draw sees the same meshes; what a driven level costs frame by frame is bench_window's.
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <GLES3/gl3.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/game_app.h"
+#include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
 #include "engine/render/gl_sky.h"
-#include "engine/device/sdl_video.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -39,7 +39,8 @@ void KeepPicture(const std::string& name, int width, int height) {
 }
 
 // `worldScale`: the share of each side of the screen the world is drawn at (the window's render scale).
-void BM_RenderScene(benchmark::State& state, const char* name, const char* scene, Part part, float worldScale = 1) {
+void BM_RenderScene(benchmark::State& state, const char* name, const char* scene, Part part,
+                    float worldScale = 1) {
     const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlVideo video;
@@ -79,7 +80,8 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
     state.counters["mesh_draws"] = static_cast<double>(renderer.meshDrawCalls());
     state.counters["ui_draws"] = static_cast<double>(renderer.uiDrawCalls());
     state.counters["triangles"] = static_cast<double>(renderer.meshTriangles());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
@@ -125,8 +127,12 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#define KR_RENDER_BENCH(name, scene, ...) \
-    BENCHMARK_CAPTURE(BM_RenderScene, name, #name, scene, __VA_ARGS__)->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define KR_RENDER_BENCH(name, scene, ...)                              \
+    BENCHMARK_CAPTURE(BM_RenderScene, name, #name, scene, __VA_ARGS__) \
+        ->Arg(1280)                                                    \
+        ->Arg(640)                                                     \
+        ->Unit(benchmark::kMillisecond)                                \
+        ->UseRealTime()
 KR_RENDER_BENCH(gameplay, "2_GamePlay", Part::Everything);
 KR_RENDER_BENCH(gameplay_world, "2_GamePlay", Part::WorldOnly);
 KR_RENDER_BENCH(gameplay_ui, "2_GamePlay", Part::UiOnly);

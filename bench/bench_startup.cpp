@@ -18,7 +18,6 @@
 #include <ctime>
 #include <filesystem>
 #include <iterator>
-
 #include <map>
 #include <memory>
 
@@ -91,7 +90,8 @@ int StartPhases(const std::string& dir) {
         kr::GlRenderer all(app->log());
         all.Init(kr::FontLoad(fonts, dir));
         step("a renderer: font from the data folder, UI atlas composed and uploaded");
-        while (const kr::GlShader* built = all.shaders().BuildNext()) step("compile and link: " + built->name());
+        while (const kr::GlShader* built = all.shaders().BuildNext())
+            step("compile and link: " + built->name());
     }
     kr::GlRenderer renderer(app->log());
     renderer.Init(kr::FontLoad(fonts, dir));
@@ -105,12 +105,14 @@ int StartPhases(const std::string& dir) {
     const size_t before = renderer.shaders().unbuilt();
     renderer.Render(engine);
     const size_t left = renderer.shaders().unbuilt();
-    step("first draw: the " + std::to_string(before - left) + " programs it uses compiled, their variants' code generated");
+    step("first draw: the " + std::to_string(before - left) +
+         " programs it uses compiled, their variants' code generated");
     renderer.Render(engine);
     step("the same frame drawn again");
     if (!kr::WritePng(dir + "/menu.png", 1280, 720, kr::ReadFramebuffer(1280, 720), &error)) return 1;
     step("read back and written as PNG");
-    while (renderer.BuildAhead()) {}
+    while (renderer.BuildAhead()) {
+    }
     step("the " + std::to_string(left) + " programs left, compiled after the first frame");
     return 0;
 }
@@ -128,7 +130,8 @@ void PrintPhases(const std::string& self, bool cold, int rounds) {
         const kr::bench::Child child = kr::bench::Spawn({self, "--phases", dir}, true, env);
         std::string out;
         char buffer[4096];
-        for (ssize_t n; child.output >= 0 && (n = read(child.output, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+        for (ssize_t n; child.output >= 0 && (n = read(child.output, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, n);
         const kr::bench::ChildRun run = kr::bench::Wait(child);
         std::error_code ec;
         if (cold) std::filesystem::remove_all(dir, ec);
@@ -149,8 +152,9 @@ void PrintPhases(const std::string& self, bool cold, int rounds) {
     }
     std::error_code ec;
     std::filesystem::remove_all(warmDir, ec);
-    std::printf("\nwhere a %s start's time goes (this build, medians of %d; wall ms, the main thread's CPU ms):\n",
-                cold ? "cold" : "warm", rounds);
+    std::printf(
+        "\nwhere a %s start's time goes (this build, medians of %d; wall ms, the main thread's CPU ms):\n",
+        cold ? "cold" : "warm", rounds);
     for (const std::string& what : order)
         std::printf("  %7.1f %7.1f  %s\n", Median(times[what]), Median(cpuTimes[what]), what.c_str());
 }
@@ -175,7 +179,8 @@ struct Starts {
 };
 
 std::vector<std::string> StartArgs(const std::string& program, const Screen& screen, const std::string& dir) {
-    std::vector<std::string> args{program, "--screenshot", dir + "/first.png", "--after", "0", "--data-dir", dir};
+    std::vector<std::string> args{program, "--screenshot", dir + "/first.png", "--after", "0", "--data-dir",
+                                  dir};
     args.insert(args.end(), screen.args.begin(), screen.args.end());
     return args;
 }
@@ -203,7 +208,8 @@ int main(int argc, char** argv) {
         // The warm folder's first start fills what a start keeps there (the store, the font's glyphs) and
         // the driver's shader cache; it is not counted.
         std::vector<double> ignored;
-        for (const Screen& screen : kScreens) s.failed = s.failed || !TimeStart(program, screen, s.warmDir, false, &ignored);
+        for (const Screen& screen : kScreens)
+            s.failed = s.failed || !TimeStart(program, screen, s.warmDir, false, &ignored);
         programs.push_back(s);
     }
     // Rounds interleave the bare program and each program's cold and warm starts, so a busy machine slows
@@ -226,15 +232,16 @@ int main(int argc, char** argv) {
     int status = bare.empty() ? 1 : 0;
     for (const Starts& s : programs) {
         if (s.failed) {
-            std::printf("error: %s failed to start (refused an option or crashed); no figures for it\n", s.program.c_str());
+            std::printf("error: %s failed to start (refused an option or crashed); no figures for it\n",
+                        s.program.c_str());
             status = 1;
             continue;
         }
         for (size_t i = 0; i < kScreenCount; ++i) {
             const double cold = Median(s.cold[i]), warm = Median(s.warm[i]);
             std::printf("%s: start to %s, cold %.0f ms (%.1fx the bare program), warm %.0f ms (%.1fx)\n",
-                        s.program.c_str(), kScreens[i].what, cold * 1000, bareS > 0 ? cold / bareS : 0, warm * 1000,
-                        bareS > 0 ? warm / bareS : 0);
+                        s.program.c_str(), kScreens[i].what, cold * 1000, bareS > 0 ? cold / bareS : 0,
+                        warm * 1000, bareS > 0 ? warm / bareS : 0);
         }
     }
     if (programs.size() == 2 && !programs[0].failed && !programs[1].failed)

@@ -3,14 +3,14 @@
 // frame that loads the main menu (its sound manager needs the clips) and the whole way to the menu.
 // Headless, so the renderer's own start-up is not in these figures. One start per process: the clips
 // are made once per process. Then the process's memory at the menu: resident now, and at its peak.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "app/game_app.h"
 
@@ -52,8 +52,9 @@ int Run() {
         std::printf("memory at the main menu    %7.1f MB resident, %.1f MB at the peak\n", StatusMb("VmRSS"),
                     StatusMb("VmHWM"));
     }
-    std::printf("main menu loaded           %7.1f ms after the process started (1500 ms of it the start-up screen)\n",
-                toMenu);
+    std::printf(
+        "main menu loaded           %7.1f ms after the process started (1500 ms of it the start-up screen)\n",
+        toMenu);
     std::printf("longest frame on the way   %7.1f ms (the main-menu load, waiting for its clips)\n", longest);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

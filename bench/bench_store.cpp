@@ -64,7 +64,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                perIteration[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+                perIteration[r.run_name.function_name] =
+                    r.real_accumulated_time / static_cast<double>(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> perIteration;  // seconds
@@ -74,16 +75,22 @@ std::string FileSystemOf(const std::string& dir) {
     struct statfs fs;
     if (::statfs(dir.c_str(), &fs) != 0) return "unknown";
     switch (static_cast<unsigned long>(fs.f_type)) {
-        case 0xEF53: return "ext2/3/4";
-        case 0x01021994: return "tmpfs (fsync costs nothing here: the ratio is meaningless)";
-        case 0x9123683E: return "btrfs";
-        case 0x58465342: return "xfs";
-        case 0x794C7630: return "overlayfs";
-        default: return "type 0x" + [&] {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(fs.f_type));
-            return std::string(buf);
-        }();
+        case 0xEF53:
+            return "ext2/3/4";
+        case 0x01021994:
+            return "tmpfs (fsync costs nothing here: the ratio is meaningless)";
+        case 0x9123683E:
+            return "btrfs";
+        case 0x58465342:
+            return "xfs";
+        case 0x794C7630:
+            return "overlayfs";
+        default:
+            return "type 0x" + [&] {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(fs.f_type));
+                return std::string(buf);
+            }();
     }
 }
 

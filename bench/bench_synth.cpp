@@ -16,10 +16,14 @@ namespace {
 
 using Maker = kr::ClipPtr (*)();
 const std::vector<std::pair<const char*, Maker>> kMakers = {
-    {"MainMenuMusic", kr::synth::MakeMainMenuMusic}, {"GamePlayMusic", kr::synth::MakeGamePlayMusic},
-    {"ButtonSound", kr::synth::MakeClick},           {"PlayButtonSound", kr::synth::MakePlayButton},
-    {"N_P_ButtonSound", kr::synth::MakeNextPrevious}, {"LevelComplete_DS", kr::synth::MakeLevelComplete},
-    {"LevelFail_DS", kr::synth::MakeLevelFail},      {"PickupSound", kr::synth::MakePickup},
+    {"MainMenuMusic", kr::synth::MakeMainMenuMusic},
+    {"GamePlayMusic", kr::synth::MakeGamePlayMusic},
+    {"ButtonSound", kr::synth::MakeClick},
+    {"PlayButtonSound", kr::synth::MakePlayButton},
+    {"N_P_ButtonSound", kr::synth::MakeNextPrevious},
+    {"LevelComplete_DS", kr::synth::MakeLevelComplete},
+    {"LevelFail_DS", kr::synth::MakeLevelFail},
+    {"PickupSound", kr::synth::MakePickup},
 };
 
 void Put(std::FILE* f, uint32_t v, int bytes) {
@@ -42,7 +46,8 @@ int WriteAll(const std::string& dir) {
     for (auto& [name, make] : kMakers) {
         auto start = std::chrono::steady_clock::now();
         kr::ClipPtr clip = make();
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::string path = dir + "/" + name + ".wav";
         if (!WriteWav(path, *clip)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -66,7 +71,8 @@ void BM_AllClips(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write-wav") == 0) return WriteAll(argv[2]);
-    for (auto& [name, make] : kMakers) benchmark::RegisterBenchmark(name, BM_Clip, make)->Unit(benchmark::kMillisecond);
+    for (auto& [name, make] : kMakers)
+        benchmark::RegisterBenchmark(name, BM_Clip, make)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AllClips", BM_AllClips)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

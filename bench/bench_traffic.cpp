@@ -33,8 +33,8 @@ struct CityBench {
 
 void PerCar(benchmark::State& state, int cars) {
     if (cars > 0)
-        state.counters["per_car"] = benchmark::Counter(double(state.iterations()) * cars,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["per_car"] = benchmark::Counter(
+            double(state.iterations()) * cars, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_TrafficStep(benchmark::State& state) {

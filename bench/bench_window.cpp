@@ -60,8 +60,8 @@ struct WindowRun {
     std::string failure;    // why the run does not count; empty when it does
     double peakMegabytes = 0;
     std::map<std::string, SceneRate> scenes;  // the longest-measured line of each scene
-    double lowestScale = 1;  // of the world, as the window's "World scale:" lines tell
-    std::string dataDir;     // left for the menu run; removed after it
+    double lowestScale = 1;                   // of the world, as the window's "World scale:" lines tell
+    std::string dataDir;                      // left for the menu run; removed after it
 };
 
 std::string EnvOr(const char* name, const char* fallback) {
@@ -114,8 +114,9 @@ std::map<std::string, SceneRate> SceneRates(const std::string& logPath) {
         if (at == std::string::npos) continue;
         char name[64] = {};
         SceneRate r;
-        if (std::sscanf(line.c_str() + at, "Frame rate: %63s %lf fps over %lf s, slowest 1%% %lf fps, %lf draw calls",
-                        name, &r.fps, &r.seconds, &r.slowestFps, &r.drawCalls) != 5)
+        if (std::sscanf(line.c_str() + at,
+                        "Frame rate: %63s %lf fps over %lf s, slowest 1%% %lf fps, %lf draw calls", name,
+                        &r.fps, &r.seconds, &r.slowestFps, &r.drawCalls) != 5)
             continue;
         if (r.seconds > scenes[name].seconds) scenes[name] = r;
     }
@@ -136,7 +137,8 @@ double LowestScale(const std::string& logPath) {
 }
 
 bool ExitedWell(const kr::bench::ChildRun& ended, bool signalled) {
-    return ended.ok || (signalled && (ended.exitCode == 128 + SIGTERM || (ended.endedBySignal && ended.signal == SIGTERM)));
+    return ended.ok || (signalled && (ended.exitCode == 128 + SIGTERM ||
+                                      (ended.endedBySignal && ended.signal == SIGTERM)));
 }
 
 WindowRun RunWindow(const std::string& program, int level, const std::string& size) {
@@ -155,18 +157,23 @@ WindowRun RunWindow(const std::string& program, int level, const std::string& si
     run.scenes = SceneRates(dir + "/kennelrun.log");
     run.lowestScale = LowestScale(dir + "/kennelrun.log");
     run.dataDir = dir;
-    if (!ExitedWell(ended, signalled)) run.failure = "exited with status " + std::to_string(ended.exitCode) + " (refused an option or failed)";
-    else if (!run.started) run.failure = "level " + std::to_string(level) + " never started";
-    else if (!run.finished) run.failure = "level " + std::to_string(level) + " did not finish in time";
-    else if (!run.scenes.count("2_GamePlay")) run.failure = "its log has no frame rate of 2_GamePlay";
+    if (!ExitedWell(ended, signalled))
+        run.failure =
+            "exited with status " + std::to_string(ended.exitCode) + " (refused an option or failed)";
+    else if (!run.started)
+        run.failure = "level " + std::to_string(level) + " never started";
+    else if (!run.finished)
+        run.failure = "level " + std::to_string(level) + " did not finish in time";
+    else if (!run.scenes.count("2_GamePlay"))
+        run.failure = "its log has no frame rate of 2_GamePlay";
     return run;
 }
 
 // The game started again in the data folder a level run left, with the privacy policy accepted, so it
 // opens on the plain main menu; left there `seconds` and asked to quit. The menu's frame rate, or a
 // failure.
-std::optional<SceneRate> RunMainMenu(const std::string& program, const std::string& dir, const std::string& size,
-                                     double seconds, std::string* failure) {
+std::optional<SceneRate> RunMainMenu(const std::string& program, const std::string& dir,
+                                     const std::string& size, double seconds, std::string* failure) {
     {
         kr::Trace trace;
         kr::Log log(trace);
@@ -253,11 +260,12 @@ std::string MenuCost(double menuFps, double cityFps) {
 
 void PrintFigures(const std::string& program, int level, const Figures& f) {
     const double fps = Median(f.fps);
-    std::printf("%s level %d: %.1f fps (%.1f ms), slowest 1%% %.1f fps, %.0f draw calls a frame, world scale down to "
-                "%.1f; main menu %s; level selection %s; peak %.0f MB (medians of %zu runs)\n",
-                program.c_str(), level, fps, fps > 0 ? 1000 / fps : 0, Median(f.slowest), Median(f.draws),
-                Median(f.scale), MenuCost(Median(f.mainMenuFps), fps).c_str(), MenuCost(Median(f.menuFps), fps).c_str(),
-                Median(f.peak), f.fps.size());
+    std::printf(
+        "%s level %d: %.1f fps (%.1f ms), slowest 1%% %.1f fps, %.0f draw calls a frame, world scale down to "
+        "%.1f; main menu %s; level selection %s; peak %.0f MB (medians of %zu runs)\n",
+        program.c_str(), level, fps, fps > 0 ? 1000 / fps : 0, Median(f.slowest), Median(f.draws),
+        Median(f.scale), MenuCost(Median(f.mainMenuFps), fps).c_str(),
+        MenuCost(Median(f.menuFps), fps).c_str(), Median(f.peak), f.fps.size());
 }
 
 // "0.52x" or "-" when either side was not measured.
@@ -274,7 +282,8 @@ int main(int, char** argv) {
     if (!kr::bench::PrepareWindowRuns("bench_window", argv[0])) return 1;
     const std::string cores = EnvOr("KR_BENCH_CORES", "");
     if (!cores.empty() && !PinToCores(cores)) {
-        std::printf("error: KR_BENCH_CORES=%s is not a list of this machine's cores (such as 0,1)\n", cores.c_str());
+        std::printf("error: KR_BENCH_CORES=%s is not a list of this machine's cores (such as 0,1)\n",
+                    cores.c_str());
         return 1;
     }
     const std::vector<std::string> programs = kr::bench::Programs(argv[0]);
@@ -287,7 +296,8 @@ int main(int, char** argv) {
 
     std::printf("%s, %d rounds, levels", size.c_str(), rounds);
     for (int l : levels) std::printf(" %d", l);
-    std::printf("; on %s; each run ends as its level's result comes in", cores.empty() ? "every core" : ("cores " + cores).c_str());
+    std::printf("; on %s; each run ends as its level's result comes in",
+                cores.empty() ? "every core" : ("cores " + cores).c_str());
     if (menuSeconds > 0) std::printf(", then the main menu for %.0f s", menuSeconds);
     std::printf("\n");
     std::map<std::pair<size_t, int>, Figures> figures;
@@ -299,7 +309,8 @@ int main(int, char** argv) {
                 Figures& f = figures[{p, level}];
                 if (failure.empty()) f.Add(run);
                 if (failure.empty() && menuSeconds > 0)
-                    if (std::optional<SceneRate> menu = RunMainMenu(programs[p], run.dataDir, size, menuSeconds, &failure))
+                    if (std::optional<SceneRate> menu =
+                            RunMainMenu(programs[p], run.dataDir, size, menuSeconds, &failure))
                         f.mainMenuFps.push_back(menu->fps);
                 std::error_code ec;
                 if (!run.dataDir.empty()) std::filesystem::remove_all(run.dataDir, ec);
@@ -313,11 +324,14 @@ int main(int, char** argv) {
         if (programs.size() < 2) continue;
         const Figures &n = figures[{0, level}], &b = figures[{1, level}];
         // Costs are frame times: below 1x is cheaper.
-        std::printf("level %d, this build / baseline: %s the frames a second, %s the slowest 1%%, %s the main menu's "
-                    "cost a frame, %s the level selection's, %s the peak memory\n",
-                    level, Ratio(Median(n.fps), Median(b.fps)).c_str(), Ratio(Median(n.slowest), Median(b.slowest)).c_str(),
-                    Ratio(Median(b.mainMenuFps), Median(n.mainMenuFps)).c_str(),
-                    Ratio(Median(b.menuFps), Median(n.menuFps)).c_str(), Ratio(Median(n.peak), Median(b.peak)).c_str());
+        std::printf(
+            "level %d, this build / baseline: %s the frames a second, %s the slowest 1%%, %s the main menu's "
+            "cost a frame, %s the level selection's, %s the peak memory\n",
+            level, Ratio(Median(n.fps), Median(b.fps)).c_str(),
+            Ratio(Median(n.slowest), Median(b.slowest)).c_str(),
+            Ratio(Median(b.mainMenuFps), Median(n.mainMenuFps)).c_str(),
+            Ratio(Median(b.menuFps), Median(n.menuFps)).c_str(),
+            Ratio(Median(n.peak), Median(b.peak)).c_str());
     }
     return 0;
 }

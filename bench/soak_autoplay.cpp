@@ -31,7 +31,8 @@ std::map<std::string, uintmax_t> FileSizes(const std::string& dir) {
     std::map<std::string, uintmax_t> sizes;
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec)) sizes[std::filesystem::relative(entry.path(), dir).string()] = entry.file_size(ec);
+        if (entry.is_regular_file(ec))
+            sizes[std::filesystem::relative(entry.path(), dir).string()] = entry.file_size(ec);
     return sizes;
 }
 
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
     double minutes = 1;
     std::string dataDir;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--data-dir") == 0) dataDir = argv[i + 1];
+        if (std::strcmp(argv[i], "--minutes") == 0)
+            minutes = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--data-dir") == 0)
+            dataDir = argv[i + 1];
     }
     if (dataDir.empty()) {
         char pattern[] = "/tmp/kennelrun-soak-XXXXXX";
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
         while (!run.finished() && !app.device().quitRequested()) app.Frame(kr::kAutoplayFrameSeconds);
         app.engine().RemoveSystem(&run);
         ++passes;
-        if (!run.abandoned().empty()) std::printf("pass %d ended early: %s\n", passes, run.abandoned().c_str());
+        if (!run.abandoned().empty())
+            std::printf("pass %d ended early: %s\n", passes, run.abandoned().c_str());
         if (passes == 1) {
             firstRss = ResidentMiB();
             firstSizes = FileSizes(dataDir);
@@ -88,8 +92,8 @@ int main(int argc, char** argv) {
         levelsWon += r.outcome == kr::LevelOutcome::Won ? 1 : 0;
     }
     const double lastRss = ResidentMiB();
-    std::printf("%d passes, %d of %d levels won, %.1f min of wall time, %.0f s of game clock\n", passes, levelsWon,
-                levelsPlayed, wallMinutes(), app.engine().time().realTime);
+    std::printf("%d passes, %d of %d levels won, %.1f min of wall time, %.0f s of game clock\n", passes,
+                levelsWon, levelsPlayed, wallMinutes(), app.engine().time().realTime);
     std::printf("RSS after the first pass %.1f MiB, at the end %.1f MiB (ratio %.3f)\n", firstRss, lastRss,
                 lastRss / firstRss);
     for (const auto& [name, size] : FileSizes(dataDir)) {

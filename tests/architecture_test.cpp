@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kComponents = {"core", "gameplay", "camera", "stops", "ghost", "props", "menus", "audio", "ads", "crosspromo", "analytics"};
+const std::set<std::string> kComponents = {"core",  "gameplay", "camera", "stops",      "ghost",    "props",
+                                           "menus", "audio",    "ads",    "crosspromo", "analytics"};
 
 // The layer of a path below src/: "engine/<subsystem>" for the engine, else the top folder; the
 // assembled game (app/game_app.h) is a layer of its own, below the run modes.

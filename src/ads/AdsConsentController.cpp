@@ -39,19 +39,20 @@ void AdsConsentController::GatherConsent(Completion onComplete) {
     ConsentRequest request;
     request.tagForUnderAgeOfConsent = false;
     request.debugGeography = DebugGeography::EEA;
-    module->Update(request, alive_([this, module, onComplete](std::optional<AdError> error) {
-        if (error) {
-            if (onComplete) onComplete(error->message);
-            return;
-        }
-        if (CanRequestAds()) {
-            if (onComplete) onComplete(std::nullopt);
-            return;
-        }
-        module->LoadAndShowConsentFormIfRequired(alive_([onComplete](std::optional<AdError> formError) {
-            if (onComplete) onComplete(MessageOf(formError));
+    module->Update(
+        request, alive_([this, module, onComplete](std::optional<AdError> error) {
+            if (error) {
+                if (onComplete) onComplete(error->message);
+                return;
+            }
+            if (CanRequestAds()) {
+                if (onComplete) onComplete(std::nullopt);
+                return;
+            }
+            module->LoadAndShowConsentFormIfRequired(alive_([onComplete](std::optional<AdError> formError) {
+                if (onComplete) onComplete(MessageOf(formError));
+            }));
         }));
-    }));
 }
 
 void AdsConsentController::ShowPrivacyOptionsForm(Completion onComplete) {

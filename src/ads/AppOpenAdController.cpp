@@ -21,7 +21,8 @@ bool AppOpenAdController::IsAdAvailable() { return appOpenAd != nullptr; }
 void AppOpenAdController::OnStart() {
     PrimaryAds* primary = PrimaryAds::Current();
     if (!primary) return;
-    primary->Initialize(alive_([this, primary] { primary->RunOnMainThread(alive_([this] { LoadAppOpenAd(); })); }));
+    primary->Initialize(
+        alive_([this, primary] { primary->RunOnMainThread(alive_([this] { LoadAppOpenAd(); })); }));
 }
 
 // The held advertisement goes first, even when consent then stops the request.

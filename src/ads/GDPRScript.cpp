@@ -7,7 +7,8 @@ namespace kr {
 KR_REGISTER(GDPRScript)
 
 void GDPRScript::Describe(TypeBuilder<GDPRScript>& t) {
-    t.Field("testDeviceId", &GDPRScript::testDeviceId).Method("LoadConsentForm", &GDPRScript::LoadConsentForm);
+    t.Field("testDeviceId", &GDPRScript::testDeviceId)
+        .Method("LoadConsentForm", &GDPRScript::LoadConsentForm);
 }
 
 void GDPRScript::OnStart() {
@@ -17,7 +18,8 @@ void GDPRScript::OnStart() {
     request.tagForUnderAgeOfConsent = false;
     request.debugGeography = DebugGeography::EEA;
     request.testDeviceHashedIds = {testDeviceId};
-    primary->consent().Update(request, alive_([this](std::optional<AdError> error) { OnConsentInfoUpdated(error); }));
+    primary->consent().Update(request,
+                              alive_([this](std::optional<AdError> error) { OnConsentInfoUpdated(error); }));
 }
 
 void GDPRScript::OnConsentInfoUpdated(std::optional<AdError> error) {
@@ -32,9 +34,10 @@ void GDPRScript::OnConsentInfoUpdated(std::optional<AdError> error) {
 void GDPRScript::LoadConsentForm() {
     PrimaryAds* primary = PrimaryAds::Current();
     if (!primary) return;
-    primary->consent().LoadForm(alive_([this](std::unique_ptr<ConsentForm> form, std::optional<AdError> error) {
-        OnLoadConsentForm(std::move(form), std::move(error));
-    }));
+    primary->consent().LoadForm(
+        alive_([this](std::unique_ptr<ConsentForm> form, std::optional<AdError> error) {
+            OnLoadConsentForm(std::move(form), std::move(error));
+        }));
 }
 
 void GDPRScript::OnLoadConsentForm(std::unique_ptr<ConsentForm> form, std::optional<AdError> error) {

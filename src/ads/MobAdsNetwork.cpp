@@ -13,8 +13,13 @@ void MobAdsNetwork::Describe(TypeBuilder<MobAdsNetwork>& t) {
     using M = MobAdsNetwork;
     RegisterEnum<BannerStatus>("BannerStatus", {{"Show", 0}, {"Hide", 1}});
     RegisterEnum<AdSizes>("AdSizes", {{"Banner", 0}, {"SmartBanner", 1}});
-    RegisterEnum<AdPosition>("AdPosition", {{"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3},
-                                            {"BottomLeft", 4}, {"BottomRight", 5}, {"Center", 6}});
+    RegisterEnum<AdPosition>("AdPosition", {{"Top", 0},
+                                            {"Bottom", 1},
+                                            {"TopLeft", 2},
+                                            {"TopRight", 3},
+                                            {"BottomLeft", 4},
+                                            {"BottomRight", 5},
+                                            {"Center", 6}});
     t.StaticField("instance", &M::instance)
         .Field("_consentController", &M::_consentController)
         .Field("PackageName", &M::PackageName)
@@ -144,7 +149,8 @@ Routine MobAdsNetwork::LoadSceneWithoutAds() { return LoadMainMenu(); }
 
 // The completion may come on any thread; the requests wait for the main thread's next frame.
 void MobAdsNetwork::InitComplete() {
-    if (PrimaryAds* primary = PrimaryAds::Current()) primary->RunOnMainThread(alive_([this] { RequestEverything(); }));
+    if (PrimaryAds* primary = PrimaryAds::Current())
+        primary->RunOnMainThread(alive_([this] { RequestEverything(); }));
 }
 
 void MobAdsNetwork::RequestEverything() {
@@ -164,15 +170,14 @@ AdRequest MobAdsNetwork::CreateAdRequest() {
 }
 
 // The store's web page, with the package identifier encoded so it stays one query value.
-void MobAdsNetwork::RateUs() {
-    engine().device().OpenURL(StorePageURL(storeAddress, PackageName));
-}
+void MobAdsNetwork::RateUs() { engine().device().OpenURL(StorePageURL(storeAddress, PackageName)); }
 
 bool MobAdsNetwork::ConsentAllows(const char* operation) {
     PrimaryAds* primary = PrimaryAds::Current();
     if (!primary) return false;
     if (primary->consent().canRequestAds()) return true;
-    engine().log().Info(std::string(operation) + ": no advertisement is requested without the player's consent.");
+    engine().log().Info(std::string(operation) +
+                        ": no advertisement is requested without the player's consent.");
     return false;
 }
 

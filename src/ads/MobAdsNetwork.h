@@ -52,8 +52,8 @@ public:
     std::unique_ptr<FullScreenAd> appOpenAd;
 
     // ---- settings (the scene's values; these defaults otherwise) ----
-    Ref<AdsConsentController> _consentController;  // required: without it nothing starts
-    std::string PackageName;                       // the app's package identifier, for RateUs
+    Ref<AdsConsentController> _consentController;          // required: without it nothing starts
+    std::string PackageName;                               // the app's package identifier, for RateUs
     std::string storeAddress = "https://play.google.com";  // the app store's web address, for RateUs
     bool DualBannerUsed = false;
     AdSizes bannerTypeB1 = AdSizes::Banner;

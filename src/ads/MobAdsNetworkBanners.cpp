@@ -110,8 +110,8 @@ void MobAdsNetwork::ShowBannerB2() {
 
 void MobAdsNetwork::ShowCustomBanner() {
     RemoteAdSwitches* switches = RemoteAdSwitches::instance;
-    ShowSlot(&MobAdsNetwork::customBannerView, statusCustomBanner, switches && switches->ReturnCustomBannerState(),
-             &MobAdsNetwork::RequestCustomBanner);
+    ShowSlot(&MobAdsNetwork::customBannerView, statusCustomBanner,
+             switches && switches->ReturnCustomBannerState(), &MobAdsNetwork::RequestCustomBanner);
 }
 
 void MobAdsNetwork::HideBanner() { HideSlot(&MobAdsNetwork::bannerViewB1, statusBannerB1); }

@@ -15,7 +15,8 @@ void MobAdsNetwork::CallFail() {
     if (auto fail = failAction) fail();
 }
 
-void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail, std::string adLocation) {
+void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail,
+                                   std::string adLocation) {
     rewardedAdLocation = adLocation;
     successAction = Success;
     failAction = Fail;
@@ -24,7 +25,8 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     try {
         if (isRewardedAdLoaded) {
             if (rewardedSlot_.Show(alive_([this] { CallSuccess(); }))) return;
-            if (RewardedInterstitialUsed) return ShowRewardedInterstitialAd(successAction, failAction, rewardedAdLocation);
+            if (RewardedInterstitialUsed)
+                return ShowRewardedInterstitialAd(successAction, failAction, rewardedAdLocation);
         } else if (RewardedInterstitialUsed) {
             return ShowRewardedInterstitialAd(Success, Fail, adLocation);
         }

@@ -61,7 +61,8 @@ Routine RemoteAdSwitches::EstablishRemoteConnection() {
         co_return;
     }
     Analytics* analytics = Analytics::Current();
-    if (analytics && analytics->ready()) analytics->FetchRemoteValues(alive_([this] { ApplyRemoteValues(); }));
+    if (analytics && analytics->ready())
+        analytics->FetchRemoteValues(alive_([this] { ApplyRemoteValues(); }));
     if (connectionBuild) co_return;
     co_await WaitSeconds(15);
     StartRoutine(EstablishRemoteConnection());

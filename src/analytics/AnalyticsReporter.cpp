@@ -57,7 +57,9 @@ void AnalyticsReporter::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void AnalyticsReporter::LevelStarted(std::string level) { Level(ProgressionStatus::Started, "Started", level); }
+void AnalyticsReporter::LevelStarted(std::string level) {
+    Level(ProgressionStatus::Started, "Started", level);
+}
 void AnalyticsReporter::LevelCompleted(std::string level) {
     Level(ProgressionStatus::Completed, "Completed", level);
 }
@@ -74,7 +76,8 @@ void AnalyticsReporter::LevelFailed(std::string mode, std::string level) {
 }
 
 void AnalyticsReporter::LevelRestarted(std::string level) {
-    if (Analytics* a = Analytics::Current()) a->CustomEvent(eventName, {{"Number", level}, {"Status", "Restarted"}});
+    if (Analytics* a = Analytics::Current())
+        a->CustomEvent(eventName, {{"Number", level}, {"Status", "Restarted"}});
 }
 void AnalyticsReporter::LevelRestarted(std::string mode, std::string level) {
     if (Analytics* a = Analytics::Current())
@@ -101,7 +104,9 @@ void AnalyticsReporter::ZephraIntersititalShown(std::string adLocation) {
 void AnalyticsReporter::ApplovinIntersititalShown(std::string adLocation) {
     Ad(AdEventKind::Interstitial, adLocation, "0", "Applovin");
 }
-void AnalyticsReporter::AdmobRewardedShown(std::string adLocation) { Ad(AdEventKind::Reward, adLocation, "0", "Admob"); }
+void AnalyticsReporter::AdmobRewardedShown(std::string adLocation) {
+    Ad(AdEventKind::Reward, adLocation, "0", "Admob");
+}
 void AnalyticsReporter::AdmobRewardedShown(std::string adLocation, std::string type) {
     Ad(AdEventKind::Reward, adLocation, type, "Admob");
 }

@@ -36,7 +36,7 @@ public:
 
     void PlayBtnPress();
     void RateUs();
-    void RateUs(std::string sceneName);  // event "<sceneName>_RateUsBtnPressed"
+    void RateUs(std::string sceneName);           // event "<sceneName>_RateUsBtnPressed"
     void ApplicationQuit(std::string sceneName);  // event "<sceneName>_GameQuit"
     void ExtraCustomEvent(std::string name);
 

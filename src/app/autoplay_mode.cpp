@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "autopilot/autopilot_run.h"
 #include "app/game_app.h"
 #include "app/refuse.h"
 #include "app/window_mode.h"
+#include "autopilot/autopilot_run.h"
 #include "engine/device/quit_signal.h"
 #include "engine/io/scratch_directory.h"
 
@@ -23,7 +23,8 @@ namespace {
 const std::string& FreshDataDirectory(std::optional<ScratchDirectory>& fresh) {
     fresh.emplace("kennelrun-autoplay");
     if (fresh->path().empty())
-        std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n", std::strerror(errno));
+        std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n",
+                     std::strerror(errno));
     return fresh->path();
 }
 
@@ -70,7 +71,8 @@ int RunHeadless(const CommandLine& c, RunReporter& reporter) {
     const auto start = std::chrono::steady_clock::now();
     reporter.Header();
     app.Boot();
-    while (!run.finished() && !app.device().quitRequested() && !PendingQuitSignal()) app.Frame(kAutoplayFrameSeconds);
+    while (!run.finished() && !app.device().quitRequested() && !PendingQuitSignal())
+        app.Frame(kAutoplayFrameSeconds);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return Report(reporter, run, app.engine().time().realTime, wall);
 }

@@ -7,11 +7,11 @@
 
 #include "app/autoplay_mode.h"
 #include "app/dynamic_render_scale.h"
+#include "app/screenshot_mode.h"
+#include "app/window_mode.h"
 #include "engine/device/quit_signal.h"
 #include "gameplay/LevelTable.h"
 #include "scenario/scenario_runner.h"
-#include "app/screenshot_mode.h"
-#include "app/window_mode.h"
 
 #ifndef KR_VERSION
 #define KR_VERSION "0.0.0"
@@ -49,11 +49,14 @@ std::optional<long long> WholeNumber(const std::string& text) {
 const std::string kLastLevel = std::to_string(LevelTable::kCount);
 
 std::string Levels(CommandLine& c, const std::string& v) {
-    const std::string bad = "--levels expects A-B or N with levels from 1 to " + kLastLevel + ", not \"" + v + "\"";
+    const std::string bad =
+        "--levels expects A-B or N with levels from 1 to " + kLastLevel + ", not \"" + v + "\"";
     size_t dash = v.find('-');
     auto first = WholeNumber(v.substr(0, dash));
     auto last = dash == std::string::npos ? first : WholeNumber(v.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last > LevelTable::kCount || *first > LevelTable::kCount || *last < 1) return bad;
+    if (!first || !last || *first < 1 || *last > LevelTable::kCount || *first > LevelTable::kCount ||
+        *last < 1)
+        return bad;
     if (*first > *last) return "--levels " + v + ": the first level comes after the last";
     c.firstLevel = static_cast<int>(*first);
     c.lastLevel = static_cast<int>(*last);
@@ -150,7 +153,8 @@ const std::vector<OptionSpec>& Options() {
         {"--level", "N", kScreenshot, "--screenshot", Level},
         {"--after", "SECONDS", kScreenshot, "--screenshot", After},
         {"--size", "WxH", kWindow | kScenario | kAutoplay | kScreenshot, "the window or --screenshot", Size},
-        {"--fullscreen", nullptr, kWindow | kScenario | kAutoplay, "the window", Switch(&CommandLine::fullscreen)},
+        {"--fullscreen", nullptr, kWindow | kScenario | kAutoplay, "the window",
+         Switch(&CommandLine::fullscreen)},
         {"--render-scale", "S", kWindow | kAutoplay, "the window", RenderScale},
     };
     return options;
@@ -224,7 +228,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (std::string why = ChooseMode(c); !why.empty()) return {c, why};
     for (const OptionSpec* option : given) {
         // The autopilot without a window has nothing to size.
-        const bool windowOnly = option->name == std::string("--size") || option->name == std::string("--fullscreen") ||
+        const bool windowOnly = option->name == std::string("--size") ||
+                                option->name == std::string("--fullscreen") ||
                                 option->name == std::string("--render-scale");
         if (!(option->modes & ModeBitOf(c.mode)) || (windowOnly && c.mode == RunMode::Autoplay && !c.window))
             return {c, Fail(std::string(option->name) + " goes with " + option->modeText)};
@@ -233,12 +238,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-    return std::string("usage: kennelrun [OPTION...]\n"
-           "\n"
-           "  (no mode option)                    play in a window (1280x720 unless --size WxH; "
-           "--fullscreen)\n"
-           "  --headless --autoplay [--levels A-B] [--seed N]\n"
-           "                                      the autopilot plays levels A to B (1-") +
+    return std::string(
+               "usage: kennelrun [OPTION...]\n"
+               "\n"
+               "  (no mode option)                    play in a window (1280x720 unless --size WxH; "
+               "--fullscreen)\n"
+               "  --headless --autoplay [--levels A-B] [--seed N]\n"
+               "                                      the autopilot plays levels A to B (1-") +
            kLastLevel +
            ") with no window\n"
            "  --autoplay --window [--levels A-B] [--size WxH]\n"

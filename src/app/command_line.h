@@ -1,5 +1,6 @@
 #pragma once
-// The `kennelrun` command line (the README's "Command line"): every option --long, a value after a blank or an
+// The `kennelrun` command line (the README's "Command line"): every option --long, a value after a blank or
+// an
 // `=`. Parsing is a pure function; RunMain carries out what was asked.
 #include <cstdint>
 #include <optional>

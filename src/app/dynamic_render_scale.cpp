@@ -12,7 +12,7 @@ namespace {
 constexpr double kRunsLong = 1.1;
 constexpr double kRunsFarTooLong = 1.5;  // two steps down at once
 constexpr double kHoldsRefresh = 0.05;
-constexpr double kHeadroom = 0.95;       // a step up must leave this much of the budget
+constexpr double kHeadroom = 0.95;  // a step up must leave this much of the budget
 // The share of a frame that grows with the pixels of the world (the rest is the UI, the game's update,
 // presenting): a guess on the safe side, so a step up is rarely one too many.
 constexpr double kPixelShare = 0.6;

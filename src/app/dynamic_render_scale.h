@@ -46,7 +46,7 @@ private:
     std::vector<double> window_;
     double steadySeconds_ = 0;  // since the scale last changed
     double wait_ = kFirstWaitSeconds;
-    bool justRaised_ = false;   // the last change was a step up and no window has been judged since
+    bool justRaised_ = false;  // the last change was a step up and no window has been judged since
 };
 
 }  // namespace kr

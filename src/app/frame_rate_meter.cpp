@@ -60,7 +60,8 @@ std::optional<FrameRateMeter::Summary> FrameRateMeter::current() const {
 
 std::string FrameRateMeter::Describe(const Summary& s) {
     char line[160];
-    std::snprintf(line, sizeof line, "Frame rate: %s %.1f fps over %.1f s, slowest 1%% %.1f fps, %.0f draw calls a frame",
+    std::snprintf(line, sizeof line,
+                  "Frame rate: %s %.1f fps over %.1f s, slowest 1%% %.1f fps, %.0f draw calls a frame",
                   s.scene.c_str(), s.fps, s.seconds, s.slowestFps, std::round(s.drawCalls));
     return line;
 }

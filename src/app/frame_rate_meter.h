@@ -1,8 +1,9 @@
 #pragma once
 // How fast the window keeps up, scene by scene: frames a second on average and at the slowest 1% of
 // frames, and the draw calls a frame. The window measures what is on the screen: a full-screen
-// advertisement over a scene is measured as "advertisement", apart from the scene under it. Each scene's figures go to the log when the window leaves
-// it and when the window closes, so a player's log says how their machine copes with each screen.
+// advertisement over a scene is measured as "advertisement", apart from the scene under it. Each scene's
+// figures go to the log when the window leaves it and when the window closes, so a player's log says how
+// their machine copes with each screen.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,22 +19,24 @@ public:
         std::string scene;
         long frames = 0;
         double seconds = 0;
-        double fps = 0;          // frames over seconds
-        double slowestFps = 0;   // the rate of the slowest 1% of frames (their shortest frame)
-        double drawCalls = 0;    // draw calls a frame on average: the world, the sky, the UI and overlays
+        double fps = 0;         // frames over seconds
+        double slowestFps = 0;  // the rate of the slowest 1% of frames (their shortest frame)
+        double drawCalls = 0;   // draw calls a frame on average: the world, the sky, the UI and overlays
     };
 
     explicit FrameRateMeter(Log& log) : log_(log) {}
 
     // One frame of `seconds` (input, update, drawing and presenting) that began and ended in `scene`.
     // A frame in which the scene changed is a load, not a frame of either scene, and is not counted.
-    void Frame(const std::string& sceneBefore, const std::string& sceneAfter, double seconds, uint64_t drawCalls);
+    void Frame(const std::string& sceneBefore, const std::string& sceneAfter, double seconds,
+               uint64_t drawCalls);
     // Logs the scene measured so far and starts afresh (the window closing).
     void Flush();
     // The figures of the scene being measured; nothing before its first counted frame.
     std::optional<Summary> current() const;
 
-    // One line of the log: "Frame rate: 2_GamePlay 61.2 fps over 24.0 s, slowest 1% 48.3 fps, 11 draw calls a frame".
+    // One line of the log: "Frame rate: 2_GamePlay 61.2 fps over 24.0 s, slowest 1% 48.3 fps, 11 draw calls a
+    // frame".
     static std::string Describe(const Summary& s);
 
 private:

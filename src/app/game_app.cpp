@@ -40,9 +40,10 @@ GameApp::GameApp(const std::string& dataDir, DeviceKind deviceKind)
       store_(SqliteStore::Open(dataDir_, log_, trace_)),
       analytics_(DataFile(dataDir_, "analytics.db"), web_, device_, log_, trace_,
                  DataFile(dataDir_, "analytics_queue.jsonl")),
-      engine_(Engine::Services{store_.get(), &web_, windowDevice_ ? static_cast<Device*>(windowDevice_.get()) : &device_,
-                              &listener_},
-              log_, trace_) {
+      engine_(
+          Engine::Services{store_.get(), &web_,
+                           windowDevice_ ? static_cast<Device*>(windowDevice_.get()) : &device_, &listener_},
+          log_, trace_) {
     settings_.SetLog(&log_);
     engine_.AddSystem(&device_);
     // After the device has read the frame's keys, before anything else sees them.

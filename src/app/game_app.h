@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/audio/audio_sdl.h"
 #include "audio/synth_clips.h"
+#include "engine/audio/audio_sdl.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/web/fetch_web.h"
 #else
@@ -17,8 +17,8 @@
 #endif
 #include "engine/device/headless_device.h"
 #include "engine/device/sdl_device.h"
-#include "engine/physics/physics_world.h"
 #include "engine/io/settings.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ad_overlay.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

@@ -42,7 +42,7 @@ PageRun* g_run = nullptr;
 // The page's text under Module[key], cut to fit `size` bytes; false when it holds none.
 EM_JS(int, ReadPageText, (const char* key, char* out, int size), {
     const value = Module[UTF8ToString(key)];
-    if (typeof value !== 'string') return 0;
+    if (typeof value != = 'string') return 0;
     stringToUTF8(value, out, size);
     return 1;
 });
@@ -61,7 +61,8 @@ bool PageStart(GameApp& app, SceneStart* start, std::string* error) {
         int n = 0;
         const auto [end, ec] = std::from_chars(levelText.data(), levelText.data() + levelText.size(), n);
         if (ec != std::errc() || end != levelText.data() + levelText.size() || !LevelTable::IsLevel(n)) {
-            *error = "level=" + levelText + ": a level from 1 to " + std::to_string(LevelTable::kCount) + " is expected";
+            *error = "level=" + levelText + ": a level from 1 to " + std::to_string(LevelTable::kCount) +
+                     " is expected";
             return false;
         }
         level = n;
@@ -84,7 +85,7 @@ void TellStorageRefusal(GameApp& app) {
 // The van's place and heading (degrees about the vertical) while a level is loaded, for the page's
 // tests and benches: window.krVan, read-only; undefined without a van.
 EM_JS(void, PublishVan, (int shown, float x, float y, float z, float heading), {
-    window.krVan = shown ? { x, y, z, heading } : undefined;
+    window.krVan = shown ? {x, y, z, heading} : undefined;
 });
 
 void ShowVan(Engine& engine) {
@@ -140,7 +141,8 @@ void Frame() {
     const std::string scene = app.engine().activeSceneName();
     run.game.Frame(delta);
     if (!run.game.inBackground()) {
-        run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0, run.game.drawCalls());
+        run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0,
+                         run.game.drawCalls());
         if (run.worldScale.Frame(interval)) run.game.SetWorldScale(run.worldScale.scale(), true);
     }
     TellStorageRefusal(app);
@@ -153,7 +155,11 @@ void Frame() {
     // The page's tests and benches read what the game shows through these.
     if (run.shownScene != app.engine().activeSceneName()) {
         run.shownScene = app.engine().activeSceneName();
-        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, run.shownScene.c_str());
+        EM_ASM(
+            {
+                if (Module.onScene) Module.onScene(UTF8ToString($0));
+            },
+            run.shownScene.c_str());
     }
 }
 

@@ -11,11 +11,11 @@
 
 #include "app/game_app.h"
 #include "app/refuse.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/gl_screenshot.h"
 #include "engine/device/quit_signal.h"
 #include "engine/device/sdl_video.h"
 #include "engine/io/scratch_directory.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
 #include "platform/store.h"
 
 namespace kr {
@@ -48,7 +48,8 @@ std::string SceneList(Engine& engine) {
 
 }  // namespace
 
-bool FindSceneStart(GameApp& app, std::string scene, std::optional<int> level, SceneStart* start, std::string* error) {
+bool FindSceneStart(GameApp& app, std::string scene, std::optional<int> level, SceneStart* start,
+                    std::string* error) {
     Engine& engine = app.engine();
     if (scene.empty() && level) scene = "2_GamePlay";
     start->level = level;
@@ -63,8 +64,10 @@ void BootAt(GameApp& app, const SceneStart& start) {
         app.store().SetInt("levelConditions", *start.level);
         app.store().SetInt("Tutorial", 1);
     }
-    if (start.scene >= 0) app.engine().Boot(start.scene);
-    else app.Boot();
+    if (start.scene >= 0)
+        app.engine().Boot(start.scene);
+    else
+        app.Boot();
 }
 
 int RunScreenshot(const CommandLine& c) {

@@ -20,7 +20,8 @@ struct SceneStart {
 };
 // The start for a scene named `scene` (the gameplay scene when only `level` is given); false with a
 // one-line `error` naming the scenes there are when there is no such scene.
-bool FindSceneStart(GameApp& app, std::string scene, std::optional<int> level, SceneStart* start, std::string* error);
+bool FindSceneStart(GameApp& app, std::string scene, std::optional<int> level, SceneStart* start,
+                    std::string* error);
 // Boots the game at `start`: with a level, that level is the chosen one and its tutorial counts as seen.
 void BootAt(GameApp& app, const SceneStart& start);
 

@@ -44,8 +44,10 @@ std::string ScreenshotPath(const std::string& dataDir) {
 void SaveScreenshot(GameApp& app, int width, int height) {
     const std::string path = ScreenshotPath(app.dataDir());
     std::string error;
-    if (WritePng(path, width, height, ReadFramebuffer(width, height), &error)) app.log().Info("Screenshot: " + path);
-    else app.log().Error("Screenshot: " + error);
+    if (WritePng(path, width, height, ReadFramebuffer(width, height), &error))
+        app.log().Info("Screenshot: " + path);
+    else
+        app.log().Error("Screenshot: " + error);
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -62,8 +64,8 @@ struct WindowGame::Parts {
     std::unique_ptr<GlTouchOverlay> touchOverlay;
     std::unique_ptr<GlAdOverlay> ads;
     std::unique_ptr<FontLoad> font;  // loading from OpenGame until OpenDrawing hands it to the renderer
-    float worldScale = 1;  // what the frame times allow
-    bool followBackdrop = false;  // and a menu's backdrop may need less
+    float worldScale = 1;            // what the frame times allow
+    bool followBackdrop = false;     // and a menu's backdrop may need less
     bool inEngine = false;
 
     ~Parts() {
@@ -87,7 +89,8 @@ bool WindowGame::Open(const CommandLine& c, bool offscreen, std::string* error) 
 
 bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* error) {
     Parts& p = *parts_;
-    const std::string dataDir = c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
+    const std::string dataDir =
+        c.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : c.dataDir;
     // The game and its settings come first, so that the font (named by them) loads while the window and
     // its GL context are made.
     p.app = std::make_unique<GameApp>(dataDir, GameApp::DeviceKind::Window);
@@ -95,7 +98,8 @@ bool WindowGame::OpenGame(const CommandLine& c, bool offscreen, std::string* err
     app.trace().KeepAtMost(kPlayTraceLines);
     app.log().SetEcho(true);
     if (!c.configFile.empty() && !app.LoadSettings(c.configFile, error)) return false;
-    p.font = std::make_unique<FontLoad>(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());
+    p.font = std::make_unique<FontLoad>(GlRenderer::FontCandidates(app.settings().GetString("fontPath")),
+                                        app.dataDir());
     if (!p.video.Open({c.width, c.height, c.fullscreen, offscreen, "Kennel Run"}, error)) return false;
     // Touches come as touches, not also as a mouse: the driving controls take several at once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -126,10 +130,12 @@ void WindowGame::OpenDrawing() {
     });
     p.renderer->AddOverlay(p.ads.get());
     p.input->SetPressFilter([&app, &engine](Vec2 screen) {
-        return PressAds(app.primaryAds(), app.secondAds(), screen, engine.screen().width, engine.screen().height);
+        return PressAds(app.primaryAds(), app.secondAds(), screen, engine.screen().width,
+                        engine.screen().height);
     });
     p.input->SetKeyBlocker([&app] {
-        return app.primaryAds().consentDialog().has_value() || app.primaryAds().openFullScreenAd().has_value() ||
+        return app.primaryAds().consentDialog().has_value() ||
+               app.primaryAds().openFullScreenAd().has_value() ||
                app.secondAds().openFullScreenAd().has_value();
     });
     engine.AddSystem(p.input.get());
@@ -152,13 +158,16 @@ void WindowGame::Frame(double realDelta) {
     p.app->Frame(realDelta);
     // In the background the engine draws nothing; keep showing the still scene.
     if (p.renderer->framesDrawn() == drawn) p.renderer->Render(engine);
-    if (p.input->TakeScreenshotRequest()) SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
+    if (p.input->TakeScreenshotRequest())
+        SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
     p.video.Present();
     // With this frame on the screen, one shader no frame has needed yet is compiled for the screens to come.
     p.renderer->BuildAhead();
 }
 
-bool WindowGame::ended() const { return parts_->input->quitRequested() || parts_->app->device().quitRequested(); }
+bool WindowGame::ended() const {
+    return parts_->input->quitRequested() || parts_->app->device().quitRequested();
+}
 bool WindowGame::inBackground() const { return parts_->input->inBackground(); }
 void WindowGame::SetWorldScale(float scale, bool followBackdrop) {
     parts_->worldScale = scale;

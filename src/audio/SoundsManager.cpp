@@ -125,10 +125,18 @@ void SoundsManager::Play_Sound(SoundsLocation cue) {
             HoldAllButClicks();
             OnMusicSource(false);
             break;
-        case SoundsLocation::pickup: Play(PickupSound); break;
-        case SoundsLocation::ButtonSound: Play(ButtonSound); break;
-        case SoundsLocation::PlayBtnSoun: Play(PlayButtonSound); break;
-        case SoundsLocation::N_P_BtnSoun: Play(N_P_ButtonSound); break;
+        case SoundsLocation::pickup:
+            Play(PickupSound);
+            break;
+        case SoundsLocation::ButtonSound:
+            Play(ButtonSound);
+            break;
+        case SoundsLocation::PlayBtnSoun:
+            Play(PlayButtonSound);
+            break;
+        case SoundsLocation::N_P_BtnSoun:
+            Play(N_P_ButtonSound);
+            break;
         case SoundsLocation::Resume:
             ReleaseClicks();
             OnMusicSource(true);

@@ -83,8 +83,10 @@ void VanEngineSound::OnUpdate() {
     const float throttle = driving && vehicle->inputEnabled() ? std::fabs(vehicle->throttle()) : 0;
     const float revs = Revs(speed);
     // A pressed throttle lifts the note a little as well as the volume: the engine under load.
-    pitch_ = Ease(pitch_, idlePitch + (redlinePitch - idlePitch) * revs + 0.08f * throttle, kFollowSeconds, dt);
-    volume_ = Ease(volume_, idleVolume + (fullVolume - idleVolume) * std::max(throttle, 0.5f * revs), kFollowSeconds, dt);
+    pitch_ =
+        Ease(pitch_, idlePitch + (redlinePitch - idlePitch) * revs + 0.08f * throttle, kFollowSeconds, dt);
+    volume_ = Ease(volume_, idleVolume + (fullVolume - idleVolume) * std::max(throttle, 0.5f * revs),
+                   kFollowSeconds, dt);
     float squeal = 0;
     if (driving && vehicle->wheelsOnGround() > 0) {
         const Vec3 velocity = body->velocity();

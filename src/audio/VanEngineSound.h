@@ -14,12 +14,13 @@ class VanEngineSound : public Component {
 public:
     Ref<AudioSource> EngineLoop;
     Ref<AudioSource> TyreSqueal;
-    float idlePitch = 0.8f;    // the engine loop's rate at idle...
+    float idlePitch = 0.8f;     // the engine loop's rate at idle...
     float redlinePitch = 2.2f;  // ...and at the top of a gear
-    float idleVolume = 0.2f;   // closed throttle...
-    float fullVolume = 0.5f;   // ...and full
-    float squealFrom = 4.5f;   // m/s² of sideways acceleration (or m/s of sideways slide) where the tyres start
-    float squealFull = 7;      // and where they are at their loudest
+    float idleVolume = 0.2f;    // closed throttle...
+    float fullVolume = 0.5f;    // ...and full
+    float squealFrom =
+        4.5f;              // m/s² of sideways acceleration (or m/s of sideways slide) where the tyres start
+    float squealFull = 7;  // and where they are at their loudest
 
     void OnStart() override;
     void OnUpdate() override;

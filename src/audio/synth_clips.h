@@ -6,14 +6,14 @@
 namespace kr::synth {
 
 struct GameClips {
-    ClipPtr mainMenuMusic;   // relaxed loop, 92 beats a minute, 8 bars
-    ClipPtr gamePlayMusic;   // driving loop, 132 beats a minute, 8 bars
-    ClipPtr click;           // ordinary button
-    ClipPtr playButton;      // the play button
-    ClipPtr nextPrevious;    // level choice
-    ClipPtr levelComplete;   // win jingle
-    ClipPtr levelFail;       // fail jingle
-    ClipPtr pickup;          // pick-up
+    ClipPtr mainMenuMusic;  // relaxed loop, 92 beats a minute, 8 bars
+    ClipPtr gamePlayMusic;  // driving loop, 132 beats a minute, 8 bars
+    ClipPtr click;          // ordinary button
+    ClipPtr playButton;     // the play button
+    ClipPtr nextPrevious;   // level choice
+    ClipPtr levelComplete;  // win jingle
+    ClipPtr levelFail;      // fail jingle
+    ClipPtr pickup;         // pick-up
 };
 
 // Starts making every clip on worker threads and returns at once; later calls do nothing. The app calls

@@ -18,7 +18,8 @@ namespace {
 constexpr float kEffectPeak = 0.8f;
 
 // A tone whose pitch glides exponentially from `fromHz` to `toHz` over `glide` seconds.
-void Blip(Mix& mix, double at, double length, double fromHz, double toHz, double glide, float gain, bool square) {
+void Blip(Mix& mix, double at, double length, double fromHz, double toHz, double glide, float gain,
+          bool square) {
     const size_t first = static_cast<size_t>(at * kRate);
     const size_t count = static_cast<size_t>(length * kRate);
     double phase = 0;
@@ -89,13 +90,15 @@ ClipPtr MakeLevelComplete() {
     Mix mix(2.4, false);
     // A quick rising arpeggio into a held major chord, a cymbal and a sparkle of bells on top.
     const int run[] = {72, 76, 79};
-    for (int i = 0; i < 3; ++i) Brass(mix, {0.12 * i, 0.1, static_cast<double>(run[i]), 0.45f, -0.2f + 0.2f * i});
+    for (int i = 0; i < 3; ++i)
+        Brass(mix, {0.12 * i, 0.1, static_cast<double>(run[i]), 0.45f, -0.2f + 0.2f * i});
     for (int pitch : {60, 64, 67, 72, 76}) Brass(mix, {0.36, 1.3, static_cast<double>(pitch), 0.28f, 0});
     Bass(mix, {0.36, 1.3, 48, 0.5f, 0});
     Kick(mix, 0.36, 0.7f);
     Crash(mix, 0.36, 0.5f);
     const int sparkle[] = {84, 88, 91, 96};
-    for (int i = 0; i < 4; ++i) Bell(mix, {0.45 + 0.09 * i, 0.2, static_cast<double>(sparkle[i]), 0.22f, 0.3f});
+    for (int i = 0; i < 4; ++i)
+        Bell(mix, {0.45 + 0.09 * i, 0.2, static_cast<double>(sparkle[i]), 0.22f, 0.3f});
     mix.Echo(0.18, 0.3f, 0.25f);
     mix.FadeEdges(0.15);
     return mix.Master("LevelComplete_DS", kEffectPeak);
@@ -129,10 +132,14 @@ namespace {
 
 // Every clip of GameClips and what makes it.
 const std::pair<ClipPtr GameClips::*, ClipPtr (*)()> kMakers[] = {
-    {&GameClips::mainMenuMusic, MakeMainMenuMusic}, {&GameClips::gamePlayMusic, MakeGamePlayMusic},
-    {&GameClips::levelComplete, MakeLevelComplete}, {&GameClips::levelFail, MakeLevelFail},
-    {&GameClips::click, MakeClick},                 {&GameClips::playButton, MakePlayButton},
-    {&GameClips::nextPrevious, MakeNextPrevious},   {&GameClips::pickup, MakePickup},
+    {&GameClips::mainMenuMusic, MakeMainMenuMusic},
+    {&GameClips::gamePlayMusic, MakeGamePlayMusic},
+    {&GameClips::levelComplete, MakeLevelComplete},
+    {&GameClips::levelFail, MakeLevelFail},
+    {&GameClips::click, MakeClick},
+    {&GameClips::playButton, MakePlayButton},
+    {&GameClips::nextPrevious, MakeNextPrevious},
+    {&GameClips::pickup, MakePickup},
 };
 
 // The clips do not depend on each other, so each is made on a worker of its own, all started at once

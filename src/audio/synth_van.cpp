@@ -77,7 +77,8 @@ ClipPtr MakeThump() {
         phase += (45 + 50 * std::exp(-t * 18)) / kRate;
         const float body = Sine(phase) * static_cast<float>(std::exp(-t * 9));
         const float crack = muffle.Next(noise.Next()) * static_cast<float>(std::exp(-t * 60)) * 2.5f;
-        const float ring = (Sine(313 * t) + Sine(517 * t) * 0.6f) * static_cast<float>(std::exp(-t * 22)) * 0.18f;
+        const float ring =
+            (Sine(313 * t) + Sine(517 * t) * 0.6f) * static_cast<float>(std::exp(-t * 22)) * 0.18f;
         mix.Add(i, (body + crack + ring) * static_cast<float>(std::min(1.0, t * 2000)), 0);
     }
     mix.FadeEdges(0.01);

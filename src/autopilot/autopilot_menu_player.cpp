@@ -45,7 +45,8 @@ void MenuPlayer::Tick(Engine& engine) {
 bool MenuPlayer::AnswerConsentForm(Engine& engine) {
     const std::optional<ConsentDialogLayout> dialog = primary_.consentDialog();
     if (!dialog) return false;
-    if (!primary_.consentStandIn().Press(dialog->accept.center(), engine.screen().width, engine.screen().height))
+    if (!primary_.consentStandIn().Press(dialog->accept.center(), engine.screen().width,
+                                         engine.screen().height))
         return false;
     lastTap_ = consent_dialog::kAccept;
     return true;

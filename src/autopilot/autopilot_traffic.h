@@ -48,7 +48,7 @@ private:
     bool waiting_ = false;
     bool crawling_ = false;  // patience ran out: only a car at the van's nose holds it
     float waitedSeconds_ = 0;
-    Ref<TrafficManager> manager_;  // the manager whose lights are mapped
+    Ref<TrafficManager> manager_;        // the manager whose lights are mapped
     std::map<int, int> junctionOfNode_;  // road node → the traffic's junction with lights there
 };
 

@@ -8,9 +8,9 @@
 
 #include "autopilot/autopilot_path.h"
 #include "autopilot/autopilot_recovery.h"
-#include "navigation/route_planner.h"
 #include "autopilot/autopilot_steering.h"
 #include "autopilot/autopilot_traffic.h"
+#include "navigation/route_planner.h"
 #include "platform/engine.h"
 
 namespace kr {

@@ -22,20 +22,20 @@ class ChaseCamera : public Component {
     KR_COMPONENT(ChaseCamera)
 public:
     std::string targetName = "Police_Van";
-    float distance = 9;         // metres behind the van
-    float height = 3.4f;        // metres above it
-    float lookHeight = 1.2f;    // the point looked at: this high above the van...
-    float lookAhead = 3;        // ...this far in front of it...
+    float distance = 9;             // metres behind the van
+    float height = 3.4f;            // metres above it
+    float lookHeight = 1.2f;        // the point looked at: this high above the van...
+    float lookAhead = 3;            // ...this far in front of it...
     float lookAheadSeconds = 0.5f;  // ...and as far again as the van travels in this long, along its velocity
-    float maxLookAhead = 12;    // metres, however fast
-    float riseAtSpeed = 1.2f;   // metres more height (and half as much distance) at `fullSpeed`
-    float fullSpeed = 19.5f;    // metres per second (70 km/h)
-    float smoothTime = 0.25f;   // seconds for the spring to take up most of a change
-    float lookSmoothTime = 0.35f;  // the same for the point looked at
-    float wallMargin = 0.35f;   // metres kept from a wall the camera pulls in front of
+    float maxLookAhead = 12;        // metres, however fast
+    float riseAtSpeed = 1.2f;       // metres more height (and half as much distance) at `fullSpeed`
+    float fullSpeed = 19.5f;        // metres per second (70 km/h)
+    float smoothTime = 0.25f;       // seconds for the spring to take up most of a change
+    float lookSmoothTime = 0.35f;   // the same for the point looked at
+    float wallMargin = 0.35f;       // metres kept from a wall the camera pulls in front of
     float riseWhenPulledIn = 2.5f;  // metres the camera rises when a wall pulls it right in to the van
-    float bodyMargin = 0.6f;    // metres the camera keeps clear of the van's own box
-    float snapDistance = 40;    // a van this far from where the camera wants to be (a teleport) is jumped to
+    float bodyMargin = 0.6f;        // metres the camera keeps clear of the van's own box
+    float snapDistance = 40;  // a van this far from where the camera wants to be (a teleport) is jumped to
 
     // The camera taken over: it moves to `eye`, looking at `look`, on the same springs; walls are the
     // caller's business. Holds until ClearShot, which hands the camera back to the chase behind the van.
@@ -71,8 +71,8 @@ private:
     void Place(Vec3 eye, Vec3 look);
 
     ObjectRef target_;
-    Vec3 smoothed_, velocity_;          // the eye's offset from the van, on its spring
-    Vec3 look_, lookVelocity_;          // the offset of the point looked at, on its spring
+    Vec3 smoothed_, velocity_;  // the eye's offset from the van, on its spring
+    Vec3 look_, lookVelocity_;  // the offset of the point looked at, on its spring
     Vec3 lastVanPosition_, vanVelocity_;
     std::optional<Shot> shot_;
     float shakeStrength_ = 0, shakeLeft_ = 0, shakeLength_ = 0, shakeClock_ = 0;

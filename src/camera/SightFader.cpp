@@ -41,7 +41,8 @@ bool IsPartOf(const GameObject* o, const GameObject& root) {
 bool IsThin(const Collider& collider) {
     if (collider.isTrigger || collider.shape != ColliderShape::Box) return false;
     const Vec3 scale = collider.transform().lossyScale();
-    return std::fabs(collider.size.x * scale.x) <= kThinMetres && std::fabs(collider.size.z * scale.z) <= kThinMetres;
+    return std::fabs(collider.size.x * scale.x) <= kThinMetres &&
+           std::fabs(collider.size.z * scale.z) <= kThinMetres;
 }
 
 float SightFader::AlphaOf(const GameObject& prop) const {
@@ -58,12 +59,15 @@ void SightFader::MarkInTheWay(Vec3 eye, Vec3 to, const GameObject& target) {
     float travelled = 0;
     for (int i = 0; i < kCasts && travelled < length; ++i) {
         RaycastHit hit;
-        if (!Physics::Raycast(engine(), eye + dir * travelled, dir, length - travelled, &hit) || !hit.collider) return;
+        if (!Physics::Raycast(engine(), eye + dir * travelled, dir, length - travelled, &hit) ||
+            !hit.collider)
+            return;
         travelled += hit.distance + 0.05f;
         if (IsPartOf(&hit.collider->gameObject(), target)) return;
         if (!IsThin(*hit.collider)) continue;
         GameObject& prop = PropOf(hit.collider->gameObject());
-        auto it = std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.prop.get() == &prop; });
+        auto it =
+            std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.prop.get() == &prop; });
         if (it == faded_.end()) {
             Faded f;
             f.prop = &prop;
@@ -78,7 +82,8 @@ void SightFader::MarkInTheWay(Vec3 eye, Vec3 to, const GameObject& target) {
 void SightFader::Apply(Faded& f, float dt) {
     const float rate = (1 - fadedAlpha) / std::fmax(fadeSeconds, 1e-3f);
     const float wanted = f.inTheWay ? fadedAlpha : 1.0f;
-    f.alpha = wanted < f.alpha ? std::fmax(wanted, f.alpha - rate * dt) : std::fmin(wanted, f.alpha + rate * dt);
+    f.alpha =
+        wanted < f.alpha ? std::fmax(wanted, f.alpha - rate * dt) : std::fmin(wanted, f.alpha + rate * dt);
     GameObject* prop = f.prop.get();
     if (!prop) return;
     const std::vector<MeshRenderer*> renderers = RenderersOf(*prop);
@@ -104,7 +109,8 @@ void SightFader::OnLateUpdate() {
             MarkInTheWay(eye, t.TransformPoint(local), *target);
     }
     for (Faded& f : faded_) Apply(f, dt);
-    faded_.erase(std::remove_if(faded_.begin(), faded_.end(), [](const Faded& f) { return !f.prop || (!f.inTheWay && f.alpha >= 1); }),
+    faded_.erase(std::remove_if(faded_.begin(), faded_.end(),
+                                [](const Faded& f) { return !f.prop || (!f.inTheWay && f.alpha >= 1); }),
                  faded_.end());
 }
 

@@ -49,7 +49,8 @@ void VanImpactFeedback::OnCollisionEnter(const Collision& collision) {
         thump->volume = kQuietestThump + (1 - kQuietestThump) * strength;
         thump->Play();
     }
-    if (engine().store().GetInt("Vibration") == 1) engine().device().Rumble(0.3f + 0.7f * strength, kRumbleSeconds);
+    if (engine().store().GetInt("Vibration") == 1)
+        engine().device().Rumble(0.3f + 0.7f * strength, kRumbleSeconds);
     if (auto* camera = engine().FindComponent<ChaseCamera>())
         camera->Shake(kLightestShake + (kHardestShake - kLightestShake) * strength);
 }

@@ -18,11 +18,16 @@ std::string OneLine(const std::string& text) {
     std::string out;
     for (char c : text.substr(0, kMaxLoggedChars)) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (u < 0x20 || u == 0x7f) out += "\\x" + std::string(1, "0123456789abcdef"[u >> 4]) + "0123456789abcdef"[u & 15];
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (u < 0x20 || u == 0x7f)
+            out += "\\x" + std::string(1, "0123456789abcdef"[u >> 4]) + "0123456789abcdef"[u & 15];
+        else
+            out += c;
     }
     if (text.size() > kMaxLoggedChars) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
@@ -30,7 +35,9 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-void ServerIconAD::LogText(const std::string& text) const { engine().log().Info("ServerIconAD: " + OneLine(text)); }
+void ServerIconAD::LogText(const std::string& text) const {
+    engine().log().Info("ServerIconAD: " + OneLine(text));
+}
 
 // One routine for the whole fetch: each pass of the loop is one try. An offline device, a network error
 // and a non-200 answer all wait `waitTime` before the next try, so a dead server is not asked in a tight
@@ -51,8 +58,8 @@ Routine ServerIconAD::GetRequest(std::string uri) {
         if (!request->error.empty() || request->status != 200) {
             log.Info(std::string("ServerIconAD: feed request failed, network error: ") +
                      (request->error.empty() ? "false" : "true"));
-            log.Info("ServerIconAD: " + (request->error.empty() ? "HTTP " + std::to_string(request->status)
-                                                                : request->error));
+            log.Info("ServerIconAD: " +
+                     (request->error.empty() ? "HTTP " + std::to_string(request->status) : request->error));
             co_await WaitSeconds(waitTime);
             waitTime = std::min(waitTime + 1, kLongestWait);
             continue;
@@ -87,7 +94,8 @@ bool ServerIconAD::ParsePieces(const std::string& body) {
     const auto pieces = static_cast<size_t>(std::count(body.begin(), body.end(), '}'));
     engine().log().Info("ServerIconAD: " + std::to_string(pieces) + " feed entries");
     if (pieces > kMaxFeedEntries)
-        engine().log().Info("ServerIconAD: only the first " + std::to_string(kMaxFeedEntries) + " feed entries are read");
+        engine().log().Info("ServerIconAD: only the first " + std::to_string(kMaxFeedEntries) +
+                            " feed entries are read");
     size_t start = 0;
     for (size_t i = 0; i < std::min(pieces, kMaxFeedEntries); ++i) {
         const size_t close = body.find('}', start);
@@ -98,8 +106,8 @@ bool ServerIconAD::ParsePieces(const std::string& body) {
         std::string why = "empty";
         if (!piece.empty()) ad = IconAd::CreateIconFromJSON(piece.substr(1) + "}", &why);
         if (!ad) {
-            engine().log().Error("ServerIconAD: feed entry " + std::to_string(i) + " is not a JSON object (" + why +
-                                 "); the rest of the feed is ignored");
+            engine().log().Error("ServerIconAD: feed entry " + std::to_string(i) + " is not a JSON object (" +
+                                 why + "); the rest of the feed is ignored");
             return false;
         }
         fetchedAds.push_back(std::move(*ad));

@@ -32,14 +32,15 @@ Routine ServerIconAD::GetTextureForAds(size_t index) {
         --iconsInFlight_;
         const bool networkError = !request->error.empty();
         engine().log().Info(std::string("ServerIconAD: icon request failed, network error: ") +
-                            (networkError ? "true" : "false") + ", HTTP error: " + (networkError ? "false" : "true"));
+                            (networkError ? "true" : "false") +
+                            ", HTTP error: " + (networkError ? "false" : "true"));
         engine().log().Info("ServerIconAD: " +
                             (networkError ? request->error : "HTTP " + std::to_string(request->status)));
         co_return;
     }
     const Vec2 fit = IconFit();
-    std::shared_ptr<const TextureDecode> decode = DecodeTextureInBackground(
-        std::move(request->body), static_cast<int>(fit.x), static_cast<int>(fit.y));
+    std::shared_ptr<const TextureDecode> decode =
+        DecodeTextureInBackground(std::move(request->body), static_cast<int>(fit.x), static_cast<int>(fit.y));
     request.reset();
     // The condition holds a plain pointer (`decode` keeps the decode alive): GCC 12 may destroy a lambda
     // made inside a co_await twice, which a captured shared_ptr does not survive.
@@ -62,7 +63,8 @@ Vec2 ServerIconAD::IconFit() const {
         const Vec2 size = place->size() * canvas->scaleFactor();
         fit = {std::max(fit.x, std::ceil(size.x)), std::max(fit.y, std::ceil(size.y))};
     }
-    if (fit.x < 1 || fit.y < 1) return {static_cast<float>(kMaxTextureSide), static_cast<float>(kMaxTextureSide)};
+    if (fit.x < 1 || fit.y < 1)
+        return {static_cast<float>(kMaxTextureSide), static_cast<float>(kMaxTextureSide)};
     return fit;
 }
 
@@ -72,14 +74,16 @@ Vec2 ServerIconAD::IconFit() const {
 bool ServerIconAD::ApplyImage(IconAd& ad, size_t index, const TextureDecode& decode) {
     const std::shared_ptr<Texture>& texture = decode.texture();
     if (!texture) {
-        engine().log().Error("ServerIconAD: icon " + std::to_string(index) + " image refused (" + decode.error() + ")");
+        engine().log().Error("ServerIconAD: icon " + std::to_string(index) + " image refused (" +
+                             decode.error() + ")");
         return false;
     }
     auto sprite = std::make_shared<Sprite>();
     sprite->texture = texture;
     sprite->width = static_cast<float>(texture->width);
     sprite->height = static_cast<float>(texture->height);
-    sprite->pixelsPerUnit = 100.0f * static_cast<float>(texture->width) / static_cast<float>(decode.sourceWidth());
+    sprite->pixelsPerUnit =
+        100.0f * static_cast<float>(texture->width) / static_cast<float>(decode.sourceWidth());
     ad.myTexture = texture;
     ad.spriteRunTime = sprite;
     ad.spriteName = "ServerIconAD/" + std::to_string(index) + "/" + ad.bundle_id;

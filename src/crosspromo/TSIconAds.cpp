@@ -47,7 +47,8 @@ void TSIconAds::ShowAdIcon() {
         image->color = {1, 1, 1, image->color.a};
     }
     showingAd = true;
-    if (auto* button = gameObject().GetComponent<Button>()) button->Bind(gameObject(), "TSIconAds", "onclick");
+    if (auto* button = gameObject().GetComponent<Button>())
+        button->Bind(gameObject(), "TSIconAds", "onclick");
     SetVisible(true);
     fetcher->attachedObjects.push_back(&gameObject());
 }

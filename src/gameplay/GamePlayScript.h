@@ -33,18 +33,18 @@ public:
     ObjectRef canvas;               // the driving HUD; its Canvas component is switched on and off
     ObjectRef loading;              // loading panel of the ways out
     ObjectRef gas, brake, steering, pause, timerBg, timerText;  // HUD parts, held for the scene
-    ObjectRef Tutorial;             // first-play tutorial panel
-    bool onetime = false;           // the countdown is frozen
-    bool twotime = false;           // time-over was handled in this level
-    Ref<Toggle> ControlSwitch;      // on: touch buttons; off: steering wheel
-    float speedMultiplier = 2;      // degrees of sky "_Rotation" per second of game time
+    ObjectRef Tutorial;                                         // first-play tutorial panel
+    bool onetime = false;                                       // the countdown is frozen
+    bool twotime = false;                                       // time-over was handled in this level
+    Ref<Toggle> ControlSwitch;                                  // on: touch buttons; off: steering wheel
+    float speedMultiplier = 2;                       // degrees of sky "_Rotation" per second of game time
     static inline GamePlayScript* Static = nullptr;  // the controller of the loaded gameplay scene
-    ObjectRef LoadingNextBtn_Selection;  // continue buttons of the loading panel
+    ObjectRef LoadingNextBtn_Selection;              // continue buttons of the loading panel
     ObjectRef LoadingNextBtn_MainMenu;
     ObjectRef LoadingNextBtn_Replay;
     ObjectRef CheckInternet, PermissionForAd, youAreRewarded, WatchVideoBtn;  // rewarded refill
-    Ref<CollisionScript> PlayerScript;  // the van's health and hearts
-    bool IsRewardedBtn = true;          // cleared when a reward is granted
+    Ref<CollisionScript> PlayerScript;                                        // the van's health and hearts
+    bool IsRewardedBtn = true;  // cleared when a reward is granted
     // The app store's web address (a setting shared with the main menu), for the rate-us prompt.
     std::string storeAddress = "https://play.google.com";
 

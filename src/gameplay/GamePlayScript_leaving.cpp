@@ -56,7 +56,8 @@ void GamePlayScript::BtnReplay() {
 void GamePlayScript::ShowLoading(const ObjectRef& shownButton) {
     SetShown(loading, true);
     SetShown(shownButton, true);
-    for (const ObjectRef* other : {&LoadingNextBtn_Replay, &LoadingNextBtn_MainMenu, &LoadingNextBtn_Selection})
+    for (const ObjectRef* other :
+         {&LoadingNextBtn_Replay, &LoadingNextBtn_MainMenu, &LoadingNextBtn_Selection})
         if (other->id() != shownButton.id()) SetShown(*other, false);
 }
 

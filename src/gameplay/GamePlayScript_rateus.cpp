@@ -2,8 +2,8 @@
 #include "core/_ProgressPrefs.h"
 #include "gameplay/GamePlayScript.h"
 #include "gameplay/GamePlayScript_services.h"
-#include "platform/url.h"
 #include "platform/device.h"
+#include "platform/url.h"
 
 namespace kr {
 

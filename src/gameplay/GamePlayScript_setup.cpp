@@ -62,7 +62,8 @@ void GamePlayScript::moveDeliveryPoint(std::string name, Vec3 pos, Vec3 rot) {
     if (GameObject* again = engine().FindByName(name)) again->transform().SetEulerAngles(rot);
 }
 
-void GamePlayScript::moveDeliveryPoint(std::string name, float x, float y, float z, float rx, float ry, float rz) {
+void GamePlayScript::moveDeliveryPoint(std::string name, float x, float y, float z, float rx, float ry,
+                                       float rz) {
     moveDeliveryPoint(std::move(name), Vec3{x, y, z}, Vec3{rx, ry, rz});
 }
 
@@ -73,7 +74,11 @@ void GamePlayScript::BtnOk() {
     if (LevelTable::IsLevel(level))
         if (GameObject* dialog = engine().FindByName(IntroDialogName(level))) {
             engine().tweens().MoveLocalX(*dialog, 0, 0.2).SetEase(Ease::Linear);
-            engine().tweens().MoveLocalY(*dialog, 10, 0.2).SetEase(Ease::Linear).OnComplete(gameObject(), "ColorChangeToOne");
+            engine()
+                .tweens()
+                .MoveLocalY(*dialog, 10, 0.2)
+                .SetEase(Ease::Linear)
+                .OnComplete(gameObject(), "ColorChangeToOne");
         }
     ColorChangeToOne();
 }
@@ -99,8 +104,10 @@ void GamePlayScript::OnTutorialSkip() {
 
 void GamePlayScript::OnControlSwitch() {
     const Toggle* toggle = ControlSwitch.get();
-    if (toggle && toggle->isOn) ControlBtn();
-    else Steer();
+    if (toggle && toggle->isOn)
+        ControlBtn();
+    else
+        Steer();
     gameplay::Cue(SoundsLocation::ButtonSound);
 }
 

@@ -8,14 +8,14 @@
 namespace kr {
 
 struct LevelRow {
-    float timeLimit;       // seconds
-    Vec3 start;            // on the ground, relative to the van's parent; the level's cones stand here too
-    float heading;         // the van's, degrees about the vertical axis
-    bool arrowToParking;   // the pointer aims at the ParkingPoint first
+    float timeLimit;        // seconds
+    Vec3 start;             // on the ground, relative to the van's parent; the level's cones stand here too
+    float heading;          // the van's, degrees about the vertical axis
+    bool arrowToParking;    // the pointer aims at the ParkingPoint first
     const char* firstStop;  // the marker placed for the first leg: "ParkingPoint" or "DeliveryPoint"
-    Vec3 stopPosition;     // relative to the marker's parent
-    Vec3 stopRotation;     // world Euler angles, degrees
-    const char* intro;     // the mission as the intro dialog tells it
+    Vec3 stopPosition;      // relative to the marker's parent
+    Vec3 stopRotation;      // world Euler angles, degrees
+    const char* intro;      // the mission as the intro dialog tells it
 };
 
 class LevelTable {

@@ -69,14 +69,16 @@ GameObject& Minimap::NewCapsule(GameObject& parent, const char* name, Color colo
 void Minimap::OnStart() {
     Engine& e = engine();
     const float d = radiusPx * 2;
-    Fill(MapWidget(e, gameObject(), "MapRim", {d + 2 * kRimWidth, d + 2 * kRimWidth}), kRim, radiusPx + kRimWidth);
+    Fill(MapWidget(e, gameObject(), "MapRim", {d + 2 * kRimWidth, d + 2 * kRimWidth}), kRim,
+         radiusPx + kRimWidth);
     Fill(MapWidget(e, gameObject(), "MapDisc", {d, d}), kDisc, radiusPx);
     GameObject& roads = MapWidget(e, gameObject(), "MapRoads", {d, d});
     GameObject& route = MapWidget(e, gameObject(), "MapRoute", {d, d});
     roadLayer_ = &roads;
     routeLayer_ = &route;
     if (planner_)
-        for (size_t i = 0; i < planner_->roads().edges.size(); ++i) roads_.push_back(&NewCapsule(roads, "Road", kRoad));
+        for (size_t i = 0; i < planner_->roads().edges.size(); ++i)
+            roads_.push_back(&NewCapsule(roads, "Road", kRoad));
     GameObject& dot = MapWidget(e, gameObject(), "MapMarker", {kDotPx, kDotPx});
     Fill(dot, deliveryColour, kDotPx / 2);
     markerDot_ = &dot;
@@ -150,7 +152,8 @@ size_t Minimap::LegOf(Vec3 vanPosition, float* distance) const {
     float best = 1e30f;
     for (size_t i = nearest; i + 1 < route_.points.size(); ++i) {
         float along = 0;
-        const float d = ground::DistanceToSegment(vanPosition, route_.points[i], route_.points[i + 1], &along);
+        const float d =
+            ground::DistanceToSegment(vanPosition, route_.points[i], route_.points[i + 1], &along);
         if (d < best - 0.01f) best = d, nearest = i;
     }
     *distance = best;
@@ -191,8 +194,9 @@ void Minimap::DrawRoads() {
         GameObject* capsule = roads_[i].get();
         if (!capsule) continue;
         const RoadEdge& e = net.edges[i];
-        PlaceCapsule(*capsule, ToMap(net.nodes[size_t(e.from)].position), ToMap(net.nodes[size_t(e.to)].position),
-                     std::fmax(e.width * scale, kMinRoadPx), kRimWidth);
+        PlaceCapsule(*capsule, ToMap(net.nodes[size_t(e.from)].position),
+                     ToMap(net.nodes[size_t(e.to)].position), std::fmax(e.width * scale, kMinRoadPx),
+                     kRimWidth);
     }
 }
 

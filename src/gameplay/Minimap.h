@@ -27,7 +27,8 @@ public:
     float radiusPx = 112;        // the map disc's radius, reference pixels
     float viewMetres = 260;      // metres from the van to the disc's edge
     float replanSeconds = 0.5f;  // game seconds between checks of whether the van still follows the route
-    float offRouteMetres = 10;   // the van this far from the drawn route has left it: the route is searched again
+    float offRouteMetres =
+        10;  // the van this far from the drawn route has left it: the route is searched again
     Color parkingColour{0.2f, 0.55f, 1, 1};
     Color deliveryColour{1, 0.78f, 0.15f, 1};
     std::string vanName = "Police_Van";

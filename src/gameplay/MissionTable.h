@@ -40,7 +40,7 @@ struct MissionAction {
     MissionStep step;
     int dog = 0;                   // ShowVanDog, HideVanDog
     const char* object = nullptr;  // Move: the scene object's name
-    Pose place{};                 // Move
+    Pose place{};                  // Move
 };
 using MissionActions = std::vector<MissionAction>;
 

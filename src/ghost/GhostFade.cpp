@@ -30,7 +30,8 @@ float Ramp(float distance, float from, float over) {
 
 float GhostFade::Wanted(float toCamera, float toVan, float toMarker, bool stopRuns) const {
     if (stopRuns) return 0;
-    return Ramp(toCamera, nearCamera, fadeMetres) * Ramp(toVan, nearVan, fadeMetres) * Ramp(toMarker, nearMarker, fadeMetres);
+    return Ramp(toCamera, nearCamera, fadeMetres) * Ramp(toVan, nearVan, fadeMetres) *
+           Ramp(toMarker, nearMarker, fadeMetres);
 }
 
 void GhostFade::CollectParts() {
@@ -78,7 +79,8 @@ void GhostFade::OnLateUpdate() {
     const float dt = static_cast<float>(engine().time().deltaTime);
     const float step = dt / std::fmax(fadeSeconds, 1e-3f);
     // Out of the way quickly when something is in the way; back in gently.
-    const float share = wanted < shown_ ? std::fmax(wanted, shown_ - 3 * step) : std::fmin(wanted, shown_ + step);
+    const float share =
+        wanted < shown_ ? std::fmax(wanted, shown_ - 3 * step) : std::fmin(wanted, shown_ + step);
     Show(share);
 }
 

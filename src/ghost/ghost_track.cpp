@@ -26,8 +26,8 @@ std::string GhostTrack::Encode() const {
     std::string out = "ghost 1 " + std::to_string(seconds) + " " + std::to_string(poses.size());
     char buffer[96];
     for (const GhostPose& p : poses) {
-        std::snprintf(buffer, sizeof buffer, ";%.2f %.2f %.2f %.1f %.1f %.1f", p.position.x, p.position.y, p.position.z,
-                      p.euler.x, p.euler.y, p.euler.z);
+        std::snprintf(buffer, sizeof buffer, ";%.2f %.2f %.2f %.1f %.1f %.1f", p.position.x, p.position.y,
+                      p.position.z, p.euler.x, p.euler.y, p.euler.z);
         out += buffer;
     }
     return out;
@@ -40,7 +40,8 @@ std::optional<GhostTrack> GhostTrack::Decode(const std::string& text) {
     GhostTrack track;
     size_t count = 0;
     if (!(in >> magic >> version >> track.seconds >> count)) return std::nullopt;
-    if (magic != "ghost" || version != 1 || !Sane(track.seconds, 1e5f) || track.seconds <= 0) return std::nullopt;
+    if (magic != "ghost" || version != 1 || !Sane(track.seconds, 1e5f) || track.seconds <= 0)
+        return std::nullopt;
     if (count == 0 || count > kMaxPoses) return std::nullopt;
     track.poses.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -69,7 +70,8 @@ GhostPose GhostTrack::At(double t) const {
     const GhostPose& a = poses[i];
     const GhostPose& b = poses[i + 1];
     return {Lerp(a.position, b.position, f),
-            {LerpAngle(a.euler.x, b.euler.x, f), LerpAngle(a.euler.y, b.euler.y, f), LerpAngle(a.euler.z, b.euler.z, f)}};
+            {LerpAngle(a.euler.x, b.euler.x, f), LerpAngle(a.euler.y, b.euler.y, f),
+             LerpAngle(a.euler.z, b.euler.z, f)}};
 }
 
 }  // namespace kr

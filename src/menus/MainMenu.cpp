@@ -1,7 +1,5 @@
 #include "menus/MainMenu.h"
 
-#include "platform/url.h"
-
 #include "ads/MobAdsNetwork.h"
 #include "analytics/AnalyticsReporter.h"
 #include "audio/SoundsManager.h"
@@ -9,6 +7,7 @@
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
+#include "platform/url.h"
 
 namespace kr {
 
@@ -117,9 +116,7 @@ void MainMenu::BtnDecline() {
     Show(policy, false);
 }
 
-void MainMenu::Click() const {
-    SoundsManager::Cue(SoundsLocation::ButtonSound);
-}
+void MainMenu::Click() const { SoundsManager::Cue(SoundsLocation::ButtonSound); }
 
 void MainMenu::Show(const ObjectRef& panel, bool visible) const {
     if (GameObject* o = panel.get()) o->SetActive(visible);

@@ -36,7 +36,6 @@ public:
     void BtnAccept();
     void BtnDecline();
 
-
 private:
     void Click() const;
     void Show(const ObjectRef& panel, bool visible) const;

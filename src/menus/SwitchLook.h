@@ -12,9 +12,9 @@ class SwitchLook : public Component {
 public:
     static constexpr Color kOnColour{0.24f, 0.72f, 0.36f, 1};
     static constexpr Color kOffColour{0.42f, 0.45f, 0.5f, 1};
-    static constexpr float kKnobTravel = 28;    // reference pixels either side of the track's middle
-    static constexpr float kKnobSpeed = 280;    // reference pixels per second of real time
-    static constexpr float kLabelOffset = 24;   // the ON/OFF text sits this far on the other side
+    static constexpr float kKnobTravel = 28;   // reference pixels either side of the track's middle
+    static constexpr float kKnobSpeed = 280;   // reference pixels per second of real time
+    static constexpr float kLabelOffset = 24;  // the ON/OFF text sits this far on the other side
 
     ObjectRef track;  // the pill under the knob
     ObjectRef knob;

@@ -1,8 +1,8 @@
 // The city's roads as data: a grid of avenues and streets, a diagonal street and a side street, joined
 // at junctions. Every van start place and every marker place of the level tables lies on one of them.
-#include <cmath>
-
 #include "navigation/city_network.h"
+
+#include <cmath>
 
 namespace kr {
 namespace {
@@ -11,8 +11,8 @@ constexpr float kPi = 3.14159265f;
 
 // The grid's lines. Each van start of the level tables lies in the inner lane of the way it faces, the
 // road's centre-line 2 m to its left (traffic keeps right); every marker place lies on a road.
-constexpr float kAvenues[] = {58.5f, 328, 456, 585, 760.3f};     // x of the north-south roads
-constexpr float kStreets[] = {74.6f, 238, 328, 577, 781};        // z of the east-west roads
+constexpr float kAvenues[] = {58.5f, 328, 456, 585, 760.3f};  // x of the north-south roads
+constexpr float kStreets[] = {74.6f, 238, 328, 577, 781};     // z of the east-west roads
 
 // The 585 avenue holds two starts facing opposite ways 0.3 m apart across it: level 4's northbound at
 // (584.7, 478.56) and level 3's southbound at (585, 505). It jogs between them, so each start is in its

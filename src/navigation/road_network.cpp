@@ -34,7 +34,8 @@ bool GroundRect::Overlaps(const GroundRect& o) const {
     auto corners = [](const GroundRect& r) {
         std::vector<Vec3> out;
         for (float a : {-1.0f, 1.0f})
-            for (float b : {-1.0f, 1.0f}) out.push_back(r.center + RotateToGround({b * r.halfWidth, 0, a * r.halfLength}, r.heading));
+            for (float b : {-1.0f, 1.0f})
+                out.push_back(r.center + RotateToGround({b * r.halfWidth, 0, a * r.halfLength}, r.heading));
         return out;
     };
     auto ca = corners(*this), cb = corners(o);
@@ -68,7 +69,8 @@ bool RoadNetwork::OnRoad(Vec3 p) const {
 
 bool RoadNetwork::OnPaved(Vec3 p) const {
     if (OnRoad(p)) return true;
-    return std::any_of(forecourts.begin(), forecourts.end(), [&](const GroundRect& r) { return r.Contains(p); });
+    return std::any_of(forecourts.begin(), forecourts.end(),
+                       [&](const GroundRect& r) { return r.Contains(p); });
 }
 
 std::vector<int> RoadNetwork::Neighbours(int node) const {

@@ -97,8 +97,8 @@ private:
         if (target_.node < 0) {
             Vec3 along = in_;
             if (!nodes_.empty() && target_.edge >= 0)
-                along = Flat(Node(Edge(target_.edge).OtherEnd(nodes_.back())) - Node(nodes_.back()))
-                            .Normalized();
+                along =
+                    Flat(Node(Edge(target_.edge).OtherEnd(nodes_.back())) - Node(nodes_.back())).Normalized();
             const Vec3 approach = planner_.OnCentre(target_) - along * kFinalStretch;
             if (Dot(Flat(approach - line_.points.back()), along) > 2) Add(Lane(approach, along));
         }

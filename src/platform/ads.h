@@ -27,7 +27,15 @@ struct AdExtent {
 inline constexpr AdExtent kStandardBanner{320, 50};
 inline constexpr AdExtent kMediumRectangle{300, 250};
 // The seven anchor positions of a banner, numbered as the network numbers them.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 
 // The network's published test ad units, one per format (publisher part, a slash, a unit number).
 // Advertisements served for them are marked as test advertisements.

@@ -43,7 +43,8 @@ public:
     virtual bool isInitialized() const = 0;
     // Starts the network for `gameId`; `testMode` serves test advertisements only. The listener hears
     // of the result once per call.
-    virtual void Initialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondInitListener> listener) = 0;
+    virtual void Initialize(const std::string& gameId, bool testMode,
+                            std::weak_ptr<SecondInitListener> listener) = 0;
     // Loads a placement; the listener hears whether it filled.
     virtual void Load(const std::string& placementId, std::weak_ptr<SecondLoadListener> listener) = 0;
     // Shows a loaded placement (the app pauses until it completes); a placement that is not loaded fails.

@@ -149,7 +149,7 @@ private:
     void Emit(const char* what);
 
     State state_ = State::Stopped;
-    double elapsed_ = 0;     // seconds played before runningSince_
+    double elapsed_ = 0;  // seconds played before runningSince_
     double runningSince_ = 0;
     bool clockRunning_ = false;
     uint64_t starts_ = 0;

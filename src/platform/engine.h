@@ -231,8 +231,8 @@ private:
     friend class Engine;
     friend class GameObject;
     GameObject* object_ = nullptr;
-    uint64_t serial_ = 0;  // creation order, unique for the process
-    size_t order_ = 0;     // place in the engine's creation-order list
+    uint64_t serial_ = 0;         // creation order, unique for the process
+    size_t order_ = 0;            // place in the engine's creation-order list
     size_t updateOrder_ = 0;      // place in the engine's list of every-frame calls, when it has one
     size_t lateUpdateOrder_ = 0;  // the same for late calls
     bool enabled_ = true;
@@ -385,7 +385,9 @@ public:
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
     // Runs on every component just before its created notice: how the settings file sets public fields.
-    void SetComponentConfigurer(std::function<void(Component&)> configure) { configure_ = std::move(configure); }
+    void SetComponentConfigurer(std::function<void(Component&)> configure) {
+        configure_ = std::move(configure);
+    }
     static constexpr double kFixedStep = 1.0 / 60.0;
 
     // ---- services ----

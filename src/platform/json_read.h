@@ -4,10 +4,9 @@
 // nested tens of thousands deep overflows the stack later, far from where it came in. ReadJson refuses it
 // at the door instead: more than kMaxJsonDepth arrays and objects inside each other, a number out of
 // range (1e999) or anything malformed fails with one short reason, and `out` is left null.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace kr {
 
@@ -23,7 +22,8 @@ inline bool ReadJson(std::string_view text, nlohmann::json& out, std::string& er
     struct TooDeep {};
     auto callback = [&](int depth, json::parse_event_t event, json& parsed) {
         // At a container's start `depth` counts the containers around it.
-        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        const bool opens =
+            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
         if (opens && depth >= maxDepth) throw TooDeep{};
         return also ? also(depth, event, parsed) : true;
     };

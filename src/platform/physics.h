@@ -130,7 +130,8 @@ struct Physics {
     // The nearest solid collider along the ray within `maxDistance` metres (trigger volumes are not
     // hit). `direction` need not be unit length. False, `hit` untouched, when nothing is hit or the
     // engine has no physics world.
-    static bool Raycast(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
+    static bool Raycast(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
+                        RaycastHit* hit);
 };
 
 }  // namespace kr

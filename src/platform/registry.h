@@ -172,28 +172,31 @@ public:
 
     template <class R, class... A>
     TypeBuilder& Method(std::string name, R (T::*fn)(A...)) {
-        info_.methods.push_back({std::move(name), sizeof...(A),
-                                 [fn](void* self, const std::vector<Value>& args, Value* result, std::string* error) {
-                                     return Call<R, A...>(
-                                         [&](auto&&... a) { return (static_cast<T*>(self)->*fn)(a...); }, args,
-                                         result, error, std::index_sequence_for<A...>{});
-                                 }});
+        info_.methods.push_back(
+            {std::move(name), sizeof...(A),
+             [fn](void* self, const std::vector<Value>& args, Value* result, std::string* error) {
+                 return Call<R, A...>([&](auto&&... a) { return (static_cast<T*>(self)->*fn)(a...); }, args,
+                                      result, error, std::index_sequence_for<A...>{});
+             }});
         return *this;
     }
     template <class R, class... A>
     TypeBuilder& Static(std::string name, R (*fn)(A...)) {
-        info_.methods.push_back({std::move(name), sizeof...(A),
-                                 [fn](void*, const std::vector<Value>& args, Value* result, std::string* error) {
-                                     return Call<R, A...>([&](auto&&... a) { return fn(a...); }, args, result,
-                                                          error, std::index_sequence_for<A...>{});
-                                 }});
+        info_.methods.push_back(
+            {std::move(name), sizeof...(A),
+             [fn](void*, const std::vector<Value>& args, Value* result, std::string* error) {
+                 return Call<R, A...>([&](auto&&... a) { return fn(a...); }, args, result, error,
+                                      std::index_sequence_for<A...>{});
+             }});
         return *this;
     }
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
         FieldInfo f;
         f.name = std::move(name);
-        f.get = [member](const void* self) { return ValueTraits<F>::To(static_cast<const T*>(self)->*member); };
+        f.get = [member](const void* self) {
+            return ValueTraits<F>::To(static_cast<const T*>(self)->*member);
+        };
         f.kind = ValueTraits<F>::To(F{}).kind;
         if constexpr (std::is_enum_v<F>) f.enumInfo = [] { return EnumRegistration<F>::info; };
         if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F> || std::is_same_v<F, std::string>) {
@@ -231,12 +234,15 @@ private:
             if (error) *error = "expects " + std::to_string(sizeof...(A)) + " arguments";
             return false;
         }
-        std::tuple<std::optional<std::decay_t<A>>...> converted{ValueTraits<std::decay_t<A>>::From(args[I])...};
+        std::tuple<std::optional<std::decay_t<A>>...> converted{
+            ValueTraits<std::decay_t<A>>::From(args[I])...};
         bool ok = true;
         size_t bad = 0;
         ((std::get<I>(converted) ? void() : (ok = false, bad = I, void())), ...);
         if (!ok) {
-            if (error) *error = "argument " + std::to_string(bad + 1) + " has the wrong type (" + args[bad].Describe() + ")";
+            if (error)
+                *error = "argument " + std::to_string(bad + 1) + " has the wrong type (" +
+                         args[bad].Describe() + ")";
             return false;
         }
         if constexpr (std::is_void_v<R>) {
@@ -274,19 +280,18 @@ const TypeInfo& TypeOf() {
 }  // namespace kr
 
 // Inside a component class: names the type and ties it to its registry entry.
-#define KR_COMPONENT(T)                                                  \
-public:                                                                  \
-    static constexpr const char* kTypeName = #T;                         \
+#define KR_COMPONENT(T)                                                       \
+public:                                                                       \
+    static constexpr const char* kTypeName = #T;                              \
     const ::kr::TypeInfo& type() const override { return ::kr::TypeOf<T>(); } \
     static void Describe(::kr::TypeBuilder<T>& t);
 
 // Inside a plain game type that the registry knows by name (a static facade, the run state).
-#define KR_STATIC_TYPE(T)                            \
-public:                                              \
-    static constexpr const char* kTypeName = #T;     \
+#define KR_STATIC_TYPE(T)                        \
+public:                                          \
+    static constexpr const char* kTypeName = #T; \
     static void Describe(::kr::TypeBuilder<T>& t);
 
 // In the component's .cpp: registers the type at start-up, so the settings file and the scenario runner
 // know it before any scene carries it.
-#define KR_REGISTER(T) \
-    [[maybe_unused]] static const ::kr::TypeInfo& kr_registered_##T = ::kr::TypeOf<T>();
+#define KR_REGISTER(T) [[maybe_unused]] static const ::kr::TypeInfo& kr_registered_##T = ::kr::TypeOf<T>();

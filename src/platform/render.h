@@ -46,11 +46,13 @@ class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;
     bool visible = true;
-    bool unlit = false;            // drawn in its colour without lighting (glows, markers)
-    bool transparent = false;      // alpha-blended (marker columns)
+    bool unlit = false;        // drawn in its colour without lighting (glows, markers)
+    bool transparent = false;  // alpha-blended (marker columns)
     std::vector<std::shared_ptr<Material>> sharedMaterials{std::make_shared<Material>()};
 
-    std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
+    }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     // The renderer's own copy of its first material, made on first use so changes stay with this object.
     Material& material();
@@ -90,7 +92,7 @@ public:
 class Camera : public Component {
     KR_COMPONENT(Camera)
 public:
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;      // vertical, degrees
     float orthographicSize = 5;  // half the view height in world units, for layouts that scale with it
     float nearClip = 0.3f;
     float farClip = 1500;
@@ -102,15 +104,14 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
 };
 
-
 // A small particle system: emits sprites in a cone while playing.
 class ParticleSystem : public Component {
     KR_COMPONENT(ParticleSystem)
 public:
     int sortingOrder = 0;
-    float rate = 20;          // particles per second
-    float lifetime = 1.5f;    // seconds
-    float speed = 2;          // metres (or pixels on a canvas) per second
+    float rate = 20;        // particles per second
+    float lifetime = 1.5f;  // seconds
+    float speed = 2;        // metres (or pixels on a canvas) per second
     float size = 0.3f;
     Color startColor = Color::White();
     Color endColor{1, 1, 1, 0};

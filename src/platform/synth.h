@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio.h"
@@ -36,8 +36,8 @@ public:
     // Adds a sound at frame `at`, scaled and panned; `render` fills a mono buffer at gain 1. Within Play, a
     // sound of the same key (instrument, pitch, length) is rendered once for every place it sounds.
     using Render = std::function<void(std::vector<float>&)>;
-    void AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at, float gain,
-                  float pan);
+    void AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at,
+                  float gain, float pan);
     // Runs `score`, which adds sounds, twice: first only noting where each distinct sound goes, then
     // rendering each once, adding it at all its places and letting it go. A loop of repeated notes and
     // drum hits so costs one render per distinct sound and holds one render at a time.
@@ -107,7 +107,8 @@ constexpr double SeriesSine(double x) {
 // One guard entry past the end, for the interpolation at the last step.
 constexpr std::array<float, kSineSize + 1> MakeSineTable() {
     std::array<float, kSineSize + 1> t{};
-    for (int i = 0; i <= kSineSize; ++i) t[i] = static_cast<float>(SeriesSine(static_cast<double>(i) / kSineSize));
+    for (int i = 0; i <= kSineSize; ++i)
+        t[i] = static_cast<float>(SeriesSine(static_cast<double>(i) / kSineSize));
     return t;
 }
 inline constexpr std::array<float, kSineSize + 1> kSineTable = MakeSineTable();
@@ -131,9 +132,18 @@ float Triangle(double phase);
 class Filter {
 public:
     void SetCutoff(double hz, double resonance = 0.5);  // resonance 0 (none) .. 1 (strong)
-    float LowPass(float in) { Run(in); return low_; }
-    float BandPass(float in) { Run(in); return band_; }
-    float HighPass(float in) { Run(in); return high_; }
+    float LowPass(float in) {
+        Run(in);
+        return low_;
+    }
+    float BandPass(float in) {
+        Run(in);
+        return band_;
+    }
+    float HighPass(float in) {
+        Run(in);
+        return high_;
+    }
 
 private:
     void Run(float in) {

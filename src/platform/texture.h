@@ -24,7 +24,7 @@ struct Texture {
 struct Sprite {
     std::shared_ptr<const Texture> texture;
     float x = 0, y = 0, width = 0, height = 0;  // the rectangle of the texture it shows, pixels
-    Vec2 pivot{0.5f, 0.5f};                      // 0..1 of the rectangle
+    Vec2 pivot{0.5f, 0.5f};                     // 0..1 of the rectangle
     float pixelsPerUnit = 100;
 };
 
@@ -61,7 +61,8 @@ private:
 
 // DecodeTexture on the image thread, so a frame never waits for a large picture. With background
 // decoding off it decodes at once and the decode comes back finished.
-std::shared_ptr<const TextureDecode> DecodeTextureInBackground(std::string bytes, int fitWidth, int fitHeight);
+std::shared_ptr<const TextureDecode> DecodeTextureInBackground(std::string bytes, int fitWidth,
+                                                               int fitHeight);
 // Off by default: a headless run, whose clock must repeat frame for frame, decodes in the frame that asks.
 // The window turns it on.
 void SetBackgroundDecoding(bool on);
@@ -69,7 +70,9 @@ void SetBackgroundDecoding(bool on);
 // Run-time sprites by name, for the process.
 class SpriteLibrary {
 public:
-    static void Add(const std::string& name, std::shared_ptr<const Sprite> sprite) { Table()[name] = std::move(sprite); }
+    static void Add(const std::string& name, std::shared_ptr<const Sprite> sprite) {
+        Table()[name] = std::move(sprite);
+    }
     // Null when no sprite has the name.
     static std::shared_ptr<const Sprite> Find(const std::string& name) {
         auto it = Table().find(name);

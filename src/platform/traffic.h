@@ -153,8 +153,8 @@ private:
     std::vector<DrivenCar> cars_;  // by the simulation's car index
     std::vector<Ref<TrafficLight>> lights_;
     uint64_t lightsShownAt_ = ~uint64_t{0};  // the signals' count of changes the lamps show
-    std::vector<ObjectRef> bodies_;  // non-kinematic bodies near which cars stop
-    size_t bodiesSeenAt_ = 0;        // the engine's object count when `bodies_` was gathered
+    std::vector<ObjectRef> bodies_;          // non-kinematic bodies near which cars stop
+    size_t bodiesSeenAt_ = 0;                // the engine's object count when `bodies_` was gathered
     int stepsSinceGather_ = 0;
     bool vanSeen_ = false;
     Vec3 vanAt_;  // where the van stood at the last step

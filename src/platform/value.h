@@ -28,13 +28,49 @@ struct Value {
     ObjectId object;
     std::vector<Value> list;
 
-    static Value Bool(bool v) { Value x; x.kind = Kind::Bool; x.b = v; return x; }
-    static Value Int(int64_t v) { Value x; x.kind = Kind::Int; x.i = v; return x; }
-    static Value Float(double v) { Value x; x.kind = Kind::Float; x.f = v; return x; }
-    static Value String(std::string v) { Value x; x.kind = Kind::String; x.s = std::move(v); return x; }
-    static Value Enum(const EnumInfo* info, int64_t v) { Value x; x.kind = Kind::Enum; x.enumInfo = info; x.i = v; return x; }
-    static Value Object(ObjectId id) { Value x; x.kind = Kind::Object; x.object = id; return x; }
-    static Value List(std::vector<Value> v) { Value x; x.kind = Kind::List; x.list = std::move(v); return x; }
+    static Value Bool(bool v) {
+        Value x;
+        x.kind = Kind::Bool;
+        x.b = v;
+        return x;
+    }
+    static Value Int(int64_t v) {
+        Value x;
+        x.kind = Kind::Int;
+        x.i = v;
+        return x;
+    }
+    static Value Float(double v) {
+        Value x;
+        x.kind = Kind::Float;
+        x.f = v;
+        return x;
+    }
+    static Value String(std::string v) {
+        Value x;
+        x.kind = Kind::String;
+        x.s = std::move(v);
+        return x;
+    }
+    static Value Enum(const EnumInfo* info, int64_t v) {
+        Value x;
+        x.kind = Kind::Enum;
+        x.enumInfo = info;
+        x.i = v;
+        return x;
+    }
+    static Value Object(ObjectId id) {
+        Value x;
+        x.kind = Kind::Object;
+        x.object = id;
+        return x;
+    }
+    static Value List(std::vector<Value> v) {
+        Value x;
+        x.kind = Kind::List;
+        x.list = std::move(v);
+        return x;
+    }
 
     // Human-readable form for messages: true, 3, 0.5, "text", SoundsLocation.ButtonSound, [3 items].
     std::string Describe() const;

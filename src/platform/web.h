@@ -1,7 +1,8 @@
 #pragma once
-// Web requests: GET of text or image bytes, or POST of a body, run in the background and polled once per frame on the main
-// thread. Only http and https are allowed; TLS peers are verified; connect and total timeouts, a size cap
-// and at most 3 redirects apply to every request. A timed routine waits for one with `co_await WaitWeb(r)`.
+// Web requests: GET of text or image bytes, or POST of a body, run in the background and polled once per
+// frame on the main thread. Only http and https are allowed; TLS peers are verified; connect and total
+// timeouts, a size cap and at most 3 redirects apply to every request. A timed routine waits for one with
+// `co_await WaitWeb(r)`.
 #include <cctype>
 #include <memory>
 #include <string>
@@ -21,9 +22,9 @@ struct WebOptions {
 struct WebRequest {
     std::string url;
     bool done = false;
-    long status = 0;        // the HTTP status, 0 when the request failed without one
-    std::string body;       // the body as received (text, or image bytes)
-    std::string error;      // why it failed without a status; empty otherwise
+    long status = 0;    // the HTTP status, 0 when the request failed without one
+    std::string body;   // the body as received (text, or image bytes)
+    std::string error;  // why it failed without a status; empty otherwise
     bool succeeded() const { return done && error.empty() && status >= 200 && status < 300; }
 };
 
@@ -51,7 +52,8 @@ public:
     virtual std::shared_ptr<WebRequest> Get(const std::string& url, const WebOptions& options = {}) = 0;
     // Starts a POST of `body` with the given Content-Type; ends as a GET does. A redirect (any of 301, 302,
     // 303, 307, 308) is followed with the same POST and body, so `status` is always the answer to a POST.
-    virtual std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+    virtual std::shared_ptr<WebRequest> Post(const std::string& url, std::string body,
+                                             const std::string& contentType,
                                              const WebOptions& options = {}) = 0;
     // Moves every request forward without blocking; marks finished ones done. Called once per frame.
     virtual void Poll() = 0;

@@ -12,8 +12,8 @@ class DialogDim : public Component {
     KR_COMPONENT(DialogDim)
 public:
     std::vector<ObjectRef> Dialogs;
-    float MaxAlpha = 0.45f;     // the shade's alpha while a dialog stands in its place
-    float FadeDistance = 4;     // how far from its place (in the dialogs' parent's units) a dialog still dims
+    float MaxAlpha = 0.45f;  // the shade's alpha while a dialog stands in its place
+    float FadeDistance = 4;  // how far from its place (in the dialogs' parent's units) a dialog still dims
 
     void OnUpdate() override;
 

@@ -28,8 +28,10 @@ Routine GlowMaterial::Glow() {
 void GlowMaterial::SetEmission(bool on) {
     MeshRenderer* renderer = skin.get();
     if (!renderer) return;
-    if (on) renderer->material().EnableKeyword("_EMISSION");
-    else renderer->material().DisableKeyword("_EMISSION");
+    if (on)
+        renderer->material().EnableKeyword("_EMISSION");
+    else
+        renderer->material().DisableKeyword("_EMISSION");
 }
 
 }  // namespace kr

@@ -8,7 +8,7 @@ namespace kr {
 class LoopRotate : public Component {
     KR_COMPONENT(LoopRotate)
 public:
-    static constexpr float kTargetY = -1080;           // degrees: three turns
+    static constexpr float kTargetY = -1080;  // degrees: three turns
     static constexpr float kDegreesPerSecond = 150;
 
     void OnStart() override;

@@ -10,7 +10,8 @@ namespace kr {
 KR_REGISTER(PointerFacing)
 
 void PointerFacing::Describe(TypeBuilder<PointerFacing>& t) {
-    t.Field("maxScreenShare", &PointerFacing::maxScreenShare).Field("arrowLength", &PointerFacing::arrowLength);
+    t.Field("maxScreenShare", &PointerFacing::maxScreenShare)
+        .Field("arrowLength", &PointerFacing::arrowLength);
 }
 
 namespace {

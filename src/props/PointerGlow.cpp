@@ -23,7 +23,8 @@ void PointerGlow::OnUpdate() {
     const Color colour = MarkerColour();
     // 0..1 and back once per pulse, in game time, so the breath stops with the game.
     const double period = std::fmax(pulseSeconds, 0.1f);
-    const float breath = 0.5f + 0.5f * static_cast<float>(std::sin(engine().time().time * 6.2831853 / period));
+    const float breath =
+        0.5f + 0.5f * static_cast<float>(std::sin(engine().time().time * 6.2831853 / period));
     if (MeshRenderer* b = body.get()) {
         Material& m = b->material();
         m.color = colour;

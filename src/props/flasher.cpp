@@ -16,7 +16,8 @@ void flasher::OnUpdate() {
     GameObject& self = gameObject();
     if (auto* sprite = self.GetComponent<SpriteRenderer>(); sprite && sprite->sharedMaterial)
         sprite->sharedMaterial->color = LerpColor(col1, col2, s);
-    if (auto* mesh = self.GetComponent<MeshRenderer>()) mesh->material().color = LerpColor(kMeshFrom, kMeshTo, s);
+    if (auto* mesh = self.GetComponent<MeshRenderer>())
+        mesh->material().color = LerpColor(kMeshFrom, kMeshTo, s);
     if (auto* light = self.GetComponent<Light>()) light->color = LerpColor(col1, col2, s);
     if (auto* group = self.GetComponent<CanvasGroup>()) group->alpha = 0.4f + 0.6f * s;
     if (auto* text = self.GetComponent<Text>()) text->color = LerpColor(col1, col2, s);

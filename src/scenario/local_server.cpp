@@ -14,9 +14,6 @@
 #endif
 #include "scenario/local_server.h"
 
-#include <iterator>
-#include <set>
-
 #include <httplib.h>
 
 #include <algorithm>
@@ -24,8 +21,10 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 

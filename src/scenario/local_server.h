@@ -1,6 +1,6 @@
 #pragma once
-// The local web server of scenarios and tests: answers GET and POST on 127.0.0.1, at a port the OS picks, from its
-// own threads. Answers are set per path from the main thread at any time; unknown paths answer 404.
+// The local web server of scenarios and tests: answers GET and POST on 127.0.0.1, at a port the OS picks,
+// from its own threads. Answers are set per path from the main thread at any time; unknown paths answer 404.
 //
 // Delays are in SIMULATED seconds: the runner calls SetClock after every frame, and a request for a delayed
 // path is held until the clock has moved `delaySeconds` past its value when the request arrived. Together

@@ -1,8 +1,8 @@
 #include "scenario/scenario_autopilot_commands.h"
 
 #include "autopilot/autopilot_van.h"
-#include "scenario/scenario_session.h"
 #include "platform/trace.h"
+#include "scenario/scenario_session.h"
 
 namespace kr {
 namespace {

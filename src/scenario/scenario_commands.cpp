@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "engine/ui/ad_overlay.h"
-#include "scenario/scenario_analytics_commands.h"
-#include "scenario/scenario_autopilot_commands.h"
-#include "scenario/scenario_sdk_commands.h"
-#include "scenario/scenario_expect.h"
-#include "scenario/scenario_session.h"
-#include "scenario/scenario_vehicle_commands.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
+#include "scenario/scenario_analytics_commands.h"
+#include "scenario/scenario_autopilot_commands.h"
+#include "scenario/scenario_expect.h"
+#include "scenario/scenario_sdk_commands.h"
+#include "scenario/scenario_session.h"
+#include "scenario/scenario_vehicle_commands.h"
 
 namespace kr {
 
@@ -254,7 +254,9 @@ void Press(ScenarioSession& s, const Args& a) { s.query().Widget<Button>(a[0].te
 void Tap(ScenarioSession& s, const Args& a) {
     const GameObject& object = s.query().Object(a[0].text);
     const RectTransform* rect = object.GetComponent<RectTransform>();
-    if (!rect) throw ScriptError(a[0].text + " (object " + object.name() + ") is not on the screen (no RectTransform)");
+    if (!rect)
+        throw ScriptError(a[0].text + " (object " + object.name() +
+                          ") is not on the screen (no RectTransform)");
     const TapHit hit = s.app().Tap(rect->ScreenRect().center());
     s.app().trace().Emit("tap " + Trace::Quote(a[0].text) + " hit " + Trace::Quote(hit.Describe()));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The commands of docs/scenarios.md (set-up, acting, `expect`): one handler per command word. A handler throws
-// ScriptError when its line cannot be carried out, ExpectFailure when an expectation does not hold.
+// The commands of docs/scenarios.md (set-up, acting, `expect`): one handler per command word. A handler
+// throws ScriptError when its line cannot be carried out, ExpectFailure when an expectation does not hold.
 #include <cstddef>
 #include <string>
 #include <vector>

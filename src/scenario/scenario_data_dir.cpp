@@ -22,7 +22,8 @@ void RemoveTree(const std::string& path) {
 
 ScenarioDataDir::ScenarioDataDir() {
     if (path().empty()) {
-        std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n", std::strerror(errno));
+        std::fprintf(stderr, "kennelrun: cannot make a temporary data directory (%s)\n",
+                     std::strerror(errno));
         return;
     }
     StartSweeper();

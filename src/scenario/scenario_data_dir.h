@@ -23,7 +23,7 @@ private:
     void StartSweeper();
 
     ScratchDirectory directory_{"kennelrun-scenario"};
-    int lifeline_ = -1;   // the write end of the pipe the sweeper waits on; only this process holds it
+    int lifeline_ = -1;  // the write end of the pipe the sweeper waits on; only this process holds it
     pid_t sweeper_ = -1;
 };
 

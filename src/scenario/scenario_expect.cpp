@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "engine/ui/ad_overlay.h"
-#include "scenario/scenario_session.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
+#include "scenario/scenario_session.h"
 
 namespace kr {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "scenario/scenario_script.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

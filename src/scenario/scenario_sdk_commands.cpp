@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "scenario/scenario_session.h"
 #include "platform/trace.h"
+#include "scenario/scenario_session.h"
 
 namespace kr {
 
@@ -22,10 +22,8 @@ void Expect(bool shapeOk, const char* usage) {
 
 AdFormat FormatNamed(const Token& t) {
     static const std::pair<const char*, AdFormat> kFormats[] = {
-        {"banner", AdFormat::Banner},
-        {"interstitial", AdFormat::Interstitial},
-        {"rewarded", AdFormat::Rewarded},
-        {"rewarded_interstitial", AdFormat::RewardedInterstitial},
+        {"banner", AdFormat::Banner},     {"interstitial", AdFormat::Interstitial},
+        {"rewarded", AdFormat::Rewarded}, {"rewarded_interstitial", AdFormat::RewardedInterstitial},
         {"app_open", AdFormat::AppOpen},
     };
     for (const auto& [name, format] : kFormats)

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/device/quit_signal.h"
-#include "scenario/scenario_script.h"
 #include "platform/trace.h"
+#include "scenario/scenario_script.h"
 
 namespace kr {
 

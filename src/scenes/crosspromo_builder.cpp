@@ -27,8 +27,8 @@ GameObject& AddMoreGamesButton(Engine& engine, GameObject& canvasRoot, GameObjec
 GameObject& AddSlot(Engine& engine, GameObject& body, int index) {
     const float span = kIconSlots * kSlotSize + (kIconSlots - 1) * kSlotGap;
     const float x = -span / 2 + kSlotSize / 2 + static_cast<float>(index) * (kSlotSize + kSlotGap);
-    GameObject& slot = Box(engine, body, "IconSlot" + std::to_string(index), Place{{0.5f, 0.5f}, {x, 10}, {kSlotSize, kSlotSize}},
-                           Palette::kTile, 16);
+    GameObject& slot = Box(engine, body, "IconSlot" + std::to_string(index),
+                           Place{{0.5f, 0.5f}, {x, 10}, {kSlotSize, kSlotSize}}, Palette::kTile, 16);
     slot.AddComponent<Button>();
     slot.AddComponent<TSIconAds>().indexOfAd = index;
     return slot;

@@ -3,11 +3,11 @@
 // pedals bottom-right.
 #include <string>
 
-#include "stops/DogStopView.h"
 #include "gameplay/Minimap.h"
 #include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/menu_ui.h"
+#include "stops/DogStopView.h"
 
 namespace kr {
 
@@ -25,8 +25,9 @@ Call On(GameObject& controller, const char* method) { return {&controller, "Game
 
 void AddHearts(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
     for (int i = 0; i < kHearts; ++i) {
-        GameObject& heart = Icon(engine, canvas, "Heart" + std::to_string(i + 1),
-                                 {{0, 1}, {kSafeMargin + 32 + i * 68.0f, -kSafeMargin - 32}, {64, 64}}, "heart", kHeart);
+        GameObject& heart =
+            Icon(engine, canvas, "Heart" + std::to_string(i + 1),
+                 {{0, 1}, {kSafeMargin + 32 + i * 68.0f, -kSafeMargin - 32}, {64, 64}}, "heart", kHeart);
         auto& toggle = heart.AddComponent<Toggle>();
         toggle.isOn = true;
         toggle.interactable = false;  // a display, not a control
@@ -36,32 +37,38 @@ void AddHearts(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
 
 void AddTimer(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
     // Under the standard banner the level shows at the top.
-    hud.timerBg = &Box(engine, canvas, "TimerBg", {{0.5f, 1}, {0, -kClearOfBanner - 40}, {232, 80}}, kHudPanel, 24);
+    hud.timerBg =
+        &Box(engine, canvas, "TimerBg", {{0.5f, 1}, {0, -kClearOfBanner - 40}, {232, 80}}, kHudPanel, 24);
     hud.timer = &Label(engine, *hud.timerBg, "TimerText", {{0.5f, 0.5f}, {0, 0}, {220, 72}}, "--:--", 56);
     hud.timerText = &hud.timer->gameObject();
 }
 
 void AddButtons(Engine& engine, GameObject& canvas, GameObject& controller, GamePlayHud& hud) {
-    hud.pause = &IconButton(engine, canvas, "PauseBtn", {{1, 1}, {-kSafeMargin - 40, -kSafeMargin - 40}, {80, 80}},
-                            "pause", Palette::kRound, On(controller, "BtnPause"))
-                     .gameObject();
+    hud.pause =
+        &IconButton(engine, canvas, "PauseBtn", {{1, 1}, {-kSafeMargin - 40, -kSafeMargin - 40}, {80, 80}},
+                    "pause", Palette::kRound, On(controller, "BtnPause"))
+             .gameObject();
     // P and the pad's Start press it only while a player could tap it.
     hud.pause->AddComponent<KeyShortcut>().key = DeviceKey::Pause;
-    GameObject& switchBox = Box(engine, canvas, "ControlSwitch",
-                                {{1, 1}, {-kSafeMargin - 40 - 104, -kSafeMargin - 40}, {80, 80}}, Palette::kRound, 40);
+    GameObject& switchBox =
+        Box(engine, canvas, "ControlSwitch", {{1, 1}, {-kSafeMargin - 40 - 104, -kSafeMargin - 40}, {80, 80}},
+            Palette::kRound, 40);
     Icon(engine, switchBox, "Icon", {{0.5f, 0.5f}, {0, 0}, {48, 48}}, "steering_wheel");
     hud.controlSwitch = &switchBox.AddComponent<Toggle>();
     // The handler reads the toggle itself, so the binding passes no argument.
-    hud.controlSwitch->onValueChanged.push_back({&controller, "GamePlayScript", "OnControlSwitch", {}, false});
-    hud.watchVideoBtn = &TextButton(engine, canvas, "WatchVideoBtn", {{0, 1}, {kSafeMargin + 90, -kSafeMargin - 112}, {180, 64}},
-                                    "+ Lives", Palette::kGo, On(controller, "WatchVideo"), 30)
+    hud.controlSwitch->onValueChanged.push_back(
+        {&controller, "GamePlayScript", "OnControlSwitch", {}, false});
+    hud.watchVideoBtn = &TextButton(engine, canvas, "WatchVideoBtn",
+                                    {{0, 1}, {kSafeMargin + 90, -kSafeMargin - 112}, {180, 64}}, "+ Lives",
+                                    Palette::kGo, On(controller, "WatchVideo"), 30)
                              .gameObject();
     Icon(engine, *hud.watchVideoBtn, "Film", {{0, 0.5f}, {30, 0}, {36, 36}}, "film");
 }
 
 // A dark plate under a driving control, so the half-transparent control reads over a bright street;
 // it lets touches through to the control.
-void ControlPlate(Engine& engine, GameObject& canvas, const std::string& name, const Place& place, float corner) {
+void ControlPlate(Engine& engine, GameObject& canvas, const std::string& name, const Place& place,
+                  float corner) {
     Place plate = place;
     plate.size = {place.size.x + 16, place.size.y + 16};
     Box(engine, canvas, name, plate, kControlPlate, corner).GetComponent<Image>()->raycastTarget = false;
@@ -78,7 +85,8 @@ void AddDrivingControls(Engine& engine, GameObject& canvas, GamePlayHud& hud) {
     hud.brake = &Icon(engine, canvas, "Brake", brake, "pedal_brake", kControl);
     hud.gas = &Icon(engine, canvas, "Gas", gas, "pedal_gas", kControl);
     // The driving controls take touches, unlike plain icons.
-    for (GameObject* control : {hud.steering, hud.brake, hud.gas}) control->GetComponent<Image>()->raycastTarget = true;
+    for (GameObject* control : {hud.steering, hud.brake, hud.gas})
+        control->GetComponent<Image>()->raycastTarget = true;
     // Named under the pedals, inside their plates.
     Label(engine, *hud.brake, "Caption", {{0.5f, 0}, {0, -2}, {120, 30}}, "BRAKE", 24);
     Label(engine, *hud.gas, "Caption", {{0.5f, 0}, {0, -2}, {120, 30}}, "GAS", 24);
@@ -90,21 +98,24 @@ void AddMinimap(Engine& engine, GamePlayHud& hud, const RoadNetwork& roads) {
     constexpr float kRadius = 112;
     // Clear of the pause and switch buttons above (their bottom is 104 px down) and of the gas pedal below.
     const float top = kSafeMargin + 80 + 28;
-    GameObject& map = Widget(engine, *hud.canvas, "Minimap",
-                             {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - kRadius}, {2 * kRadius, 2 * kRadius}});
+    GameObject& map =
+        Widget(engine, *hud.canvas, "Minimap",
+               {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - kRadius}, {2 * kRadius, 2 * kRadius}});
     auto& minimap = map.AddComponent<Minimap>();
     minimap.radiusPx = kRadius;
     minimap.parkingColour = kParkingBlue;
     minimap.deliveryColour = kDeliveryGold;
     minimap.SetRoads(roads);
-    GameObject& pill = Box(engine, *hud.canvas, "MinimapDistance",
-                           {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - 2 * kRadius - 30}, {132, 42}}, kHudPanel, 21);
+    GameObject& pill =
+        Box(engine, *hud.canvas, "MinimapDistance",
+            {{1, 1}, {-kSafeMargin - 6 - kRadius, -top - 2 * kRadius - 30}, {132, 42}}, kHudPanel, 21);
     minimap.distanceText = &Label(engine, pill, "Metres", {{0.5f, 0.5f}, {0, 0}, {124, 38}}, "", 28);
 }
 
 void AddStopLine(Engine& engine, DogStopView& view) {
     GameObject& canvas = AddCanvas(engine, "StopCanvas", 5);
-    GameObject& pill = Box(engine, canvas, "StopLine", {{0.5f, 1}, {0, -kSafeMargin - 120}, {440, 68}}, kHudPanel, 34);
+    GameObject& pill =
+        Box(engine, canvas, "StopLine", {{0.5f, 1}, {0, -kSafeMargin - 120}, {440, 68}}, kHudPanel, 34);
     view.line = &Label(engine, pill, "Text", {{0.5f, 0.5f}, {0, 0}, {420, 60}}, "", 38);
     view.linePanel = &pill;
     pill.SetActive(false);

@@ -28,18 +28,18 @@ struct PanelButton {
 
 // A panel with a line of text and a row of buttons along its bottom.
 GameObject& DialogPanel(Engine& engine, GameObject& canvas, GameObject& controller, const std::string& name,
-                        const std::string& title, const std::string& message, std::initializer_list<PanelButton> buttons,
-                        Vec2 size = kPanelSize) {
+                        const std::string& title, const std::string& message,
+                        std::initializer_list<PanelButton> buttons, Vec2 size = kPanelSize) {
     Panel panel = AddPanel(engine, canvas, name, size, title, kClearOfMediumRectangle);
-    Text& text = Label(engine, panel.body, "Message", {{0.5f, 0.5f}, {0, 30}, {size.x - 60, 120}}, message, 32,
-                       Palette::kBodyText);
+    Text& text = Label(engine, panel.body, "Message", {{0.5f, 0.5f}, {0, 30}, {size.x - 60, 120}}, message,
+                       32, Palette::kBodyText);
     text.bold = false;
     const float gap = 16;
     const float rowWidth = buttons.size() * kButtonSize.x + (buttons.size() - 1) * gap;
     float x = -rowWidth / 2 + kButtonSize.x / 2;
     for (const PanelButton& b : buttons) {
-        TextButton(engine, panel.body, b.name, {{0.5f, 0}, {x, 40 + kButtonSize.y / 2}, kButtonSize}, b.caption, b.color,
-                   On(controller, b.method), 34);
+        TextButton(engine, panel.body, b.name, {{0.5f, 0}, {x, 40 + kButtonSize.y / 2}, kButtonSize},
+                   b.caption, b.color, On(controller, b.method), 34);
         x += kButtonSize.x + gap;
     }
     return panel.root;
@@ -73,15 +73,17 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
         &pausePanel,
         &DialogPanel(engine, canvas, controller, "LevelFailedPanel", "Level Failed", "The van turned over.",
                      {replay, menu}),
-        &DialogPanel(engine, canvas, controller, "LevelCompletePanel", "Level Complete!", "Every dog is where it belongs.",
-                     {next, replay, menu}, wide),
+        &DialogPanel(engine, canvas, controller, "LevelCompletePanel", "Level Complete!",
+                     "Every dog is where it belongs.", {next, replay, menu}, wide),
         &DialogPanel(engine, canvas, controller, "GameCompletePanel", "All Levels Complete!",
-                     "You finished every mission of the K9 unit.", {{"LevelsBtn", "Levels", Palette::kGo, "BtnNextLevel"}, replay, menu},
-                     wide),
-        &DialogPanel(engine, canvas, controller, "TimeOverPanel", "Time Over", "The clock ran out before the job was done.",
-                     {replay, menu}),
-        &DialogPanel(engine, canvas, controller, "RateUsPanel", "Enjoying Kennel Run?", "Tell us with a rating in the store.",
-                     {{"RateBtn", "Rate", Palette::kGo, "BtnRateUs"}, {"NoBtn", "Not now", Palette::kCancel, "BtnNo"}}),
+                     "You finished every mission of the K9 unit.",
+                     {{"LevelsBtn", "Levels", Palette::kGo, "BtnNextLevel"}, replay, menu}, wide),
+        &DialogPanel(engine, canvas, controller, "TimeOverPanel", "Time Over",
+                     "The clock ran out before the job was done.", {replay, menu}),
+        &DialogPanel(engine, canvas, controller, "RateUsPanel", "Enjoying Kennel Run?",
+                     "Tell us with a rating in the store.",
+                     {{"RateBtn", "Rate", Palette::kGo, "BtnRateUs"},
+                      {"NoBtn", "Not now", Palette::kCancel, "BtnNo"}}),
     };
     for (int win : {GamePlayScript::kComplete, GamePlayScript::kCompleteLast})
         p.resultTexts.push_back(&ResultLine(engine, *p.popups[size_t(win)].get()));
@@ -92,15 +94,18 @@ GamePlayPanels BuildGamePlayPanels(Engine& engine, GameObject& controller) {
     p.checkInternet = &DialogPanel(engine, canvas, controller, "CheckInternet", "No Video",
                                    "No video could be shown. Check your connection.",
                                    {{"OkBtn", "OK", Palette::kGo, "Ok_CheckInternet"}});
-    p.youAreRewarded = &DialogPanel(engine, canvas, controller, "youAreRewarded", "Hearts Refilled",
-                                    "Your van is as good as new.", {{"OkBtn", "OK", Palette::kGo, "ok_RewardedPannel"}});
-    Panel tutorial = AddPanel(engine, canvas, "TutorialPanel", {820, 430}, "How to Drive", kClearOfMediumRectangle);
+    p.youAreRewarded =
+        &DialogPanel(engine, canvas, controller, "youAreRewarded", "Hearts Refilled",
+                     "Your van is as good as new.", {{"OkBtn", "OK", Palette::kGo, "ok_RewardedPannel"}});
+    Panel tutorial =
+        AddPanel(engine, canvas, "TutorialPanel", {820, 430}, "How to Drive", kClearOfMediumRectangle);
     Text& howTo = Label(engine, tutorial.body, "Message", {{0.5f, 0.5f}, {0, 12}, {760, 196}}, "", 30,
                         Palette::kBodyText);
     howTo.bold = false;
     tutorial.root.AddComponent<HowToDrive>().message = &howTo;
-    TextButton(engine, tutorial.body, "TutorialSkipBtn", {{0.5f, 0}, {0, 40 + kButtonSize.y / 2}, kButtonSize}, "Skip",
-               Palette::kGo, On(controller, "OnTutorialSkip"), 34);
+    TextButton(engine, tutorial.body, "TutorialSkipBtn",
+               {{0.5f, 0}, {0, 40 + kButtonSize.y / 2}, kButtonSize}, "Skip", Palette::kGo,
+               On(controller, "OnTutorialSkip"), 34);
     p.tutorial = &tutorial.root;
     BuildLoadingPanel(engine, p, controller);
     return p;

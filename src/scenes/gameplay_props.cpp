@@ -2,10 +2,10 @@
 #include <string>
 
 #include "gameplay/LevelTable.h"
+#include "platform/render.h"
 #include "props/DrawGizmos.h"
 #include "props/Rotation.h"
 #include "props/tagScript.h"
-#include "platform/render.h"
 #include "scenes/gameplay_parts.h"
 
 namespace kr {
@@ -15,8 +15,8 @@ namespace {
 constexpr Color kConeOrange{1, 0.45f, 0.05f, 1};
 constexpr Color kTagYellow{1, 0.85f, 0.2f, 0.9f};
 
-GameObject& Mesh(Engine& engine, GameObject* parent, std::string name, MeshShape shape, Vec3 position, Vec3 scale,
-                 Color color) {
+GameObject& Mesh(Engine& engine, GameObject* parent, std::string name, MeshShape shape, Vec3 position,
+                 Vec3 scale, Color color) {
     GameObject& o = engine.CreateObject(std::move(name), parent);
     o.transform().SetLocalPosition(position);
     o.transform().SetLocalScale(scale);
@@ -34,7 +34,8 @@ void AddLevelOneMarkers(Engine& engine) {
         GameObject& tag = engine.CreateObject("tag" + std::to_string(i), &root);
         tag.transform().SetLocalPosition({470 + 12.0f * i, 0.06f, 574.5f});
         tag.transform().SetLocalScale({0, 0, 0});
-        GameObject& disc = Mesh(engine, &tag, "Disc", MeshShape::Cylinder, {0, 0, 0}, {2.4f, 0.05f, 2.4f}, kTagYellow);
+        GameObject& disc =
+            Mesh(engine, &tag, "Disc", MeshShape::Cylinder, {0, 0, 0}, {2.4f, 0.05f, 2.4f}, kTagYellow);
         disc.GetComponent<MeshRenderer>()->unlit = true;
     }
 }
@@ -43,7 +44,8 @@ void AddLevelOneMarkers(Engine& engine) {
 void AddLeaningSign(Engine& engine) {
     GameObject& sign = engine.CreateObject("LeaningSign");
     sign.transform().SetLocalPosition({548, 0, 587});
-    Mesh(engine, &sign, "Pole", MeshShape::Cylinder, {0, 1.3f, 0}, {0.12f, 2.6f, 0.12f}, {0.6f, 0.62f, 0.65f, 1});
+    Mesh(engine, &sign, "Pole", MeshShape::Cylinder, {0, 1.3f, 0}, {0.12f, 2.6f, 0.12f},
+         {0.6f, 0.62f, 0.65f, 1});
     Mesh(engine, &sign, "Board", MeshShape::Box, {0, 2.7f, 0}, {1.4f, 0.9f, 0.08f}, {0.15f, 0.4f, 0.85f, 1});
     sign.AddComponent<Rotation>();
 }
@@ -68,8 +70,8 @@ std::vector<ObjectRef> BuildLevelContent(Engine& engine) {
         GameObject& root = engine.CreateObject("LPlay" + std::to_string(level));
         root.transform().SetLocalPosition(LevelTable::Find(level)->start);
         for (int c = 0; c < 3; ++c)
-            Mesh(engine, &root, "Cone" + std::to_string(c + 1), MeshShape::Cone, {-5.0f + 2.5f * c, 0.4f, 7}, {0.5f, 0.8f, 0.5f},
-                 kConeOrange);
+            Mesh(engine, &root, "Cone" + std::to_string(c + 1), MeshShape::Cone, {-5.0f + 2.5f * c, 0.4f, 7},
+                 {0.5f, 0.8f, 0.5f}, kConeOrange);
         root.SetActive(false);
         roots.push_back(&root);
     }

@@ -2,34 +2,34 @@
 // into the chosen level on its first frame; everything here is the common ground: the city, the van with
 // its mission scripts, the two markers, the dog groups, the props, the HUD and the panels.
 #include "audio/SoundsManager.h"
-#include "props/ArrowLookAt.h"
-#include "gameplay/BestRun.h"
 #include "camera/ChaseCamera.h"
 #include "camera/SightFader.h"
-#include "ghost/GhostFade.h"
-#include "ghost/GhostRun.h"
-#include "props/AtmoXfade.h"
+#include "gameplay/BestRun.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
-#include "stops/DogDoorWalk.h"
-#include "stops/DogStopView.h"
-#include "stops/RearDoors.h"
 #include "gameplay/GamePlayScript.h"
+#include "gameplay/TimeHandler.h"
+#include "gameplay/UltiGariScript.h"
+#include "ghost/GhostFade.h"
+#include "ghost/GhostRun.h"
+#include "platform/render.h"
+#include "props/ArrowLookAt.h"
+#include "props/AtmoXfade.h"
 #include "props/GlowMaterial.h"
 #include "props/LoopRotate.h"
 #include "props/PointerFacing.h"
 #include "props/PointerGlow.h"
 #include "props/ResetVariables.h"
-#include "gameplay/TimeHandler.h"
-#include "gameplay/UltiGariScript.h"
 #include "props/flasher.h"
-#include "platform/render.h"
 #include "scenes/city/city.h"
+#include "scenes/city/traffic_builder.h"
+#include "scenes/city/van.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/scenes.h"
 #include "scenes/sound_manager_builder.h"
-#include "scenes/city/traffic_builder.h"
-#include "scenes/city/van.h"
+#include "stops/DogDoorWalk.h"
+#include "stops/DogStopView.h"
+#include "stops/RearDoors.h"
 
 namespace kr {
 
@@ -152,7 +152,8 @@ void AddLightBarFlash(Engine& engine, const PoliceVan& van) {
 
 // The markers wait in the fenced yard until the level's set-up and its stops call them out.
 void AddMarkers(Engine& engine) {
-    for (auto [name, colour] : {std::pair{"ParkingPoint", kParkingBlue}, std::pair{"DeliveryPoint", kDeliveryGold}}) {
+    for (auto [name, colour] :
+         {std::pair{"ParkingPoint", kParkingBlue}, std::pair{"DeliveryPoint", kDeliveryGold}}) {
         GameObject& marker = BuildMarker(engine, name, colour);
         marker.transform().SetLocalPosition(kMarkerYard);
         // A beacon that blinks over the column and a halo that turns, so the marker reads from far away.
@@ -201,8 +202,9 @@ DeliveryPointScript& AddMissionScripts(Engine& engine, const PoliceVan& van) {
     return mission;
 }
 
-void WireController(GamePlayScript& gps, const PoliceVan& van, const GamePlayHud& hud, const GamePlayPanels& panels,
-                    std::vector<ObjectRef> levelRoots, CollisionScript& health) {
+void WireController(GamePlayScript& gps, const PoliceVan& van, const GamePlayHud& hud,
+                    const GamePlayPanels& panels, std::vector<ObjectRef> levelRoots,
+                    CollisionScript& health) {
     gps.LPlay = std::move(levelRoots);
     gps.popups = panels.popups;
     gps.timer = hud.timer;
@@ -236,7 +238,8 @@ void BuildGamePlayScene(Engine& engine) {
     Light& sun = AddSkyAndSun(engine);
     CityLayout city = BuildCity(engine);
     AddAtmosphereFade(city, engine, sun);
-    AddTrafficHorns(engine, AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed).gameObject());
+    AddTrafficHorns(engine,
+                    AddTraffic(engine, city, TrafficManager::kDefaultCars, kCityTrafficSeed).gameObject());
 
     PoliceVan van = BuildPoliceVan(engine, kVanScenePosition, kVanSceneHeading);
     AddMissionScripts(engine, van);

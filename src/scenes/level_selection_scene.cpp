@@ -70,7 +70,9 @@ void AddBackground(Engine& engine) {
 
 // Two rows of four tiles; each tile's padlock is its child, so a tap on the lock still picks the tile.
 void AddTiles(Engine& engine, GameObject& canvas, GameObject& controller, LevelSelection& selection) {
-    GameObject& grid = Widget(engine, canvas, "LevelGrid", {{0.5f, 0.5f}, {0, kGridCentreY}, {4 * kTile + 3 * kTileGap, 2 * kTile + kTileGap}});
+    GameObject& grid =
+        Widget(engine, canvas, "LevelGrid",
+               {{0.5f, 0.5f}, {0, kGridCentreY}, {4 * kTile + 3 * kTileGap, 2 * kTile + kTileGap}});
     grid.AddComponent<UI_SlideIn>().slideType = SlideType::FromLeft;
     for (int i = 0; i < LevelTable::kCount; ++i) {
         const int level = i + 1;
@@ -114,14 +116,15 @@ void BuildLevelSelectionScene(Engine& engine) {
 
     GameObject& controller = engine.CreateObject("LevelSelection");
     auto& selection = controller.AddComponent<LevelSelection>();
-    Label(engine, canvas, "Title", {{0.5f, 1}, {0, -(kTitleTop + kTitleHeight / 2)}, {900, kTitleHeight}}, "SELECT LEVEL",
-          52, Palette::kAccent);
+    Label(engine, canvas, "Title", {{0.5f, 1}, {0, -(kTitleTop + kTitleHeight / 2)}, {900, kTitleHeight}},
+          "SELECT LEVEL", 52, Palette::kAccent);
     AddTiles(engine, canvas, controller, selection);
     const float corner = kSafeMargin + 48;
     IconButton(engine, canvas, "BtnBack", {{0, 1}, {corner, -corner}, {96, 96}}, "back", Palette::kLeave,
                {&controller, "LevelSelection", "BtnBack"});
-    Button& start = TextButton(engine, canvas, "BtnStart", {{0.5f, 0}, {0, kSafeMargin + kStartHeight / 2}, {320, kStartHeight}},
-                               "START", Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 48);
+    Button& start = TextButton(engine, canvas, "BtnStart",
+                               {{0.5f, 0}, {0, kSafeMargin + kStartHeight / 2}, {320, kStartHeight}}, "START",
+                               Palette::kGo, {&controller, "LevelSelection", "BtnStart"}, 48);
     start.gameObject().AddComponent<ArrowEffect>();
     // Beside Start, pointing at it: the tiles fill the space above it.
     WorldSprite(engine, camera, "StartArrow", {640 + 220, kSafeMargin + kStartHeight / 2}, 56, "arrow_left",

@@ -120,12 +120,16 @@ Toggle& SwitchRow(Engine& engine, GameObject& body, std::string name, float y, c
     RowLabels(engine, body, name, y, caption, icon);
     // The switch: an invisible touch area holding the track, the knob and the ON/OFF text, which
     // SwitchLook keeps in step with the toggle.
-    GameObject& area = Box(engine, body, std::move(name), {{0.5f, 0.5f}, {220, y}, {128, kMinTouch}}, {0, 0, 0, 0}, 32);
+    GameObject& area =
+        Box(engine, body, std::move(name), {{0.5f, 0.5f}, {220, y}, {128, kMinTouch}}, {0, 0, 0, 0}, 32);
     auto& look = area.AddComponent<SwitchLook>();
-    GameObject& track = Box(engine, area, "Track", {{0.5f, 0.5f}, {0, 0}, {116, 52}}, SwitchLook::kOffColour, 26);
+    GameObject& track =
+        Box(engine, area, "Track", {{0.5f, 0.5f}, {0, 0}, {116, 52}}, SwitchLook::kOffColour, 26);
     look.track = &track;
-    look.state = &Label(engine, track, "State", {{0.5f, 0.5f}, {SwitchLook::kLabelOffset, 0}, {64, 40}}, "OFF", 22);
-    look.knob = &Box(engine, track, "Knob", {{0.5f, 0.5f}, {-SwitchLook::kKnobTravel, 0}, {44, 44}}, Palette::kText, 22);
+    look.state =
+        &Label(engine, track, "State", {{0.5f, 0.5f}, {SwitchLook::kLabelOffset, 0}, {64, 40}}, "OFF", 22);
+    look.knob = &Box(engine, track, "Knob", {{0.5f, 0.5f}, {-SwitchLook::kKnobTravel, 0}, {44, 44}},
+                     Palette::kText, 22);
     return area.AddComponent<Toggle>();
 }
 

@@ -31,7 +31,8 @@ void AddVanSounds(Engine& engine, GameObject& van) {
 }
 
 void AddTrafficHorns(Engine& engine, GameObject& traffic) {
-    traffic.AddComponent<TrafficHorns>().Horn = &AddSource(engine, traffic, "CarHorn", synth::VanSoundClips().horn);
+    traffic.AddComponent<TrafficHorns>().Horn =
+        &AddSource(engine, traffic, "CarHorn", synth::VanSoundClips().horn);
 }
 
 }  // namespace kr

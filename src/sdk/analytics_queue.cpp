@@ -31,7 +31,8 @@ std::string NewInstallId() {
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const unsigned char* text = sqlite3_column_text(stmt, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
                 : std::string();
 }
 
@@ -41,8 +42,8 @@ std::string WithIdentity(const std::string& body, const std::string& id, int64_t
     const size_t open = body.find('{');
     const size_t next = body.find_first_not_of(" \t\r\n", open + 1);
     const bool empty = next == std::string::npos || body[next] == '}';
-    return body.substr(0, open + 1) + "\"id\":\"" + id + "\",\"seq\":" + std::to_string(seq) + (empty ? "" : ",") +
-           body.substr(open + 1);
+    return body.substr(0, open + 1) + "\"id\":\"" + id + "\",\"seq\":" + std::to_string(seq) +
+           (empty ? "" : ",") + body.substr(open + 1);
 }
 
 }  // namespace
@@ -121,7 +122,8 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     // A database whose tables are not these (another program's file) fails to prepare.
     if (rc == SQLITE_OK && !Prepare()) rc = SQLITE_NOTADB;
     // Its -wal carries its identity from now on; on a full disk the mark waits for the next write.
-    if (rc == SQLITE_OK && file && (rc = walMarker_.Begin(db_, true)) == SQLITE_OK && walMarker_.newIdentity())
+    if (rc == SQLITE_OK && file && (rc = walMarker_.Begin(db_, true)) == SQLITE_OK &&
+        walMarker_.newIdentity())
         walMarker_.Checkpoint();  // the header with the identity in the file itself, beside any -wal
     if (rc != SQLITE_OK) {
         openFailure_ = check != "ok" ? "quick_check: " + check : std::string(sqlite3_errmsg(db_));
@@ -132,7 +134,8 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     }
     sqlite3_stmt* count = nullptr;
     sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM events", -1, &count, nullptr);
-    size_ = count && sqlite3_step(count) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count, 0)) : 0;
+    size_ =
+        count && sqlite3_step(count) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count, 0)) : 0;
     sqlite3_finalize(count);
     ReadInstallId();
     fallbackFrom_ = 0;
@@ -287,8 +290,8 @@ std::string AnalyticsQueue::IdentityOf(int64_t seq) const {
 void AnalyticsQueue::TrimToCapacity() {
     if (size_ <= capacity_ || !db_) return;
     const size_t over = size_ - capacity_;
-    const std::string sql =
-        "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT " + std::to_string(over) + ")";
+    const std::string sql = "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT " +
+                            std::to_string(over) + ")";
     walMarker_.Writing();
     if (Exec(sql.c_str()) != SQLITE_OK) return Failed("trim", "");
     walMarker_.Written();
@@ -296,8 +299,9 @@ void AnalyticsQueue::TrimToCapacity() {
     const uint64_t before = droppedByCap_;
     droppedByCap_ += over;
     if (before == 0 || before / kDropsPerLogLine != droppedByCap_ / kDropsPerLogLine)
-        log_.Error("Analytics queue: full at " + std::to_string(capacity_) + " events, the oldest are dropped; " +
-                   std::to_string(droppedByCap_) + " dropped in this run");
+        log_.Error("Analytics queue: full at " + std::to_string(capacity_) +
+                   " events, the oldest are dropped; " + std::to_string(droppedByCap_) +
+                   " dropped in this run");
 }
 
 std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t maxBytes) {
@@ -324,7 +328,7 @@ std::vector<AnalyticsQueue::Event> AnalyticsQueue::Front(size_t count, size_t ma
     if (!unreadable.empty()) {
         for (int64_t seq : unreadable) DeleteOne(seq);
         log_.StorageError("Analytics queue: deleted " + std::to_string(unreadable.size()) +
-                   " stored event(s) that are not JSON objects");
+                          " stored event(s) that are not JSON objects");
     }
     return events;
 }
@@ -359,8 +363,9 @@ int AnalyticsQueue::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullpt
 void AnalyticsQueue::Failed(const std::string& what, const std::string& consequence) {
     if (failureLogged_) return;
     failureLogged_ = true;
-    log_.StorageError("Analytics queue: cannot " + what + " " + (path_.empty() ? std::string("memory") : path_) + " (" +
-               (db_ ? sqlite3_errmsg(db_) : "no database") + ")" + consequence);
+    log_.StorageError("Analytics queue: cannot " + what + " " +
+                      (path_.empty() ? std::string("memory") : path_) + " (" +
+                      (db_ ? sqlite3_errmsg(db_) : "no database") + ")" + consequence);
 }
 
 }  // namespace kr

@@ -13,10 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/wal_owner.h"
 
@@ -43,8 +42,8 @@ public:
     // Opens the database (creating it, 0600). A -wal that is not this database's is moved aside first; a
     // file that is damaged or not a queue database is moved aside (PATH.corrupt-<unix time>[-N], with its
     // -wal and -shm) and a fresh queue started; a file that cannot be opened at all leaves the queue in
-    // memory for the run. Each says so in one line, on the terminal too. Events left in a queue file of the older
-    // JSON-lines form (`legacyPath`) are taken over and that file removed.
+    // memory for the run. Each says so in one line, on the terminal too. Events left in a queue file of the
+    // older JSON-lines form (`legacyPath`) are taken over and that file removed.
     void Load(const std::string& legacyPath = "");
     // Adds an event at the end (one insert, on disk when it returns). `event` must be a JSON object; it
     // gets "id" and "seq" when it is read back.
@@ -64,7 +63,8 @@ public:
 private:
     enum class OpenResult { Ok, NotAQueue, CannotOpen };
     OpenResult Open(const std::string& path);
-    // Moves a -wal that is not this database's aside; false when one stays (the file must then not be opened).
+    // Moves a -wal that is not this database's aside; false when one stays (the file must then not be
+    // opened).
     bool SetAsideForeignWal();
     int QuickCheck(std::string* result);
     // The sequence number the next event gets.
@@ -94,9 +94,9 @@ private:
     sqlite3_stmt* deleteOne_ = nullptr;
     WalMarker walMarker_;
     std::string installId_;
-    std::string openFailure_;  // why the last Open failed, for the log line
+    std::string openFailure_;   // why the last Open failed, for the log line
     int64_t fallbackFrom_ = 0;  // the first sequence number given in memory after the file refused writes
-    std::string fallbackId_;   // the identity part of those events
+    std::string fallbackId_;    // the identity part of those events
     size_t size_ = 0;
     uint64_t droppedByCap_ = 0;
     bool failureLogged_ = false;

@@ -50,10 +50,12 @@ bool AnalyticsRemoteConfig::Parse(const std::string& body, std::map<std::string,
     std::string why;
     if (!ReadJson(body, doc, why) || !doc.is_object()) {
         // A document nested too deep is refused here, before its values are printed back to text.
-        if (error) *error = why.empty() ? "not a JSON object" : why.rfind("malformed", 0) == 0 ? "not JSON" : why;
+        if (error)
+            *error = why.empty() ? "not a JSON object" : why.rfind("malformed", 0) == 0 ? "not JSON" : why;
         return false;
     }
-    for (auto& [key, value] : doc.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (auto& [key, value] : doc.items())
+        values[key] = value.is_string() ? value.get<std::string>() : value.dump();
     return true;
 }
 

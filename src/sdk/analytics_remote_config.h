@@ -36,7 +36,8 @@ public:
     static constexpr size_t kMaxBytes = 64 * 1024;
 
     // Reads a remote-config body; false (with `error`) when it is not one JSON object.
-    static bool Parse(const std::string& body, std::map<std::string, std::string>& values, std::string* error);
+    static bool Parse(const std::string& body, std::map<std::string, std::string>& values,
+                      std::string* error);
 
 private:
     void Deliver(std::map<std::string, std::string> values);

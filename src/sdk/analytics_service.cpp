@@ -26,18 +26,24 @@ AnalyticsService::AnalyticsService(const std::string& queuePath, Web& web, const
 
 const char* AnalyticsService::StatusName(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Started: return "started";
-        case ProgressionStatus::Completed: return "completed";
-        case ProgressionStatus::Failed: return "failed";
+        case ProgressionStatus::Started:
+            return "started";
+        case ProgressionStatus::Completed:
+            return "completed";
+        case ProgressionStatus::Failed:
+            return "failed";
     }
     return "started";
 }
 
 const char* AnalyticsService::KindName(AdEventKind kind) {
     switch (kind) {
-        case AdEventKind::Interstitial: return "interstitial";
-        case AdEventKind::Reward: return "reward";
-        case AdEventKind::Banner: return "banner";
+        case AdEventKind::Interstitial:
+            return "interstitial";
+        case AdEventKind::Reward:
+            return "reward";
+        case AdEventKind::Banner:
+            return "banner";
     }
     return "interstitial";
 }
@@ -66,13 +72,16 @@ void AnalyticsService::CustomEvent(const std::string& name, const AnalyticsParam
 void AnalyticsService::ProgressionEvent(ProgressionStatus status, const std::string& environment,
                                         const std::string& stage) {
     Record(std::string("analytics progression ") + StatusName(status) + " " + Q(environment) + " " + Q(stage),
-           {{"kind", "progression"}, {"status", StatusName(status)}, {"environment", environment}, {"stage", stage}});
+           {{"kind", "progression"},
+            {"status", StatusName(status)},
+            {"environment", environment},
+            {"stage", stage}});
 }
 
 void AnalyticsService::ProgressionEvent(ProgressionStatus status, const std::string& environment,
                                         const std::string& stage, const std::string& value) {
-    Record(std::string("analytics progression ") + StatusName(status) + " " + Q(environment) + " " + Q(stage) +
-               " " + Q(value),
+    Record(std::string("analytics progression ") + StatusName(status) + " " + Q(environment) + " " +
+               Q(stage) + " " + Q(value),
            {{"kind", "progression"},
             {"status", StatusName(status)},
             {"environment", environment},
@@ -82,14 +91,19 @@ void AnalyticsService::ProgressionEvent(ProgressionStatus status, const std::str
 
 void AnalyticsService::AdEvent(AdEventKind kind, const std::string& location, const std::string& adId,
                                const std::string& provider) {
-    Record(std::string("analytics ad ") + KindName(kind) + " " + Q(location) + " " + Q(adId) + " " + Q(provider),
-           {{"kind", "ad"}, {"adKind", KindName(kind)}, {"location", location}, {"adId", adId}, {"provider", provider}});
+    Record(
+        std::string("analytics ad ") + KindName(kind) + " " + Q(location) + " " + Q(adId) + " " + Q(provider),
+        {{"kind", "ad"},
+         {"adKind", KindName(kind)},
+         {"location", location},
+         {"adId", adId},
+         {"provider", provider}});
 }
 
 void AnalyticsService::PurchaseEvent(const std::string& store, const std::string& currency, float amount,
                                      const std::string& itemId, const std::string& category) {
-    Record("analytics purchase " + Q(store) + " " + Q(currency) + " " + Trace::Number(amount) + " " + Q(itemId) +
-               " " + Q(category),
+    Record("analytics purchase " + Q(store) + " " + Q(currency) + " " + Trace::Number(amount) + " " +
+               Q(itemId) + " " + Q(category),
            {{"kind", "purchase"},
             {"store", store},
             {"currency", currency},

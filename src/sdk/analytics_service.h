@@ -29,7 +29,9 @@ public:
     // Whether Initialize succeeds (`sdk analytics ready on|off`; on by default). Switching it off later
     // does not undo a finished initialisation.
     void SetInitializeSucceeds(bool succeeds) { initializeSucceeds_ = succeeds; }
-    void SetScriptedRemoteValue(const std::string& key, const std::string& value) { remote_.SetScripted(key, value); }
+    void SetScriptedRemoteValue(const std::string& key, const std::string& value) {
+        remote_.SetScripted(key, value);
+    }
 
     // ---- Analytics ----
     void Initialize(std::function<void()> onReady = {}) override;

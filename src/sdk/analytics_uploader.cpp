@@ -45,7 +45,8 @@ void AnalyticsUploader::Finish(double now) {
     }
     pause_ = pause_ == 0 ? kFirstPause : std::min(pause_ * 2, kLongestPause);
     notBefore_ = now + pause_;
-    const std::string why = request->error.empty() ? "status " + std::to_string(request->status) : request->error;
+    const std::string why =
+        request->error.empty() ? "status " + std::to_string(request->status) : request->error;
     log_.Info("Analytics: delivery failed (" + why + "); " + std::to_string(queue_.size()) +
               " event(s) kept, next try in " + Trace::Number(pause_) + " s");
 }

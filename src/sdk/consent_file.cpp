@@ -42,8 +42,8 @@ bool ConsentFile::Write(const StoredConsent& consent) const {
     {
         std::FILE* out = OpenPrivateFile(temporary, "w");
         if (!out) return Failed("cannot write " + temporary);
-        const bool written = std::fprintf(out, "status %d personalized %d\n", static_cast<int>(consent.status),
-                                          consent.personalized ? 1 : 0) > 0;
+        const bool written = std::fprintf(out, "status %d personalized %d\n",
+                                          static_cast<int>(consent.status), consent.personalized ? 1 : 0) > 0;
         if (std::fclose(out) != 0 || !written) return Failed("cannot write " + temporary);
     }
     std::error_code ec;

@@ -152,7 +152,8 @@ void ConsentStandIn::LoadAndShowConsentFormIfRequired(ConsentCallback onDismisse
         });
         return;
     }
-    LoadForm([onDismissed = std::move(onDismissed)](std::unique_ptr<ConsentForm> form, std::optional<AdError> error) {
+    LoadForm([onDismissed = std::move(onDismissed)](std::unique_ptr<ConsentForm> form,
+                                                    std::optional<AdError> error) {
         if (error || !form) {
             if (onDismissed) onDismissed(error ? *error : AdError{"The consent form could not be loaded."});
             return;
@@ -164,13 +165,16 @@ void ConsentStandIn::LoadAndShowConsentFormIfRequired(ConsentCallback onDismisse
 void ConsentStandIn::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
     if (!formAvailable_) {
         timeline_.After(0, [onDismissed = std::move(onDismissed)] {
-            if (onDismissed) onDismissed(AdError{"Privacy options are not required for this device's region."});
+            if (onDismissed)
+                onDismissed(AdError{"Privacy options are not required for this device's region."});
         });
         return;
     }
-    LoadForm([onDismissed = std::move(onDismissed)](std::unique_ptr<ConsentForm> form, std::optional<AdError> error) {
+    LoadForm([onDismissed = std::move(onDismissed)](std::unique_ptr<ConsentForm> form,
+                                                    std::optional<AdError> error) {
         if (error || !form) {
-            if (onDismissed) onDismissed(error ? *error : AdError{"The privacy options form could not be loaded."});
+            if (onDismissed)
+                onDismissed(error ? *error : AdError{"The privacy options form could not be loaded."});
             return;
         }
         form->Show(onDismissed);
@@ -191,6 +195,8 @@ void ConsentStandIn::SetStatus(ConsentStatus status) {
     if (changed) TraceStatus();
 }
 
-void ConsentStandIn::TraceStatus() { trace_.Emit(std::string("consent status ") + StatusName(stored_.status)); }
+void ConsentStandIn::TraceStatus() {
+    trace_.Emit(std::string("consent status ") + StatusName(stored_.status));
+}
 
 }  // namespace kr

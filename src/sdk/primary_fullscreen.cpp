@@ -16,7 +16,9 @@ StandInFullScreenAd::~StandInFullScreenAd() {
 
 bool StandInFullScreenAd::CanShowAd() const { return network_.CanShow(*state_); }
 
-void StandInFullScreenAd::Show(std::function<void()> onReward) { network_.ShowAd(state_, std::move(onReward)); }
+void StandInFullScreenAd::Show(std::function<void()> onReward) {
+    network_.ShowAd(state_, std::move(onReward));
+}
 
 void StandInFullScreenAd::Destroy() { state_->destroyed = true; }
 

@@ -14,7 +14,9 @@ namespace {
 constexpr int64_t kPaidMicros = 1000;
 const char* const kCurrency = "USD";
 
-bool Rewarded(AdFormat format) { return format == AdFormat::Rewarded || format == AdFormat::RewardedInterstitial; }
+bool Rewarded(AdFormat format) {
+    return format == AdFormat::Rewarded || format == AdFormat::RewardedInterstitial;
+}
 }  // namespace
 
 PrimaryNetwork::PrimaryNetwork(Trace& trace, Log& log, const std::string& dataDir)
@@ -69,15 +71,16 @@ void PrimaryNetwork::NoteRequest(const char* format, const AdRequest& request) {
 
 // ---- banners ----
 
-std::unique_ptr<BannerView> PrimaryNetwork::CreateBannerView(const std::string& name, const std::string& unitId,
-                                                             AdSize size, AdPosition position) {
+std::unique_ptr<BannerView> PrimaryNetwork::CreateBannerView(const std::string& name,
+                                                             const std::string& unitId, AdSize size,
+                                                             AdPosition position) {
     auto state = std::make_shared<BannerState>();
     state->name = name;
     state->unitId = unitId;
     state->size = size;
     state->position = position;
-    trace_.Emit("ad banner " + Trace::Quote(name) + " create " + Trace::Quote(unitId) + " " + SizeName(size) + " " +
-                PositionName(position));
+    trace_.Emit("ad banner " + Trace::Quote(name) + " create " + Trace::Quote(unitId) + " " + SizeName(size) +
+                " " + PositionName(position));
     std::erase_if(banners_, [](const std::weak_ptr<BannerState>& b) { return b.expired(); });
     banners_.push_back(state);
     return std::make_unique<StandInBannerView>(*this, state);
@@ -189,7 +192,7 @@ void PrimaryNetwork::DeliverAdEvent(const std::shared_ptr<AdState>& ad,
 
 void PrimaryNetwork::ShowAd(const std::shared_ptr<AdState>& ad, std::function<void()> onReward) {
     if (!CanShow(*ad)) {
-        const char* why = ad->shown ? "The advertisement was already shown."
+        const char* why = ad->shown       ? "The advertisement was already shown."
                           : ad->destroyed ? "The advertisement was destroyed."
                                           : "Another full-screen advertisement is open.";
         DeliverAdEvent(ad, [why](FullScreenEvents& e) {
@@ -226,7 +229,8 @@ void PrimaryNetwork::FinishShow(const std::shared_ptr<AdState>& ad, std::functio
     openAd_.reset();
     if (watchedToEnd && Rewarded(ad->format)) {
         trace_.Emit(std::string("ad primary earned ") + name);
-        if (onReward) Deliver([ad, onReward] {
+        if (onReward)
+            Deliver([ad, onReward] {
                 if (!ad->destroyed && ad->ad) onReward();
             });
     }

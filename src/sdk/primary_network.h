@@ -65,8 +65,8 @@ public:
     void SetEventsOnMainThread(bool mainThread) override { mainThread_ = mainThread; }
     void Initialize(std::function<void()> onComplete) override;
     void RunOnMainThread(std::function<void()> action) override { timeline_.Post(std::move(action)); }
-    std::unique_ptr<BannerView> CreateBannerView(const std::string& name, const std::string& unitId, AdSize size,
-                                                 AdPosition position) override;
+    std::unique_ptr<BannerView> CreateBannerView(const std::string& name, const std::string& unitId,
+                                                 AdSize size, AdPosition position) override;
     void Load(AdFormat format, const std::string& unitId, const AdRequest& request,
               AdLoadCallback onLoaded) override;
     ConsentModule& consent() override { return consent_; }

@@ -26,8 +26,9 @@ void SdkTimeline::Pump(double realNow) {
                                         [&](const Step& s) { return s.due <= realNow + kMargin; });
     due.assign(std::make_move_iterator(steps_.begin()), std::make_move_iterator(notDue));
     steps_.erase(steps_.begin(), notDue);
-    std::sort(due.begin(), due.end(),
-              [](const Step& a, const Step& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Step& a, const Step& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (Step& s : due) s.run();
 
     std::vector<std::function<void()>> actions;

@@ -13,7 +13,8 @@ void SecondNetwork::PauseApp(bool paused) {
     if (engine_) engine_->SetAppPaused(paused);
 }
 
-void SecondNetwork::Initialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondInitListener> listener) {
+void SecondNetwork::Initialize(const std::string& gameId, bool testMode,
+                               std::weak_ptr<SecondInitListener> listener) {
     trace_.Emit("ad second init " + Trace::Quote(gameId) + (testMode ? " true" : " false"));
     if (!supported_) {
         timeline_.After(0, [listener] {
@@ -80,7 +81,8 @@ void SecondNetwork::Complete(const std::string& placementId, std::weak_ptr<Secon
                              bool watchedToEnd) {
     trace_.Emit("ad second complete " + Trace::Quote(placementId));
     if (auto l = listener.lock())
-        l->OnShowComplete(placementId, watchedToEnd ? SecondShowCompletion::Completed : SecondShowCompletion::Skipped);
+        l->OnShowComplete(placementId,
+                          watchedToEnd ? SecondShowCompletion::Completed : SecondShowCompletion::Skipped);
     PauseApp(false);
 }
 

@@ -43,7 +43,8 @@ public:
     // ---- SecondAds ----
     bool isSupported() const override { return supported_; }
     bool isInitialized() const override { return initialized_; }
-    void Initialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondInitListener> listener) override;
+    void Initialize(const std::string& gameId, bool testMode,
+                    std::weak_ptr<SecondInitListener> listener) override;
     void Load(const std::string& placementId, std::weak_ptr<SecondLoadListener> listener) override;
     void Show(const std::string& placementId, std::weak_ptr<SecondShowListener> listener) override;
 
@@ -52,8 +53,10 @@ public:
     void Pump(double realNow) { timeline_.Pump(realNow); }
 
 private:
-    void FailShow(const std::string& placementId, std::weak_ptr<SecondShowListener> listener, std::string why);
-    void Complete(const std::string& placementId, std::weak_ptr<SecondShowListener> listener, bool watchedToEnd);
+    void FailShow(const std::string& placementId, std::weak_ptr<SecondShowListener> listener,
+                  std::string why);
+    void Complete(const std::string& placementId, std::weak_ptr<SecondShowListener> listener,
+                  bool watchedToEnd);
     void PauseApp(bool paused);
 
     Trace& trace_;

@@ -53,7 +53,8 @@ Vec3 DogDoorWalk::Door(const GameObject& van) const { return van.transform().Tra
 Vec3 DogDoorWalk::PavementEnd(const GameObject& van) const {
     const Vec3 door = Door(van);
     const GameObject* group = gameObject().parent();
-    const Vec3 far = group ? group->transform().TransformPoint(boarding ? start : to) : transform().position();
+    const Vec3 far =
+        group ? group->transform().TransformPoint(boarding ? start : to) : transform().position();
     Vec3 run = Flat(far - door);
     if (run.Length() > maxRun) run = run.Normalized() * maxRun;
     Vec3 end = door + run;

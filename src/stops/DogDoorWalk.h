@@ -18,12 +18,12 @@ namespace kr {
 class DogDoorWalk : public Component {
     KR_COMPONENT(DogDoorWalk)
 public:
-    bool boarding = true;    // walks into the van; false: out of it
-    Vec3 start;              // where the dog object stands in its group before the walk
-    Vec3 to;                 // where the walk takes it
-    float lag = 0;           // fraction of the walk before the figure sets off
-    float maxRun = 9;        // metres of pavement between the door and the far end of the run
-    Vec3 doorLocal{0, 0, -3.4f};     // on the ground behind the rear door, in the van's own frame
+    bool boarding = true;              // walks into the van; false: out of it
+    Vec3 start;                        // where the dog object stands in its group before the walk
+    Vec3 to;                           // where the walk takes it
+    float lag = 0;                     // fraction of the walk before the figure sets off
+    float maxRun = 9;                  // metres of pavement between the door and the far end of the run
+    Vec3 doorLocal{0, 0, -3.4f};       // on the ground behind the rear door, in the van's own frame
     Vec3 floorLocal{0, -0.2f, -1.6f};  // on the cargo floor inside it
     std::string vanName = "Police_Van";
 

@@ -5,9 +5,9 @@
 
 #include "camera/ChaseCamera.h"
 #include "gameplay/DeliveryPointScript.h"
-#include "stops/DogDoorWalk.h"
 #include "navigation/ground.h"
 #include "platform/physics.h"
+#include "stops/DogDoorWalk.h"
 
 namespace kr {
 
@@ -20,7 +20,8 @@ using ground::Flat;
 std::vector<const DogDoorWalk*> WalkersOf(const GameObject& group) {
     std::vector<const DogDoorWalk*> walkers;
     for (const GameObject* child : group.children())
-        if (const auto* w = child->GetComponent<DogDoorWalk>(); w && child->activeSelf()) walkers.push_back(w);
+        if (const auto* w = child->GetComponent<DogDoorWalk>(); w && child->activeSelf())
+            walkers.push_back(w);
     return walkers;
 }
 
@@ -46,7 +47,8 @@ void DogStopView::Describe(TypeBuilder<DogStopView>& t) {
 std::string DogStopView::LineFor(const GameObject& group) {
     const auto walkers = WalkersOf(group);
     const bool boarding = !walkers.empty() && walkers.front()->boarding;
-    const long done = std::count_if(walkers.begin(), walkers.end(), [](const DogDoorWalk* w) { return w->Done(); });
+    const long done =
+        std::count_if(walkers.begin(), walkers.end(), [](const DogDoorWalk* w) { return w->Done(); });
     return std::string(boarding ? "Dogs boarding " : "Dogs out ") + std::to_string(done) + "/" +
            std::to_string(walkers.size());
 }

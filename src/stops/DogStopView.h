@@ -23,10 +23,10 @@ public:
     std::string vanName = "Police_Van";
     float swingSeconds = 0.7f;  // game seconds to swing over to the shot and back
     float height = 4.4f;        // metres above the ground the shot is taken from: over a car behind
-    float minDistance = 7.5f;    // metres from the middle of the shot
+    float minDistance = 7.5f;   // metres from the middle of the shot
     ObjectRef linePanel;        // the line's pill, shown only during the stop
     Ref<Text> line;
-    float blend = 0;            // 0: the chase camera's view; 1: the stop's shot
+    float blend = 0;  // 0: the chase camera's view; 1: the stop's shot
 
     void OnLateUpdate() override;
     // "Dogs boarding k/N" or "Dogs out k/N" for the group, N its walking dogs on show.

@@ -9,16 +9,21 @@ constexpr float kDimLamp = 0.22f;  // an unlit lamp keeps this share of its colo
 
 int LampIndex(SignalState state) {
     switch (state) {
-        case SignalState::Red: return 0;
-        case SignalState::Amber: return 1;
-        case SignalState::Green: return 2;
+        case SignalState::Red:
+            return 0;
+        case SignalState::Amber:
+            return 1;
+        case SignalState::Green:
+            return 2;
     }
     return 0;
 }
 
 }  // namespace
 
-void TrafficCar::Describe(TypeBuilder<TrafficCar>& t) { t.Field("length", &TrafficCar::length).Field("width", &TrafficCar::width); }
+void TrafficCar::Describe(TypeBuilder<TrafficCar>& t) {
+    t.Field("length", &TrafficCar::length).Field("width", &TrafficCar::width);
+}
 KR_REGISTER(TrafficCar)
 
 void TrafficLight::Describe(TypeBuilder<TrafficLight>& t) {

@@ -10,9 +10,9 @@
 namespace kr {
 namespace {
 
-constexpr float kBumperGap = 0.5f;        // metres never given up to a car or body ahead
-constexpr float kStopLineMargin = 0.3f;   // a stopped car's front stays this far short of its line
-constexpr float kSiblingTail = 2;         // a car turning off the same lane counts until its rear is this far in
+constexpr float kBumperGap = 0.5f;       // metres never given up to a car or body ahead
+constexpr float kStopLineMargin = 0.3f;  // a stopped car's front stays this far short of its line
+constexpr float kSiblingTail = 2;  // a car turning off the same lane counts until its rear is this far in
 constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a van must keep to let it pass
 constexpr float kObstacleSample = 1;        // metres between the points checked along the route
 constexpr float kSkipMargin = 0.05f;        // metres kept in hand when samples are passed over as clear
@@ -38,7 +38,8 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
     const float v0 = std::max(0.5f, DesiredSpeed(car));
     plan.acceleration = d.acceleration * (1 - std::pow(car.speed / v0, 4.0f));
     Leader leader = FindLeader(index);
-    if (leader.gap < kUnseen) Constrain(plan, car.speed, leader.gap, car.speed - leader.speed, leader.gap - kBumperGap);
+    if (leader.gap < kUnseen)
+        Constrain(plan, car.speed, leader.gap, car.speed - leader.speed, leader.gap - kBumperGap);
     JunctionAhead(index, leader, plan);
     for (size_t k = 0; k < obstacles.size(); ++k) {
         const TrafficObstacle& o = obstacles[k];
@@ -60,7 +61,9 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
 // car closes in, and the brake grows with the square of how much of it is missing.
 float TrafficSim::Brake(float speed, float gap, float closing) const {
     const TrafficDriving& d = driving_;
-    float wanted = d.minGap + std::max(0.0f, speed * d.headway + speed * closing / (2 * std::sqrt(d.acceleration * d.comfortBraking)));
+    float wanted =
+        d.minGap + std::max(0.0f, speed * d.headway +
+                                      speed * closing / (2 * std::sqrt(d.acceleration * d.comfortBraking)));
     float ratio = wanted / std::max(gap, 0.01f);
     return -d.acceleration * ratio * ratio;
 }
@@ -75,7 +78,8 @@ void TrafficSim::Constrain(Plan& plan, float speed, float gap, float closing, fl
 float TrafficSim::DesiredSpeed(const TrafficCarState& car) const {
     float speed = driving_.cruiseSpeed;
     int first = car.route[0];
-    if (network_.IsMovement(first)) speed = std::min(speed, network_.movements[size_t(network_.MovementOf(first))].speedLimit);
+    if (network_.IsMovement(first))
+        speed = std::min(speed, network_.movements[size_t(network_.MovementOf(first))].speedLimit);
     float offset = PathLength(first) - car.s;
     for (int k = 1; k < car.routeLength && offset < driving_.lookahead; ++k) {
         int path = car.route[size_t(k)];
@@ -188,14 +192,16 @@ bool TrafficSim::MayEnter(int index, int movement, float distance) const {
 bool TrafficSim::RoomOnExit(int index, int movement) const {
     const int exit = network_.movements[size_t(movement)].toLane;
     float free = PathLength(exit);
-    for (int j : carsOnPath_[size_t(exit)]) free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
+    for (int j : carsOnPath_[size_t(exit)])
+        free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
     float need = cars_[size_t(index)].length + driving_.minGap;
     if (!AnyClaimInto(exit)) return free >= need;
     for (int j = 0; j < carCount(); ++j) {
         const TrafficCarState& other = cars_[size_t(j)];
         if (j == index || other.route[0] == exit) continue;
         for (int claim : {other.claimAhead, other.claimBehind})
-            if (claim >= 0 && network_.movements[size_t(claim)].toLane == exit) need += other.length + driving_.minGap;
+            if (claim >= 0 && network_.movements[size_t(claim)].toLane == exit)
+                need += other.length + driving_.minGap;
     }
     return free >= need;
 }
@@ -213,7 +219,8 @@ bool TrafficSim::AnyClaimInto(int lane) const {
 float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o, float corner) const {
     const TrafficCarState& car = cars_[size_t(index)];
     const float v = car.speed;
-    const float range = std::min(driving_.lookahead, v * v / (2 * driving_.comfortBraking) + v * driving_.headway + 10);
+    const float range =
+        std::min(driving_.lookahead, v * v / (2 * driving_.comfortBraking) + v * driving_.headway + 10);
     const Vec3 front = RoutePosition(car, 0);
     const float reach = corner + car.width;
     if (FlatLength(o.center - front) > range + reach) return kUnseen;
@@ -225,7 +232,8 @@ float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o, float corner)
         const Vec3 p = RoutePosition(car, a);
         if (DistanceToFootprint(p, o) < touch) return a;
         const float clear = FlatLength(p - o.center) - corner - touch - kSkipMargin;
-        a += clear >= 2 * kObstacleSample ? std::floor(clear / kObstacleSample) * kObstacleSample : kObstacleSample;
+        a += clear >= 2 * kObstacleSample ? std::floor(clear / kObstacleSample) * kObstacleSample
+                                          : kObstacleSample;
     }
     return kUnseen;
 }
@@ -234,7 +242,8 @@ float TrafficSim::ObstacleGap(int index, const TrafficObstacle& o, float corner)
 std::pair<const TrafficPath*, float> TrafficSim::RouteAt(const TrafficCarState& car, float ahead) const {
     float s = car.s + ahead;
     int k = 0;
-    while (k + 1 < car.routeLength && s > PathLength(car.route[size_t(k)])) s -= PathLength(car.route[size_t(k++)]);
+    while (k + 1 < car.routeLength && s > PathLength(car.route[size_t(k)]))
+        s -= PathLength(car.route[size_t(k++)]);
     return {&network_.Path(car.route[size_t(k)]), s};
 }
 

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "traffic/traffic_sim.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/traffic.h"
+#include "traffic/traffic_sim.h"
 
 namespace kr {
 namespace {
 
-constexpr float kSpawnSpacing = 14;       // metres between places cars may start on
-constexpr int kRegatherSteps = 120;       // bodies are looked for again every two seconds
+constexpr float kSpawnSpacing = 14;  // metres between places cars may start on
+constexpr int kRegatherSteps = 120;  // bodies are looked for again every two seconds
 constexpr const char* kVanName = "Police_Van";
 // A van that moved further than this in one step was put down, not driven.
 constexpr float kPlacedJump = 5;
@@ -42,7 +42,8 @@ TrafficObstacle Footprint(const GameObject& object, const Rigidbody& body) {
             o.halfWidth = std::fabs(c->size.x * scale.x) / 2;
         } else {
             float r = c->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-            o.halfLength = c->shape == ColliderShape::Capsule ? std::max(r, c->height * std::fabs(scale.y) / 2) : r;
+            o.halfLength =
+                c->shape == ColliderShape::Capsule ? std::max(r, c->height * std::fabs(scale.y) / 2) : r;
             o.halfWidth = r;
         }
     }
@@ -119,7 +120,9 @@ void TrafficManager::AddLight(TrafficLight& light) {
     light.Show(Signal(light.junction, light.phase));
 }
 
-SignalState TrafficManager::Signal(int junction, int phase) const { return sim_->signals().State(junction, phase); }
+SignalState TrafficManager::Signal(int junction, int phase) const {
+    return sim_->signals().State(junction, phase);
+}
 
 int TrafficManager::PhaseOf(int junction, Vec3 direction) const {
     const TrafficNetwork& net = sim_->network();
@@ -163,8 +166,9 @@ void TrafficManager::ApplyTuning() {
     auto keep = [&](float& value, float lo, float hi, const char* name) {
         if (value >= lo && value <= hi) return;
         float fixed = std::isfinite(value) ? std::clamp(value, lo, hi) : lo;
-        engine().log().Error(Prefix() + name + " " + std::to_string(value) + " is outside " + std::to_string(lo) +
-                             ".." + std::to_string(hi) + "; using " + std::to_string(fixed));
+        engine().log().Error(Prefix() + name + " " + std::to_string(value) + " is outside " +
+                             std::to_string(lo) + ".." + std::to_string(hi) + "; using " +
+                             std::to_string(fixed));
         value = fixed;
     };
     keep(cruiseSpeed, 1, 20, "cruiseSpeed");
@@ -179,7 +183,8 @@ void TrafficManager::ApplyTuning() {
 
 int TrafficManager::CheckedCarCount() {
     if (trafficCars < 0) {
-        engine().log().Error(Prefix() + "trafficCars " + std::to_string(trafficCars) + " is negative; no cars drive");
+        engine().log().Error(Prefix() + "trafficCars " + std::to_string(trafficCars) +
+                             " is negative; no cars drive");
         return 0;
     }
     if (trafficCars == 0) {
@@ -227,7 +232,8 @@ void TrafficManager::Step(double dt) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         const Rigidbody* body = o->GetComponent<Rigidbody>();
-        if (body && (!body->isKinematic() || o->name() == kVanName)) obstacles.push_back(Footprint(*o, *body));
+        if (body && (!body->isKinematic() || o->name() == kVanName))
+            obstacles.push_back(Footprint(*o, *body));
     }
     GiveWayToAPlacedVan();
     sim_->Step(dt, obstacles);
@@ -270,7 +276,8 @@ void TrafficManager::GiveWayToAPlacedVan() {
         const bool placed = !vanSeen_ || (van.center - vanAt_).Length() > kPlacedJump;
         vanSeen_ = true;
         vanAt_ = van.center;
-        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses(LiveCars());
+        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0)
+            WritePoses(LiveCars());
         return;
     }
 }

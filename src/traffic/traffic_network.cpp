@@ -52,7 +52,8 @@ bool NetworkCompiler::Check(std::string* error) const {
     for (size_t i = 0; i < graph_.lanes.size(); ++i) {
         const TrafficLaneDef& l = graph_.lanes[i];
         const std::string name = "lane " + std::to_string(i);
-        if (l.fromJunction < -1 || l.fromJunction >= junctions || l.toJunction < -1 || l.toJunction >= junctions)
+        if (l.fromJunction < -1 || l.fromJunction >= junctions || l.toJunction < -1 ||
+            l.toJunction >= junctions)
             return *error = name + " names a junction that does not exist", false;
         if ((l.end - l.start).Length() < kMinTrafficLane)
             return *error = name + " is shorter than " + std::to_string(int(kMinTrafficLane)) + " m", false;
@@ -75,7 +76,8 @@ int NetworkCompiler::MaxRank(int lane) const {
     const TrafficLaneDef& l = graph_.lanes[size_t(lane)];
     int best = 0;
     for (const TrafficLaneDef& o : graph_.lanes)
-        if (o.fromJunction == l.fromJunction && o.toJunction == l.toJunction && Dot(LaneDirection(o), LaneDirection(l)) > 0.9f)
+        if (o.fromJunction == l.fromJunction && o.toJunction == l.toJunction &&
+            Dot(LaneDirection(o), LaneDirection(l)) > 0.9f)
             best = std::max(best, o.rank);
     return best;
 }
@@ -141,7 +143,8 @@ bool PathsMeet(const TrafficPath& a, const TrafficPath& b) {
 
 void NetworkCompiler::Conflicts() {
     std::vector<std::vector<int>> atJunction(graph_.junctions.size());
-    for (size_t m = 0; m < net_.movements.size(); ++m) atJunction[size_t(net_.movements[m].junction)].push_back(int(m));
+    for (size_t m = 0; m < net_.movements.size(); ++m)
+        atJunction[size_t(net_.movements[m].junction)].push_back(int(m));
     for (const std::vector<int>& list : atJunction)
         for (size_t i = 0; i < list.size(); ++i)
             for (size_t k = i + 1; k < list.size(); ++k) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "traffic/traffic_path.h"
 #include "platform/traffic.h"
+#include "traffic/traffic_path.h"
 
 namespace kr {
 
@@ -25,7 +25,7 @@ struct TrafficNetwork {
     std::vector<std::vector<int>> movementsFrom;  // per lane: the movements it may take
     std::vector<std::vector<int>> movementsInto;  // per lane: the movements that feed it
     std::vector<TrafficMovement> movements;
-    std::vector<int> junctionPhases;              // per junction: how many phases its lights cycle through
+    std::vector<int> junctionPhases;  // per junction: how many phases its lights cycle through
 
     int pathCount() const { return int(lanes.size() + movements.size()); }
     bool IsMovement(int path) const { return path >= int(lanes.size()); }

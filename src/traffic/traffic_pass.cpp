@@ -28,7 +28,8 @@ float Along(const TrafficPath& lane, Vec3 p) {
 
 }  // namespace
 
-void TrafficSim::Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles) {
+void TrafficSim::Patience(int index, const Plan& plan, double dt,
+                          const std::vector<TrafficObstacle>& obstacles) {
     TrafficCarState& car = cars_[size_t(index)];
     if (!plan.heldByBody) {
         car.heldSeconds = 0;
@@ -57,8 +58,11 @@ int TrafficSim::NeighbourLane(int lane) const {
     const Vec3 dir = (l.end - l.start).Normalized();
     for (size_t o = 0; o < network_.laneDefs.size(); ++o) {
         const TrafficLaneDef& other = network_.laneDefs[o];
-        if (int(o) == lane || other.fromJunction != l.fromJunction || other.toJunction != l.toJunction) continue;
-        if (std::abs(other.rank - l.rank) != 1 || Dot((other.end - other.start).Normalized(), dir) < kParallel) continue;
+        if (int(o) == lane || other.fromJunction != l.fromJunction || other.toJunction != l.toJunction)
+            continue;
+        if (std::abs(other.rank - l.rank) != 1 ||
+            Dot((other.end - other.start).Normalized(), dir) < kParallel)
+            continue;
         const Vec3 d = other.start - l.start;
         const float sideways = std::fabs(d.x * dir.z - d.z * dir.x);
         if (sideways < kNeighbourReach) return int(o);
@@ -79,7 +83,8 @@ bool TrafficSim::LaneFree(int index, int lane, float s) const {
             front = other.s;
         } else if (other.shiftFrom == lane) {
             front = other.s + other.shiftFromOffset;
-        } else if (network_.IsMovement(path) && network_.movements[size_t(network_.MovementOf(path))].toLane == lane) {
+        } else if (network_.IsMovement(path) &&
+                   network_.movements[size_t(network_.MovementOf(path))].toLane == lane) {
             front = other.s - PathLength(path);
         } else {
             continue;
@@ -93,7 +98,8 @@ bool TrafficSim::LaneFree(int index, int lane, float s) const {
 
 // Every pose of the slide from where the car stands into `lane` at `s`, and the new lane ahead, keep clear
 // of every body.
-bool TrafficSim::SlideClear(const TrafficCarState& car, int lane, float s, const std::vector<TrafficObstacle>& obstacles) const {
+bool TrafficSim::SlideClear(const TrafficCarState& car, int lane, float s,
+                            const std::vector<TrafficObstacle>& obstacles) const {
     const TrafficPath& path = network_.lanes[size_t(lane)];
     const float reach = car.width / 2 + kBodyClearance;
     for (const TrafficObstacle& o : obstacles) {

@@ -8,7 +8,8 @@
 namespace kr {
 namespace {
 
-constexpr float kBesideMargin = 0.5f;  // metres between a car's side and the body's for it to count as in the way
+constexpr float kBesideMargin =
+    0.5f;  // metres between a car's side and the body's for it to count as in the way
 constexpr float kSpotSpacing = 14;
 
 }  // namespace
@@ -18,7 +19,8 @@ bool TrafficSim::InTheWay(int index, const TrafficObstacle& body, float ahead) c
     const Vec3 right{body.forward.z, 0, -body.forward.x};
     const Vec3 rel = PoseOf(index).position - body.center;
     const float along = Dot(rel, body.forward), across = Dot(rel, right);
-    const bool alongside = along > -(body.halfLength + car.length / 2) && along < body.halfLength + ahead + car.length / 2;
+    const bool alongside =
+        along > -(body.halfLength + car.length / 2) && along < body.halfLength + ahead + car.length / 2;
     return alongside && std::fabs(across) < body.halfWidth + car.width / 2 + kBesideMargin;
 }
 
@@ -40,7 +42,8 @@ bool TrafficSim::SpotFree(int lane, float distance, float length) const {
     return std::none_of(cars_.begin(), cars_.end(), [&](const TrafficCarState& other) {
         if (other.route[0] != lane && other.previous != lane) return false;
         const float otherS = other.route[0] == lane ? other.s : other.s + PathLength(lane);
-        return !(distance - length >= otherS + driving_.minGap || otherS - other.length >= distance + driving_.minGap);
+        return !(distance - length >= otherS + driving_.minGap ||
+                 otherS - other.length >= distance + driving_.minGap);
     });
 }
 

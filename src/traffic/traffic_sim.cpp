@@ -42,7 +42,8 @@ int TrafficSim::AddCar(int lane, float distance, float length, float width, std:
         return *error = "a car of " + std::to_string(length) + " x " + std::to_string(width) + " m", -1;
     for (const TrafficCarState& other : cars_) {
         if (other.route[0] != lane) continue;
-        bool apart = distance - length >= other.s + driving_.minGap / 2 || other.s - other.length >= distance + driving_.minGap / 2;
+        bool apart = distance - length >= other.s + driving_.minGap / 2 ||
+                     other.s - other.length >= distance + driving_.minGap / 2;
         if (!apart) return *error = "another car is already there", -1;
     }
     TrafficCarState car;
@@ -69,8 +70,9 @@ TrafficPose TrafficSim::PoseOf(int index) const {
     const TrafficPath& path = network_.Path(car.route[0]);
     Vec3 front = path.At(car.s);
     float rearS = car.s - car.length;
-    Vec3 rear = rearS >= 0 || car.previous < 0 ? path.At(rearS)
-                                               : network_.Path(car.previous).At(PathLength(car.previous) + rearS);
+    Vec3 rear = rearS >= 0 || car.previous < 0
+                    ? path.At(rearS)
+                    : network_.Path(car.previous).At(PathLength(car.previous) + rearS);
     if (car.shiftLeft > 0) {
         // Sliding over: front and rear each still part of the way towards the lane left.
         const float travelled = driving_.laneChange - car.shiftLeft;
@@ -108,7 +110,8 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     signals_.Advance(dt);
     IndexCars();
     obstacleCorners_.clear();
-    for (const TrafficObstacle& o : obstacles) obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
+    for (const TrafficObstacle& o : obstacles)
+        obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
     plans_.resize(cars_.size());
     for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
     for (int i = 0; i < carCount(); ++i) Patience(i, plans_[size_t(i)], dt, obstacles);

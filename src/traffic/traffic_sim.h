@@ -33,11 +33,11 @@ struct TrafficDriving {
     float cruiseSpeed = 10;     // m/s
     float acceleration = 1.5f;  // m/s², gentle pulling away
     float comfortBraking = 2.5f;
-    float hardBraking = 8;      // never more than this, even for a van that cuts in
-    float amberBraking = 3;     // at amber a car stops when it can with no more than this
-    float minGap = 2;           // metres kept to the car ahead at rest
-    float headway = 1.2f;       // seconds kept to the car ahead in motion
-    float lookahead = 60;       // metres a driver looks ahead along the route
+    float hardBraking = 8;   // never more than this, even for a van that cuts in
+    float amberBraking = 3;  // at amber a car stops when it can with no more than this
+    float minGap = 2;        // metres kept to the car ahead at rest
+    float headway = 1.2f;    // seconds kept to the car ahead in motion
+    float lookahead = 60;    // metres a driver looks ahead along the route
     // Held up by a body standing in its lane (the van), a driver waits this far back, so there is room to
     // pull out; honks after `honkAfter` seconds, and after `passAfter` slides into the next lane the same
     // way when that lane is free, over `laneChange` metres of travel.
@@ -56,8 +56,8 @@ struct TrafficCarState {
     float s = 0;        // the front bumper, metres along route[0]
     float speed = 0;
     float length = 4.4f, width = 1.8f;
-    int claimAhead = -1;   // the movement reserved at the next junction
-    int claimBehind = -1;  // the movement the car is on, or whose junction its rear is still in
+    int claimAhead = -1;    // the movement reserved at the next junction
+    int claimBehind = -1;   // the movement the car is on, or whose junction its rear is still in
     float heldSeconds = 0;  // standing behind a body in its lane
     bool honked = false;
     // Sliding over from another lane: the lane left, where the car stands on it (its s there minus s
@@ -124,7 +124,7 @@ private:
     struct Plan {
         float acceleration = 0;  // towards the wanted speed; the brake is added when planned
         float brake = 0;
-        float limit = 1e9f;  // metres the front may move at most this step
+        float limit = 1e9f;       // metres the front may move at most this step
         bool heldByBody = false;  // a standing body in its lane keeps it standing
     };
     struct Leader {
@@ -152,7 +152,8 @@ private:
     bool TryPass(int index, const std::vector<TrafficObstacle>& obstacles);
     int NeighbourLane(int lane) const;
     bool LaneFree(int index, int lane, float s) const;
-    bool SlideClear(const TrafficCarState& car, int lane, float s, const std::vector<TrafficObstacle>& obstacles) const;
+    bool SlideClear(const TrafficCarState& car, int lane, float s,
+                    const std::vector<TrafficObstacle>& obstacles) const;
     Vec3 ShiftAt(const TrafficCarState& car, float travelled) const;
 
     // traffic_room.cpp: clearing the way of a body put on the road.
@@ -175,7 +176,7 @@ private:
     TrafficDice dice_{1};
     uint32_t seed_ = 1;
     std::vector<TrafficCarState> cars_;
-    std::vector<int> holders_;                 // per movement: cars holding a claim on it
+    std::vector<int> holders_;                  // per movement: cars holding a claim on it
     std::vector<std::vector<int>> carsOnPath_;  // per path: the cars whose front is on it
     std::vector<int> touchedPaths_;
     std::vector<int> shifting_;  // cars still sliding out of another lane

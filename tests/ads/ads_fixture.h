@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/step_frames.h"
-#include "support/temp_dir.h"
 #include "ads/AdsConsentController.h"
 #include "ads/MobAdsNetwork.h"
 #include "ads/RemoteAdSwitches.h"
@@ -23,6 +21,8 @@
 #include "sdk/primary_installed.h"
 #include "sdk/primary_network.h"
 #include "sdk/second_network.h"
+#include "support/step_frames.h"
+#include "support/temp_dir.h"
 
 namespace kr::testing {
 
@@ -47,13 +47,17 @@ public:
     void CustomEvent(const std::string& name) override { customEvents.push_back(name); }
     void CustomEvent(const std::string&, const AnalyticsParams&) override {}
     void ProgressionEvent(ProgressionStatus, const std::string&, const std::string&) override {}
-    void ProgressionEvent(ProgressionStatus, const std::string&, const std::string&, const std::string&) override {}
+    void ProgressionEvent(ProgressionStatus, const std::string&, const std::string&,
+                          const std::string&) override {}
     void AdEvent(AdEventKind kind, const std::string& location, const std::string& adId,
                  const std::string& provider) override {
-        const char* k = kind == AdEventKind::Interstitial ? "interstitial" : kind == AdEventKind::Reward ? "reward" : "banner";
+        const char* k = kind == AdEventKind::Interstitial ? "interstitial"
+                        : kind == AdEventKind::Reward     ? "reward"
+                                                          : "banner";
         adEvents.push_back(std::string(k) + " " + location + " " + adId + " " + provider);
     }
-    void PurchaseEvent(const std::string&, const std::string&, float, const std::string&, const std::string&) override {}
+    void PurchaseEvent(const std::string&, const std::string&, float, const std::string&,
+                       const std::string&) override {}
     void FetchRemoteValues(std::function<void()> onAvailable) override {
         ++fetches;
         if (available_)

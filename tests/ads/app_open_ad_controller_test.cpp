@@ -7,7 +7,8 @@ namespace {
 class AppOpenAdControllerTest : public AdsTest {
 protected:
     AppOpenAdControllerTest() {
-        engine.AddScene("AppOpen", [](Engine& e) { e.CreateObject("AppOpen").AddComponent<AppOpenAdController>(); });
+        engine.AddScene("AppOpen",
+                        [](Engine& e) { e.CreateObject("AppOpen").AddComponent<AppOpenAdController>(); });
     }
     AppOpenAdController& controller() { return *engine.FindComponent<AppOpenAdController>(); }
 };

@@ -83,7 +83,8 @@ TEST_F(MobAdsNetworkBannersTest, TheSecondSlotIsRequestedOnlyWhenUsedAndTakesIts
     };
     BootReady();
     EXPECT_TRUE(Traced("ad banner B2 create pub/22 smart bottom"));
-    EXPECT_TRUE(Traced("ad banner custom create test-pub-0000000000000000/1000000001 medium_rectangle bottom_left"));
+    EXPECT_TRUE(
+        Traced("ad banner custom create test-pub-0000000000000000/1000000001 medium_rectangle bottom_left"));
     ads().RemoveBannerB2();
     EXPECT_EQ(ads().bannerViewB2, nullptr);
     EXPECT_TRUE(Traced("ad banner B2 destroy"));
@@ -99,7 +100,8 @@ TEST_F(MobAdsNetworkBannersTest, RateUsOpensTheStorePageWithTheIdentifierEncoded
     const Case cases[] = {
         {"https://play.google.com", "com.kennelrun.policevan",
          "url open https://play.google.com/store/apps/details?id=com.kennelrun.policevan"},
-        {"https://store.example/", "a b&c=d#e", "url open https://store.example/store/apps/details?id=a%20b%26c%3Dd%23e"},
+        {"https://store.example/", "a b&c=d#e",
+         "url open https://store.example/store/apps/details?id=a%20b%26c%3Dd%23e"},
         {"https://store.example", "", "url open https://store.example/store/apps/details?id="},
     };
     for (const Case& c : cases) {

@@ -71,7 +71,8 @@ TEST_F(MobAdsNetworkStartupTest, WithoutConsentNothingIsRequestedAndTheMenuStill
     EXPECT_FALSE(TracedContaining("ad primary load"));
     EXPECT_FALSE(TracedContaining("ad banner"));
     EXPECT_FALSE(TracedContaining("ad second show"));
-    EXPECT_TRUE(Traced("log info Showing a banner: no advertisement is requested without the player's consent."));
+    EXPECT_TRUE(
+        Traced("log info Showing a banner: no advertisement is requested without the player's consent."));
     EXPECT_EQ(ads().interstitialAdLocation, "Pause");
     EXPECT_EQ(ads().statusBannerB1, BannerStatus::Show);
     EXPECT_EQ(successes, 0);

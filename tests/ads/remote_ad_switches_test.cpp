@@ -27,7 +27,8 @@ TEST_F(RemoteAdSwitchesTest, ASwitchIsOnOnlyForTheExactTextTrue) {
 }
 
 TEST_F(RemoteAdSwitchesTest, TheRemoteValuesReplaceTheSwitchesOnceAndEndTheRetries) {
-    analytics.remote = {{"bannerDisplay", "false"}, {"interstitialDisplay", "True"}, {"openAppDisplay", "true"}};
+    analytics.remote = {
+        {"bannerDisplay", "false"}, {"interstitialDisplay", "True"}, {"openAppDisplay", "true"}};
     Boot();
     Frames(1);  // the reporter's own start asks the service to initialise
     EXPECT_EQ(switches().BannerHandler, "true");

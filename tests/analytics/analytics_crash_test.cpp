@@ -9,12 +9,11 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/device/headless_device.h"
 #include "engine/io/curl_web.h"
@@ -107,7 +106,8 @@ TEST(AnalyticsCrash, AHundredKillsLoseNoQueuedEventAndCopiesKeepTheirIdentity) {
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself, kill " << kill;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended by itself, kill " << kill;
         for (int32_t n; ::read(reports, &n, sizeof n) == static_cast<ssize_t>(sizeof n);) queued.insert(n);
         ::close(reports);
         collected.Take(server);
@@ -122,7 +122,8 @@ TEST(AnalyticsCrash, AHundredKillsLoseNoQueuedEventAndCopiesKeepTheirIdentity) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(live.service.queue().empty());
-        for (const auto& line : live.trace.lines()) EXPECT_EQ(line.text.find("log error"), std::string::npos) << line.text;
+        for (const auto& line : live.trace.lines())
+            EXPECT_EQ(line.text.find("log error"), std::string::npos) << line.text;
     }
     collected.Take(server);
 
@@ -137,8 +138,9 @@ TEST(AnalyticsCrash, AHundredKillsLoseNoQueuedEventAndCopiesKeepTheirIdentity) {
     }
     EXPECT_EQ(missing, 0u) << "of " << queued.size() << " queued events";
     EXPECT_GT(queued.size(), 1000u);
-    std::printf("%zu events queued across 100 kills, %zu distinct delivered, %zu copies dropped by identity\n",
-                queued.size(), collected.nameById.size(), collected.copies);
+    std::printf(
+        "%zu events queued across 100 kills, %zu distinct delivered, %zu copies dropped by identity\n",
+        queued.size(), collected.nameById.size(), collected.copies);
 }
 
 }  // namespace

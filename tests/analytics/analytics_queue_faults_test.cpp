@@ -8,11 +8,10 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -104,7 +103,8 @@ TEST(AnalyticsQueueFaults, AnotherQueuesWalIsMovedAsideAndTheQueueKeepsItsOwnEve
         EXPECT_EQ(opened.Names(), std::vector<std::string>{"Mine"});
         const auto errors = opened.Errors();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("analytics.db-wal does not belong to " + path), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("analytics.db-wal does not belong to " + path), std::string::npos)
+            << errors[0];
         opened.queue.Append(Event("After"));
     }
     EXPECT_EQ(IntegrityOf(path), "ok");
@@ -146,7 +146,8 @@ TEST(AnalyticsQueueFaults, EventsQueuedInMemoryOnAFullDiskNeverShareAnIdentity) 
             // The events the file holds keep their identities.
             if (filling.Ids()[0] != onDisk[0] || filling.Ids()[1] != onDisk[1]) return 4;
             const auto errors = filling.Errors();
-            if (errors.size() != 1 || errors[0].find("events are kept in memory for this run") == std::string::npos)
+            if (errors.size() != 1 ||
+                errors[0].find("events are kept in memory for this run") == std::string::npos)
                 return 5;
             collect(filling, "the run that filled the disk");
         }

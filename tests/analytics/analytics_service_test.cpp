@@ -1,18 +1,17 @@
 #include "sdk/analytics_service.h"
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "support/temp_dir.h"
-#include "engine/device/headless_device.h"
 #include "analytics/fake_web.h"
+#include "engine/device/headless_device.h"
 #include "platform/log.h"
 #include "platform/trace.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {
@@ -67,7 +66,8 @@ TEST_F(AnalyticsServiceTest, QueueSurvivesARestartAndADeadCollector) {
         // The dead collector is not asked again before the pause is over.
         service->Pump(1.0);
         EXPECT_EQ(web.sent.size(), 1u);
-        EXPECT_EQ(LinesContaining("log info Analytics: delivery failed (connection refused); 2 event(s) kept"), 1u);
+        EXPECT_EQ(
+            LinesContaining("log info Analytics: delivery failed (connection refused); 2 event(s) kept"), 1u);
         install = service->queue().installId();
     }  // the process ends with both events undelivered
 
@@ -156,8 +156,10 @@ TEST_F(AnalyticsServiceTest, TheCapDropsTheOldestAndCountsThemInTheLog) {
     EXPECT_EQ(kept.front().seq, 8);
     EXPECT_NE(kept.front().json.find("\"E8\""), std::string::npos);
     // The first drop is logged at once; later ones are counted in a line per thousand.
-    EXPECT_EQ(LinesContaining("log error Analytics queue: full at 5 events, the oldest are dropped; 1 dropped in "
-                              "this run"), 1u);
+    EXPECT_EQ(
+        LinesContaining("log error Analytics queue: full at 5 events, the oldest are dropped; 1 dropped in "
+                        "this run"),
+        1u);
     EXPECT_EQ(LinesContaining("Analytics queue: full"), 1u);
 }
 
@@ -168,16 +170,19 @@ TEST_F(AnalyticsServiceTest, BadQueueFilesAreRefusedWithOneLineAndGoodEventsKept
     test::WriteFile(legacy,
                     "{\"seq\":1,\"kind\":\"custom\",\"name\":\"A\"}\n"
                     "garbage that is not json\n"
-                    "{\"deep\":" + std::string(200000, '[') + std::string(200000, ']') + "}\n"
-                    "{\"seq\":2,\"kind\":\"custom\",\"name\":\"B\"}\n"
-                    "{\"seq\":3,\"kind\":\"cus");  // cut by a crash in the middle of an append
+                    "{\"deep\":" +
+                        std::string(200000, '[') + std::string(200000, ']') +
+                        "}\n"
+                        "{\"seq\":2,\"kind\":\"custom\",\"name\":\"B\"}\n"
+                        "{\"seq\":3,\"kind\":\"cus");  // cut by a crash in the middle of an append
     {
         AnalyticsQueue queue(queuePath, log);
         queue.Load(legacy);
         EXPECT_EQ(queue.size(), 2u);
         EXPECT_FALSE(std::filesystem::exists(legacy));
         EXPECT_EQ(LinesContaining("log info Analytics queue: took over 2 event(s) from " + legacy +
-                                  ", skipped 3 unreadable line(s)"), 1u);
+                                  ", skipped 3 unreadable line(s)"),
+                  1u);
     }
     {
         // A row changed behind the queue's back is deleted when it comes up, with one line.
@@ -192,7 +197,9 @@ TEST_F(AnalyticsServiceTest, BadQueueFilesAreRefusedWithOneLineAndGoodEventsKept
         ASSERT_EQ(front.size(), 1u);
         EXPECT_NE(front[0].json.find("\"B\""), std::string::npos);
         EXPECT_EQ(queue.size(), 1u);
-        EXPECT_EQ(LinesContaining("log error Analytics queue: deleted 1 stored event(s) that are not JSON objects"), 1u);
+        EXPECT_EQ(
+            LinesContaining("log error Analytics queue: deleted 1 stored event(s) that are not JSON objects"),
+            1u);
     }
     // A file that is not a queue database is moved aside, not destroyed, and an empty queue starts; so is
     // the next one, under a name of its own (the same second included).
@@ -208,7 +215,8 @@ TEST_F(AnalyticsServiceTest, BadQueueFilesAreRefusedWithOneLineAndGoodEventsKept
     ASSERT_EQ(aside.size(), 2u);
     EXPECT_EQ(test::ReadFile(dir / aside[0]), "not a database at all, but someone's notes");
     EXPECT_EQ(test::ReadFile(dir / aside[1]), "other notes, as bad");
-    EXPECT_EQ(LinesContaining("log error Analytics queue: " + queuePath + " is not a usable queue database"), 2u);
+    EXPECT_EQ(LinesContaining("log error Analytics queue: " + queuePath + " is not a usable queue database"),
+              2u);
     EXPECT_EQ(LinesContaining("; moved it to " + (dir / aside[0]) + " and started an empty queue"), 1u);
 }
 
@@ -241,7 +249,9 @@ TEST_F(AnalyticsServiceTest, ADamagedQueueIsMovedAsideAndStartedAgain) {
         for (int i = 0; i < 3; ++i) queue.Append({{"kind", "custom"}, {"name", "B" + std::to_string(i)}});
         EXPECT_EQ(queue.Front(10).size(), 3u);
     }
-    EXPECT_EQ(LinesContaining("log error Analytics queue: " + queuePath + " is not a usable queue database (quick_check: "), 1u);
+    EXPECT_EQ(LinesContaining("log error Analytics queue: " + queuePath +
+                              " is not a usable queue database (quick_check: "),
+              1u);
     EXPECT_EQ(LinesContaining("log error"), 1u);
     const auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u);
@@ -258,7 +268,8 @@ TEST_F(AnalyticsServiceTest, AQueueThatCannotBeOpenedKeepsEventsInMemory) {
     queue.Append({{"kind", "custom"}, {"name", "A"}});
     EXPECT_EQ(queue.size(), 1u);
     EXPECT_EQ(LinesContaining("log error Analytics queue: cannot open " + (dir / "no/such/dir/analytics.db") +
-                              " (unable to open database file); events are kept in memory for this run"), 1u);
+                              " (unable to open database file); events are kept in memory for this run"),
+              1u);
 }
 
 TEST_F(AnalyticsServiceTest, InitialiseFollowsTheReadySwitch) {
@@ -322,11 +333,14 @@ TEST_F(AnalyticsServiceTest, RemoteConfigAddressIsFetchedAndABadAnswerIsRefused)
 
     // A value nested 32,000 deep fits the size cap; it is refused instead of being printed back to text.
     service->FetchRemoteValues([&] { ++calls; });
-    FakeWeb::Answer(web.last(), 200, "{\"bannerDisplay\":" + std::string(32000, '[') + std::string(32000, ']') + "}");
+    FakeWeb::Answer(web.last(), 200,
+                    "{\"bannerDisplay\":" + std::string(32000, '[') + std::string(32000, ']') + "}");
     service->Pump(1.5);
     EXPECT_FALSE(service->remoteValuesAvailable());
-    EXPECT_EQ(LinesContaining("log error Analytics: remote config not fetched (the answer is nested deeper than 64 "
-                              "levels)"), 1u);
+    EXPECT_EQ(
+        LinesContaining("log error Analytics: remote config not fetched (the answer is nested deeper than 64 "
+                        "levels)"),
+        1u);
 
     service->FetchRemoteValues([&] { ++calls; });  // the next request fetches anew
     ASSERT_EQ(web.sent.size(), 3u);
@@ -343,7 +357,8 @@ TEST_F(AnalyticsServiceTest, ABatchStaysWithinItsLimitsButAlwaysTakesOneEvent) {
     service->Initialize();
     service->SetCollectorAddress("http://collector.test/c");
     service->CustomEvent(std::string(AnalyticsUploader::kMaxBatchBytes + 1000, 'x'));  // alone over the limit
-    for (size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 30; ++i) service->CustomEvent("E" + std::to_string(i));
+    for (size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 30; ++i)
+        service->CustomEvent("E" + std::to_string(i));
     std::vector<size_t> sizes;
     for (double now = 0; !service->queue().empty() && sizes.size() < 10; now += 0.1) {
         service->Pump(now);

@@ -1,6 +1,6 @@
 #pragma once
-// A web layer the test answers by hand: every Get and Post is recorded with its options and stays in flight until
-// the test calls Answer or Fail on it.
+// A web layer the test answers by hand: every Get and Post is recorded with its options and stays in flight
+// until the test calls Answer or Fail on it.
 #include <memory>
 #include <string>
 #include <vector>

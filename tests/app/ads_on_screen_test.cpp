@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/game_app.h"
+#include "engine/device/sdl_video.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
+#include "engine/render/ui/gl_ad_overlay.h"
+#include "support/offscreen_video.h"
 #include "support/skip_without_gl.h"
 #include "support/step_frames.h"
 #include "support/temp_dir.h"
-#include "app/game_app.h"
-#include "engine/render/ui/gl_ad_overlay.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/gl_screenshot.h"
-#include "engine/device/sdl_video.h"
-#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {

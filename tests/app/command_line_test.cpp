@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--render-scale", "1"}, ""}, Case{{"--render-scale", "0.5"}, ""},
         Case{{"--autoplay", "--window", "--render-scale=auto"}, ""},
         Case{{"--render-scale", "0.4"}, "--render-scale expects a share of the resolution from 0.5 to 1"},
-        Case{{"--render-scale", "1.5"}, "--render-scale expects"}, Case{{"--render-scale", "half"}, "not \"half\""},
+        Case{{"--render-scale", "1.5"}, "--render-scale expects"},
+        Case{{"--render-scale", "half"}, "not \"half\""},
         Case{{"--render-scale", "nan"}, "--render-scale expects"},
         Case{{"--screenshot", "o.png", "--render-scale", "1"}, "--render-scale goes with the window"},
         Case{{"--headless", "--autoplay", "--render-scale", "1"}, "--render-scale goes with the window"},
@@ -130,7 +131,8 @@ TEST(CommandLine, ScreenshotOptionsAndWindowSize) {
 
 TEST(CommandLine, RenderScaleIsFixedByANumberAndAdaptsByDefault) {
     EXPECT_FALSE(ParseCommandLine({}).options.renderScale.has_value());
-    EXPECT_FALSE(ParseCommandLine({"--render-scale", "0.7", "--render-scale", "auto"}).options.renderScale.has_value());
+    EXPECT_FALSE(ParseCommandLine({"--render-scale", "0.7", "--render-scale", "auto"})
+                     .options.renderScale.has_value());
     EXPECT_EQ(ParseCommandLine({"--render-scale", "0.75"}).options.renderScale, 0.75f);
 }
 

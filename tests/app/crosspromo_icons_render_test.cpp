@@ -18,10 +18,10 @@
 #include "engine/render/gl_screenshot.h"
 #include "platform/ui.h"
 #include "scenario/local_server.h"
+#include "support/offscreen_video.h"
 #include "support/skip_without_gl.h"
 #include "support/step_frames.h"
 #include "support/temp_dir.h"
-#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {

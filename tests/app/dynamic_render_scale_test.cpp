@@ -22,14 +22,16 @@ TEST(DynamicRenderScaleTest, LongFramesDropAStepAWindowDownToTheFloor) {
     DynamicRenderScale scale;
     EXPECT_TRUE(Feed(scale, kFast, 300).empty());
     EXPECT_FLOAT_EQ(scale.scale(), 1);
-    EXPECT_TRUE(Feed(scale, kSlow, DynamicRenderScale::kWindowFrames - 1).empty()) << "judged a window at a time";
+    EXPECT_TRUE(Feed(scale, kSlow, DynamicRenderScale::kWindowFrames - 1).empty())
+        << "judged a window at a time";
     const std::vector<float> moves = Feed(scale, kSlow, 10 * DynamicRenderScale::kWindowFrames);
     const std::vector<float> expected = {0.9f, 0.8f, 0.7f, 0.6f};
     ASSERT_EQ(moves.size(), expected.size());
     for (size_t i = 0; i < moves.size(); ++i) EXPECT_FLOAT_EQ(moves[i], expected[i]);
 
     DynamicRenderScale far;
-    EXPECT_FLOAT_EQ(Feed(far, kFarTooSlow, DynamicRenderScale::kWindowFrames).at(0), 0.8f) << "two steps at once";
+    EXPECT_FLOAT_EQ(Feed(far, kFarTooSlow, DynamicRenderScale::kWindowFrames).at(0), 0.8f)
+        << "two steps at once";
 }
 
 TEST(DynamicRenderScaleTest, ALoneSlowFrameInAWindowChangesNothing) {
@@ -87,7 +89,8 @@ TEST(DynamicRenderScaleTest, UnderARefreshHeldDisplayAStepUpIsTriedAndEachFailur
     ASSERT_GE(triedAfter.size(), 4u);
     EXPECT_NEAR(triedAfter[0], DynamicRenderScale::kTryWaitSeconds, 0.6);
     for (size_t i = 1; i < triedAfter.size(); ++i)
-        EXPECT_GT(triedAfter[i], std::min(triedAfter[i - 1] * 1.8, DynamicRenderScale::kLongestWaitSeconds - 1))
+        EXPECT_GT(triedAfter[i],
+                  std::min(triedAfter[i - 1] * 1.8, DynamicRenderScale::kLongestWaitSeconds - 1))
             << "try " << i;
     EXPECT_LE(triedAfter.back(), DynamicRenderScale::kLongestWaitSeconds + 1.5);
 }

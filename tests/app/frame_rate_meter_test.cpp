@@ -50,7 +50,8 @@ TEST(FrameRateMeterTest, TheSlowestHundredthOfFramesGivesTheLowRate) {
         for (int i = 0; i < c.fast; ++i) meter.Frame("s", "s", 0.01055, 0);
         for (int i = 0; i < c.slow; ++i) meter.Frame("s", "s", c.slowSeconds, 0);
         ASSERT_TRUE(meter.current().has_value());
-        EXPECT_NEAR(meter.current()->slowestFps, c.slowestFps, 0.01) << c.fast << " fast, " << c.slow << " slow";
+        EXPECT_NEAR(meter.current()->slowestFps, c.slowestFps, 0.01)
+            << c.fast << " fast, " << c.slow << " slow";
         EXPECT_EQ(meter.current()->frames, c.fast + c.slow);
     }
 }

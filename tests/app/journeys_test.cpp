@@ -105,16 +105,15 @@ public:
 private:
     void ExpectWayOn(const std::string& when) {
         bool adUp = false;
-        const bool found = finger_.WaitFor(
-            [&] { return !finger_.WaysOn(&adUp).empty() && !adUp; }, kPatience);
+        const bool found =
+            finger_.WaitFor([&] { return !finger_.WaysOn(&adUp).empty() && !adUp; }, kPatience);
         if (!found) Fail(when + ": no tappable control leads on from " + finger_.Where() + Covered());
     }
 
     // The shown loading panel's Continue, when one is shown and a tap on it hits something else.
     std::string Covered() {
         std::string text;
-        for (GameObject* c : finger_.LoadingContinues())
-            text += "; " + finger_.Blocked(c->name());
+        for (GameObject* c : finger_.LoadingContinues()) text += "; " + finger_.Blocked(c->name());
         return text;
     }
 
@@ -255,10 +254,11 @@ TEST_P(Journeys, EveryPanelLeadsOnByTapsAndNothingIsCovered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Journeys,
-                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1280, 720}, ScreenSize{2400, 1080},
-                                           ScreenSize{412, 915}),
+                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1280, 720},
+                                           ScreenSize{2400, 1080}, ScreenSize{412, 915}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The monkey: the whole game, headless, played by seeded random input for many frames: taps on screen
 // positions (random points, and the middles of the controls a finger could tap) through the window's own
-// hit-test, the ads' close buttons included, the back key, the pause key, the app going to the background and back,
-// driving, and scene loads. After every frame it checks what must always hold:
+// hit-test, the ads' close buttons included, the back key, the pause key, the app going to the background and
+// back, driving, and scene loads. After every frame it checks what must always hold:
 //   - "Level" stays within 1..8 and never goes down;
 //   - the time scale is 0 only while a panel that says why is shown;
 //   - there is at most one of each long-lived manager (a copy lives for one frame before it goes);
@@ -70,8 +70,9 @@ public:
             Act();
             app_.Frame(kFrame);
             const std::string broken = Check();
-            if (!broken.empty()) return "frame " + std::to_string(frame_) + " on " + engine().activeSceneName() +
-                                        ": " + broken + "\nlast actions:" + History();
+            if (!broken.empty())
+                return "frame " + std::to_string(frame_) + " on " + engine().activeSceneName() + ": " +
+                       broken + "\nlast actions:" + History();
         }
         return "";
     }
@@ -117,12 +118,18 @@ private:
             return;
         }
         const int roll = Chance(1000);
-        if (roll < 40) Tap();
-        else if (roll < 44) Back();
-        else if (roll < 47) PauseKey();
-        else if (roll < 48) Background();
-        else if (roll < 70) Drive();
-        else if (roll == 70 && Chance(4) == 0) LoadScene();
+        if (roll < 40)
+            Tap();
+        else if (roll < 44)
+            Back();
+        else if (roll < 47)
+            PauseKey();
+        else if (roll < 48)
+            Background();
+        else if (roll < 70)
+            Drive();
+        else if (roll == 70 && Chance(4) == 0)
+            LoadScene();
     }
 
     bool Tappable(Button& b) { return finger_.Tappable(b.gameObject()); }
@@ -138,8 +145,10 @@ private:
         for (GameObject* o : finger_.Controls())
             if (finger_.Tappable(*o)) controls.push_back(o);
         const bool aimed = !controls.empty() && Chance(4) != 0;
-        const Vec2 at = aimed ? controls[random_() % controls.size()]->GetComponent<RectTransform>()->ScreenRect().center()
-                              : RandomPoint();
+        const Vec2 at =
+            aimed
+                ? controls[random_() % controls.size()]->GetComponent<RectTransform>()->ScreenRect().center()
+                : RandomPoint();
         Did(std::string(aimed ? "tap " : "tap-point ") + app_.Tap(at).Describe());
     }
 
@@ -200,7 +209,8 @@ private:
         const int level = app_.store().GetInt("Level");
         if (level == 0 && highestLevel_ == 0) return "";  // not written yet
         if (level < 1 || level > 8) return "Level is " + std::to_string(level);
-        if (level < highestLevel_) return "Level went down from " + std::to_string(highestLevel_) + " to " + std::to_string(level);
+        if (level < highestLevel_)
+            return "Level went down from " + std::to_string(highestLevel_) + " to " + std::to_string(level);
         highestLevel_ = level;
         return "";
     }
@@ -211,7 +221,8 @@ private:
         if (const GamePlayScript* level = GamePlayScript::Static) {
             for (const ObjectRef& panel : level->popups)
                 if (Shown(panel)) return "";
-            if (Shown(level->PermissionForAd) || Shown(level->CheckInternet) || Shown(level->youAreRewarded)) return "";
+            if (Shown(level->PermissionForAd) || Shown(level->CheckInternet) || Shown(level->youAreRewarded))
+                return "";
         }
         return "time scale 0 with no panel that explains it";
     }
@@ -224,14 +235,17 @@ private:
     // A copy made by a scene load destroys itself at the end of the next frame: two in a row is a fault.
     std::string CheckManagers() {
         const std::map<std::string, size_t> counts = {
-            {"SoundsManager", Count<SoundsManager>()},       {"MobAdsNetwork", Count<MobAdsNetwork>()},
-            {"AnalyticsReporter", Count<AnalyticsReporter>()}, {"RemoteAdSwitches", Count<RemoteAdSwitches>()},
+            {"SoundsManager", Count<SoundsManager>()},
+            {"MobAdsNetwork", Count<MobAdsNetwork>()},
+            {"AnalyticsReporter", Count<AnalyticsReporter>()},
+            {"RemoteAdSwitches", Count<RemoteAdSwitches>()},
             {"ServerIconAD", Count<ServerIconAD>()},
         };
         for (const auto& [name, count] : counts) {
             int& frames = extraManagerFrames_[name];
             frames = count > 1 ? frames + 1 : 0;
-            if (frames > 1) return std::to_string(count) + " of " + name + " for " + std::to_string(frames) + " frames";
+            if (frames > 1)
+                return std::to_string(count) + " of " + name + " for " + std::to_string(frames) + " frames";
         }
         return "";
     }
@@ -258,7 +272,8 @@ private:
             if (b->gameObject().activeInHierarchy() && !b->IsInteractable()) waiting = true;
         greyFrames_ = waiting ? greyFrames_ + 1 : 0;
         if (greyFrames_ > kContinueFrames)
-            return "a loading panel's Continue is still grey after " + std::to_string(greyFrames_ / 60) + " s";
+            return "a loading panel's Continue is still grey after " + std::to_string(greyFrames_ / 60) +
+                   " s";
         return "";
     }
 
@@ -298,7 +313,8 @@ private:
 TEST(Monkey, SeededRandomPlayKeepsEveryRule) {
     const int64_t frames = FramesToRun();
     const char* only = std::getenv("KR_MONKEY_SEED");
-    for (uint32_t seed : only ? std::vector<uint32_t>{static_cast<uint32_t>(std::atol(only))} : std::vector<uint32_t>{1, 2}) {
+    for (uint32_t seed :
+         only ? std::vector<uint32_t>{static_cast<uint32_t>(std::atol(only))} : std::vector<uint32_t>{1, 2}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Monkey monkey(seed);
         const std::string broken = monkey.Run(frames);

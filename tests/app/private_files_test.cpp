@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 TEST(PrivateFiles, TheDataFolderAndEveryFileInItAreThePlayersOnly) {
     test::TempDir dir;
     const std::string data = dir / "share/kennelrun";
-    test::WriteFile(dir / "play.scenario",
-                    "sdk consent form accept\nboot\nwait 3\n");
+    test::WriteFile(dir / "play.scenario", "sdk consent form accept\nboot\nwait 3\n");
     const std::string openUmask = "umask 000;";
     auto played = test::RunKennelrun("--scenario " + dir / "play.scenario --data-dir " + data, openUmask);
     ASSERT_EQ(played.exitCode, 0) << played.output;
-    auto shot = test::RunKennelrun("--screenshot " + data + "/shot.png --size 64x36 --data-dir " + data, openUmask);
+    auto shot =
+        test::RunKennelrun("--screenshot " + data + "/shot.png --size 64x36 --data-dir " + data, openUmask);
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
 
     for (const std::string& folder : {dir / "share", data}) {

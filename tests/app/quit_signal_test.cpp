@@ -1,12 +1,11 @@
 // A quit asked from outside (Ctrl-C, SIGTERM) ends every mode of the real program within a frame or
 // two, with what the store holds saved, and the exit status shells expect.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,9 +26,10 @@ struct Ended {
     int status = -1;  // the exit status; -1 while still running at the time-out
 };
 
-// Starts the program, waits until the file `ready` stands in `dataDir` (the run has got that far), sends `signal` and waits up to
-// 30 s for it to end: setting up a window and a font under the sanitizers on a busy machine takes a
-// while, and each run asked for here would otherwise go on for many minutes (or eight levels).
+// Starts the program, waits until the file `ready` stands in `dataDir` (the run has got that far), sends
+// `signal` and waits up to 30 s for it to end: setting up a window and a font under the sanitizers on a busy
+// machine takes a while, and each run asked for here would otherwise go on for many minutes (or eight
+// levels).
 Ended SignalWhenRunning(std::vector<std::string> args, const std::string& dataDir, const std::string& ready,
                         int signal) {
     args.push_back("--data-dir");
@@ -84,8 +84,9 @@ TEST(QuitSignal, EndsEveryHeadlessModeWithTheShellsStatus) {
     };
     int run = 0;
     for (const auto& c : cases) {
-        const std::string data = c.mode == std::string("scenario") ? dir.path() + "/data"
-                                                                  : dir.path() + "/run" + std::to_string(++run);
+        const std::string data = c.mode == std::string("scenario")
+                                     ? dir.path() + "/data"
+                                     : dir.path() + "/run" + std::to_string(++run);
         const Ended ended = SignalWhenRunning(c.args, data, c.ready, c.signal);
         EXPECT_EQ(ended.status, c.status) << c.mode << " after signal " << c.signal;
     }

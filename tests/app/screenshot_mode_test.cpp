@@ -8,17 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_kennelrun.h"
 #include "support/skip_without_gl.h"
 #include "support/temp_dir.h"
-#include "support/run_kennelrun.h"
 
 namespace kr {
 namespace {
 
 using test::Outcome;
 using test::RunKennelrun;
-
-
 
 uint32_t BigEndian(const std::string& bytes, size_t at) {
     uint32_t v = 0;
@@ -27,13 +25,15 @@ uint32_t BigEndian(const std::string& bytes, size_t at) {
 }
 
 bool NoGl(const Outcome& o) {
-    return o.exitCode == 2 && (o.output.find("OpenGL") != std::string::npos || o.output.find("display") != std::string::npos);
+    return o.exitCode == 2 &&
+           (o.output.find("OpenGL") != std::string::npos || o.output.find("display") != std::string::npos);
 }
 
 TEST(ScreenshotMode, WritesAPngOfTheAskedSizeOfTheAskedScene) {
     test::TempDir dir;
     const std::string out = dir / "menu.png";
-    const Outcome o = RunKennelrun("--screenshot " + out + " --scene 1_LevelSelection --after 0.2 --size 320x180");
+    const Outcome o =
+        RunKennelrun("--screenshot " + out + " --scene 1_LevelSelection --after 0.2 --size 320x180");
     if (NoGl(o)) KR_SKIP_WITHOUT_GL("no OpenGL ES context here: " + o.output);
     ASSERT_EQ(o.exitCode, 0) << o.output;
     const std::string png = test::ReadFile(out);
@@ -47,8 +47,9 @@ TEST(ScreenshotMode, WritesAPngOfTheAskedSizeOfTheAskedScene) {
 TEST(ScreenshotMode, ALevelScreenshotLeavesThePlayersProgressAlone) {
     test::TempDir dir;
     // Where the player's store would be: the screenshot must not write there.
-    const Outcome o = RunKennelrun("--screenshot " + (dir / "level.png") + " --level 3 --after 0.1 --size 160x90",
-                                   "XDG_DATA_HOME=" + dir.path());
+    const Outcome o =
+        RunKennelrun("--screenshot " + (dir / "level.png") + " --level 3 --after 0.1 --size 160x90",
+                     "XDG_DATA_HOME=" + dir.path());
     if (NoGl(o)) KR_SKIP_WITHOUT_GL("no OpenGL ES context here: " + o.output);
     ASSERT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("2_GamePlay"), std::string::npos) << o.output;
@@ -81,16 +82,19 @@ TEST(ScreenshotMode, BadRequestsGetOneLineAndExitTwo) {
 TEST(ScreenshotMode, AFifoNamedBySettingsIsRefusedNotWaitedOn) {
     test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const Outcome config = RunKennelrun("--screenshot " + (dir / "x.png") + " --config " + (dir / "fifo"), "timeout 60");
+    const Outcome config =
+        RunKennelrun("--screenshot " + (dir / "x.png") + " --config " + (dir / "fifo"), "timeout 60");
     EXPECT_EQ(config.exitCode, 2) << config.output;
     EXPECT_EQ(config.output, "kennelrun: " + (dir / "fifo") + ": not a regular file (a FIFO)\n");
 
     test::WriteFile(dir / "settings.json", "{\"fontPath\": \"" + (dir / "fifo") + "\"}");
     const Outcome font = RunKennelrun(
-        "--screenshot " + (dir / "x.png") + " --after 0.1 --size 160x90 --config " + (dir / "settings.json"), "timeout 60");
+        "--screenshot " + (dir / "x.png") + " --after 0.1 --size 160x90 --config " + (dir / "settings.json"),
+        "timeout 60");
     if (NoGl(font)) KR_SKIP_WITHOUT_GL("no OpenGL ES context here: " + font.output);
     EXPECT_EQ(font.exitCode, 0) << font.output;
-    EXPECT_TRUE(font.Has("ERROR Renderer: the font " + (dir / "fifo") + ": not a regular file (a FIFO); text is not drawn"))
+    EXPECT_TRUE(font.Has("ERROR Renderer: the font " + (dir / "fifo") +
+                         ": not a regular file (a FIFO); text is not drawn"))
         << font.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "x.png"));
 }

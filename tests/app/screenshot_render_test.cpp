@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "camera/ChaseCamera.h"
+#include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
-#include "engine/device/sdl_video.h"
-#include "camera/ChaseCamera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/offscreen_video.h"
 #include "support/skip_without_gl.h"
 #include "support/step_frames.h"
 #include "support/temp_dir.h"
-#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {
@@ -80,7 +80,8 @@ protected:
         Picture p{ReadFramebuffer(kWidth, kHeight)};
         const char* dump = std::getenv("KR_RENDER_DUMP");
         std::string error;
-        if (dump && !name.empty()) WritePng(std::string(dump) + "/" + name + ".png", kWidth, kHeight, p.rgba, &error);
+        if (dump && !name.empty())
+            WritePng(std::string(dump) + "/" + name + ".png", kWidth, kHeight, p.rgba, &error);
         return p;
     }
 
@@ -119,7 +120,8 @@ void ExpectTextDrawn(const Picture& with, const Text& text, const Picture& witho
     const Rect r = text.gameObject().GetComponent<RectTransform>()->ScreenRect();
     ASSERT_GT(r.width, 0);
     const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(kWidth, static_cast<int>(r.x + r.width));
-    const int y0 = std::max(0, kHeight - static_cast<int>(r.y + r.height)), y1 = std::min(kHeight, kHeight - static_cast<int>(r.y));
+    const int y0 = std::max(0, kHeight - static_cast<int>(r.y + r.height)),
+              y1 = std::min(kHeight, kHeight - static_cast<int>(r.y));
     int inside = 0, outside = 0, changedInside = 0, changedOutside = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -188,8 +190,10 @@ TEST_F(SceneRender, ASwitchedOffCanvasAndAHiddenObjectAreNotDrawn) {
         differ += shown.rgba[i] != off.rgba[i];
         same += off.rgba[i] == hidden.rgba[i];
     }
-    EXPECT_GT(differ, static_cast<int>(shown.rgba.size() / 20)) << "switching the canvases off changed little";
-    EXPECT_EQ(same, static_cast<int>(shown.rgba.size())) << "a hidden canvas drew differently from a switched-off one";
+    EXPECT_GT(differ, static_cast<int>(shown.rgba.size() / 20))
+        << "switching the canvases off changed little";
+    EXPECT_EQ(same, static_cast<int>(shown.rgba.size()))
+        << "a hidden canvas drew differently from a switched-off one";
 }
 
 }  // namespace

@@ -18,10 +18,10 @@
 #include "gameplay/GamePlayScript.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/offscreen_video.h"
 #include "support/skip_without_gl.h"
 #include "support/step_frames.h"
 #include "support/temp_dir.h"
-#include "support/offscreen_video.h"
 
 namespace kr {
 namespace {

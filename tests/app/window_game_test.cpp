@@ -1,24 +1,23 @@
 // The windowed game as a player meets it: SDL events pushed into the real input path (the window's
 // event poll, the device's keys, the UI's pointer), one frame at a time, and the widgets that are shown
 // afterwards. SDL's offscreen driver stands in for the display.
-#include "app/window_mode.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "support/skip_without_gl.h"
-#include "support/step_frames.h"
-#include "support/temp_dir.h"
 #include "app/game_app.h"
+#include "app/window_mode.h"
 #include "engine/device/sdl_input.h"
 #include "engine/ui/ad_overlay.h"
 #include "gameplay/GamePlayScript.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "sdk/primary_network.h"
+#include "support/skip_without_gl.h"
+#include "support/step_frames.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {
@@ -163,10 +162,10 @@ TEST_F(WindowGameTest, OnlyAWindowNobodyWatchesCountsAsInTheBackground) {
     const struct {
         SDL_WindowEventID event;
         bool background;
-    } steps[] = {{SDL_WINDOWEVENT_FOCUS_LOST, true},  {SDL_WINDOWEVENT_FOCUS_GAINED, false},
-                 {SDL_WINDOWEVENT_MINIMIZED, true},   {SDL_WINDOWEVENT_FOCUS_LOST, true},
-                 {SDL_WINDOWEVENT_RESTORED, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, false},
-                 {SDL_WINDOWEVENT_HIDDEN, true},      {SDL_WINDOWEVENT_SHOWN, false}};
+    } steps[] = {{SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                 {SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_FOCUS_LOST, true},
+                 {SDL_WINDOWEVENT_RESTORED, true},   {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                 {SDL_WINDOWEVENT_HIDDEN, true},     {SDL_WINDOWEVENT_SHOWN, false}};
     for (const auto& step : steps) {
         window(step.event);
         Frames(1);
@@ -183,7 +182,8 @@ TEST_F(WindowGameTest, EveryQuickTapOfBackCountsOnce) {
         std::function<void()> tap;
     } sources[] = {
         {"Escape", [&] { TapKey(SDLK_ESCAPE); }},
-        {"pad B", [&] {
+        {"pad B",
+         [&] {
              Pad(SDL_CONTROLLER_BUTTON_B, true);
              Pad(SDL_CONTROLLER_BUTTON_B, false);
              Frames(1);
@@ -196,7 +196,8 @@ TEST_F(WindowGameTest, EveryQuickTapOfBackCountsOnce) {
         s.tap();
         Frames(2);
         EXPECT_EQ(engine().activeSceneName(), "0_MainMenu") << s.source;
-        EXPECT_FALSE(Active("ExitDialog")) << s.source << ": the press that left the level selection opened it";
+        EXPECT_FALSE(Active("ExitDialog"))
+            << s.source << ": the press that left the level selection opened it";
         s.tap();
         Frames(1);
         EXPECT_EQ(engine().activeSceneName(), "0_MainMenu") << s.source << ": back left the main menu";
@@ -248,8 +249,17 @@ TEST_F(WindowGameTest, SettingsSwitchesShowTheirStateAndTheSlidersTheirNames) {
     Open("0_MainMenu");
     Click("BtnSettings");
     Wait(1);
-    auto knobX = [&] { return engine().FindByName("MusicToggle")->FindChild("Knob")->GetComponent<RectTransform>()->anchoredPosition().x; };
-    auto words = [&] { return engine().FindByName("MusicToggle")->FindChild("State")->GetComponent<Text>()->text; };
+    auto knobX = [&] {
+        return engine()
+            .FindByName("MusicToggle")
+            ->FindChild("Knob")
+            ->GetComponent<RectTransform>()
+            ->anchoredPosition()
+            .x;
+    };
+    auto words = [&] {
+        return engine().FindByName("MusicToggle")->FindChild("State")->GetComponent<Text>()->text;
+    };
     auto green = [&] {
         const Color c = engine().FindByName("MusicToggle")->FindChild("Track")->GetComponent<Image>()->color;
         return c.g > c.r + 0.2f;
@@ -270,14 +280,18 @@ TEST_F(WindowGameTest, SettingsSwitchesShowTheirStateAndTheSlidersTheirNames) {
     const struct {
         const char* label;
         const char* text;
-    } captions[] = {{"MusicToggleLabel", "Music"}, {"MusicSliderLabel", "Music volume"},
-                    {"SoundToggleLabel", "Sound"}, {"SoundsSliderLabel", "Sound volume"}};
+    } captions[] = {{"MusicToggleLabel", "Music"},
+                    {"MusicSliderLabel", "Music volume"},
+                    {"SoundToggleLabel", "Sound"},
+                    {"SoundsSliderLabel", "Sound volume"}};
     for (const auto& c : captions) {
         GameObject* label = engine().FindByName(c.label);
         ASSERT_TRUE(label) << c.label;
         EXPECT_EQ(label->GetComponent<Text>()->text, c.text);
     }
-    const auto y = [&](const char* name) { return engine().FindByName(name)->GetComponent<RectTransform>()->ScreenRect().y; };
+    const auto y = [&](const char* name) {
+        return engine().FindByName(name)->GetComponent<RectTransform>()->ScreenRect().y;
+    };
     EXPECT_GT(y("MusicToggle"), y("MusicSlider"));
     EXPECT_GT(y("MusicSlider"), y("SoundToggle"));
     EXPECT_GT(y("SoundToggle"), y("SoundsSlider"));
@@ -355,7 +369,8 @@ TEST_F(WindowGameTest, ThePauseKeyUnderTheLoadingPanelLeavesItsContinueToComeUp)
         Pad(SDL_CONTROLLER_BUTTON_START, true);
         Pad(SDL_CONTROLLER_BUTTON_START, false);
         Frames(1);
-        EXPECT_EQ(engine().time().timeScale, 1) << what << ": the pause key stopped time under the loading panel";
+        EXPECT_EQ(engine().time().timeScale, 1)
+            << what << ": the pause key stopped time under the loading panel";
         EXPECT_FALSE(Interactable(c.next)) << what;
         WaitLong(7.2);
         EXPECT_TRUE(Interactable(c.next)) << what << ": the continue button stayed grey";

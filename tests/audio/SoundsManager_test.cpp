@@ -6,7 +6,8 @@ namespace {
 TEST_F(SoundsManagerTest, AFreshInstallSwitchesEverythingOnAndRemembersItsFirstStart) {
     SoundsManager& m = Boot();
     EXPECT_TRUE(Traced("log info Start Function   0_MainMenu"));
-    for (const char* key : {"FirstTime", "Music", "Sound", "Vibration"}) EXPECT_EQ(store->GetInt(key), 1) << key;
+    for (const char* key : {"FirstTime", "Music", "Sound", "Vibration"})
+        EXPECT_EQ(store->GetInt(key), 1) << key;
     EXPECT_TRUE(m.MusicToggle->isOn);
     EXPECT_TRUE(m.SoundToggle->isOn);
     EXPECT_TRUE(m.VibrationToggle->isOn);
@@ -41,8 +42,8 @@ TEST_F(SoundsManagerTest, WithMusicOffNoCueEverStartsTheTrack) {
     StoreSwitches(0, 1, 1);
     SoundsManager& m = Boot();
     trace.Mark();
-    for (SoundsLocation cue : {SoundsLocation::MainMenu, SoundsLocation::GamePlayMusic, SoundsLocation::Resume,
-                               SoundsLocation::Pause, SoundsLocation::Resume}) {
+    for (SoundsLocation cue : {SoundsLocation::MainMenu, SoundsLocation::GamePlayMusic,
+                               SoundsLocation::Resume, SoundsLocation::Pause, SoundsLocation::Resume}) {
         m.Play_Sound(cue);
         Frames(3);
         EXPECT_FALSE(m.MusicSource->isPlaying()) << static_cast<int>(cue);
@@ -53,7 +54,8 @@ TEST_F(SoundsManagerTest, WithMusicOffNoCueEverStartsTheTrack) {
 // With music on, each music cue resumes a paused track where it stood and restarts a playing one.
 TEST_F(SoundsManagerTest, WithMusicOnEachMusicCueResumesAPausedTrackAndRestartsAPlayingOne) {
     SoundsManager& m = Boot();
-    for (SoundsLocation cue : {SoundsLocation::MainMenu, SoundsLocation::GamePlayMusic, SoundsLocation::Resume}) {
+    for (SoundsLocation cue :
+         {SoundsLocation::MainMenu, SoundsLocation::GamePlayMusic, SoundsLocation::Resume}) {
         SCOPED_TRACE(static_cast<int>(cue));
         AudioSource& music = source(m.MusicSource);
         m.OnMusicSource(false);
@@ -92,7 +94,8 @@ TEST_F(SoundsManagerTest, WhilePausedOnlyButtonClicksAreHeard) {
     const Case cases[] = {
         {"pause cue", [](SoundsManager& s) { s.Play_Sound(SoundsLocation::Pause); },
          [](SoundsManager& s) { s.Play_Sound(SoundsLocation::Resume); }},
-        {"settings panel", [](SoundsManager& s) { s.SettingsPanel(); }, [](SoundsManager& s) { s.SettingsPanelOk(); }},
+        {"settings panel", [](SoundsManager& s) { s.SettingsPanel(); },
+         [](SoundsManager& s) { s.SettingsPanelOk(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +132,9 @@ TEST_F(SoundsManagerTest, TheJinglesLeaveTheAudioPauseOn) {
         bool vibrateFirst;
     };
     SoundsManager& m = Boot();
-    for (const Case& c : {Case{SoundsLocation::LevelComplete, &SoundsManager::LevelComplete_DS, "LevelComplete_DS", false},
-                          Case{SoundsLocation::LevelFail, &SoundsManager::LevelFail_DS, "LevelFail_DS", true}}) {
+    for (const Case& c :
+         {Case{SoundsLocation::LevelComplete, &SoundsManager::LevelComplete_DS, "LevelComplete_DS", false},
+          Case{SoundsLocation::LevelFail, &SoundsManager::LevelFail_DS, "LevelFail_DS", true}}) {
         SCOPED_TRACE(c.name);
         trace.Mark();
         m.Play_Sound(c.cue);

@@ -1,13 +1,13 @@
 // The game's synthesised clips: each long enough to be what it is, loud but never clipped, centred, and
 // the two music loops without a seam.
+#include "audio/synth_clips.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
-
-#include "audio/synth_clips.h"
 
 namespace kr {
 namespace {

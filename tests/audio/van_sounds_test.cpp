@@ -72,7 +72,8 @@ protected:
 TEST(VanEngineRevs, RiseThroughEachGearAndDropAtTheShift) {
     struct Case {
         float kmh, revs;
-    } cases[] = {{0, 0}, {10, 0.5f}, {20, 1}, {-20, 1}, {30, 0.675f}, {40, 1}, {56, 0.675f}, {72, 1}, {120, 1}};
+    } cases[] = {{0, 0},  {10, 0.5f},   {20, 1}, {-20, 1}, {30, 0.675f},
+                 {40, 1}, {56, 0.675f}, {72, 1}, {120, 1}};
     for (const Case& c : cases) EXPECT_NEAR(VanEngineSound::Revs(c.kmh), c.revs, 1e-3f) << c.kmh;
 }
 
@@ -152,7 +153,10 @@ TEST_F(VanSounds, EnteringAMarkerChimesWhileTheLevelIsOn) {
         const char* volume;
         bool gameover;
         int chimes;
-    } cases[] = {{"ParkingPoint", false, 1}, {"DeliveryPoint", false, 1}, {"DeliveryPoint", true, 0}, {"Tunnel", false, 0}};
+    } cases[] = {{"ParkingPoint", false, 1},
+                 {"DeliveryPoint", false, 1},
+                 {"DeliveryPoint", true, 0},
+                 {"Tunnel", false, 0}};
     float z = 30;
     for (const Case& c : cases) {
         GameObject& marker = engine.CreateObject(c.volume);

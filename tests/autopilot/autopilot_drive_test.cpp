@@ -2,11 +2,11 @@
 // controller alone, waits out a parking stop, and plays the menus from a first launch into a level.
 #include <gtest/gtest.h>
 
-#include "menus/menu_fixture.h"
 #include "autopilot/autopilot_menu_player.h"
 #include "autopilot/autopilot_van.h"
 #include "core/GameManager.h"
 #include "gameplay/GamePlayScript.h"
+#include "menus/menu_fixture.h"
 #include "platform/physics.h"
 #include "platform/vehicle.h"
 

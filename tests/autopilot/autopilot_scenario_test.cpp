@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "app/command_line.h"
 #include "support/run_kennelrun.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {
@@ -15,8 +15,6 @@ namespace {
 using test::Outcome;
 
 Outcome Kennelrun(const std::string& args) { return test::RunKennelrun(args); }
-
-
 
 Outcome RunScript(const std::string& text) {
     test::TempDir dir;

@@ -1,6 +1,5 @@
 // The chase camera: where it settles, how it follows a turn, and that it stays out of buildings.
 #include "camera/ChaseCamera.h"
-#include "camera/SightFader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "camera/SightFader.h"
 #include "engine/physics/physics_fixture.h"
 #include "platform/render.h"
 
@@ -30,7 +30,8 @@ protected:
     void Drive(float speed, float degreesPerSecond, double seconds, int fps = 60) {
         const auto driveAFrame = [&](double dt) {
             Heading(van.transform().localEulerAngles().y + degreesPerSecond * float(dt));
-            van.transform().SetLocalPosition(van.transform().localPosition() + van.transform().forward() * (speed * float(dt)));
+            van.transform().SetLocalPosition(van.transform().localPosition() +
+                                             van.transform().forward() * (speed * float(dt)));
             engine.Step(dt);
         };
         test::StepSeconds(driveAFrame, seconds, 1.0 / fps);
@@ -43,7 +44,8 @@ protected:
             for (float sy : {-0.5f, 2.0f})
                 for (float sz : {-2.7f, 2.7f}) {
                     Vec3 p = lens->WorldToScreenPoint(van.transform().TransformPoint({sx, sy, sz}));
-                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+                    y1 = std::max(y1, p.y);
                 }
         x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
         x1 = std::min(x1, float(screen.width)), y1 = std::min(y1, float(screen.height));
@@ -172,7 +174,8 @@ TEST_F(ChaseCameraTest, KeepsTheVanSmallAndLooksAheadAlongItsVelocity) {
     EXPECT_LE(ScreenShare(), 1.0f / 8);
     EXPECT_GT(Eye().y, parkedHeight + 0.5f);
     const Vec3 ahead = van.transform().TransformPoint({0, 0, 30});
-    EXPECT_GT(lens->WorldToScreenPoint(ahead).y, VanOnScreen().y) << "the road 30 m ahead shows above the van";
+    EXPECT_GT(lens->WorldToScreenPoint(ahead).y, VanOnScreen().y)
+        << "the road 30 m ahead shows above the van";
     EXPECT_GT(camera.transform().forward().y, parkedLook.y - 0.02f) << "looking further ahead, not down";
 }
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "crosspromo/test_images.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

@@ -22,8 +22,9 @@ std::string Feed() {
     std::string feed = "[";
     for (int i = 0; i < kEntries; ++i) {
         const std::string n = std::to_string(i);
-        feed += (i ? "," : "") + ("{\\\"id\\\":" + n + ",\\\"bundle_id\\\":\\\"com.game" + n +
-                                  "\\\",\\\"active\\\":true,\\\"image_link\\\":\\\"$SERVER/icons/" + n + ".png\\\"}");
+        feed += (i ? "," : "") +
+                ("{\\\"id\\\":" + n + ",\\\"bundle_id\\\":\\\"com.game" + n +
+                 "\\\",\\\"active\\\":true,\\\"image_link\\\":\\\"$SERVER/icons/" + n + ".png\\\"}");
     }
     return feed + "]";
 }

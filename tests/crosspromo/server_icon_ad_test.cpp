@@ -1,20 +1,18 @@
-#include "crosspromo/ServerIconAD.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/url.h"
-
 #include "analytics/fake_web.h"
+#include "crosspromo/ServerIconAD.h"
 #include "crosspromo/TSIconAds.h"
+#include "crosspromo/test_images.h"
 #include "engine/device/headless_device.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
-#include "crosspromo/test_images.h"
+#include "platform/url.h"
 #include "support/step_frames.h"
 
 namespace kr {
@@ -35,8 +33,9 @@ void ExpectIcon(const IconAd& ad, int width, int height, float pixelsPerUnit) {
 }
 
 std::string Entry(int id, const std::string& bundle, bool active, const std::string& image) {
-    return "{\"id\":" + std::to_string(id) + ",\"bundle_id\":\"" + bundle + "\",\"image_url\":\"u\",\"active\":" +
-           (active ? "true" : "false") + ",\"image_link\":\"" + image + "\",\"hit_link\":\"h\"}";
+    return "{\"id\":" + std::to_string(id) + ",\"bundle_id\":\"" + bundle +
+           "\",\"image_url\":\"u\",\"active\":" + (active ? "true" : "false") + ",\"image_link\":\"" + image +
+           "\",\"hit_link\":\"h\"}";
 }
 
 class ServerIconADTest : public ::testing::Test {
@@ -162,8 +161,9 @@ TEST_F(ServerIconADTest, AnEntryNestedTooDeepIsRefusedWithItsReason) {
     AnswerFeed("[{\"id\":" + std::string(200000, '[') + "},{\"id\":2}]");
     EXPECT_TRUE(fetcher.fetchedAds.empty());
     EXPECT_FALSE(fetcher.adsFetched);
-    EXPECT_TRUE(Logged("log error ServerIconAD: feed entry 0 is not a JSON object (nested deeper than 64 levels); "
-                       "the rest of the feed is ignored"));
+    EXPECT_TRUE(
+        Logged("log error ServerIconAD: feed entry 0 is not a JSON object (nested deeper than 64 levels); "
+               "the rest of the feed is ignored"));
 }
 
 // A feed of thousands of entries: only the first hundred objects are read, only the slots' icons are
@@ -172,7 +172,8 @@ TEST_F(ServerIconADTest, ALargeFeedIsReadToItsCapAndOnlyTheSlotsIconsAreFetchedA
     ServerIconAD& fetcher = MakeFetcher(5);
     std::string feed = "[";
     for (int i = 0; i < 8000; ++i)
-        feed += (i ? "," : "") + Entry(i, "com.game" + std::to_string(i), true, "http://img.test/" + std::to_string(i) + ".png");
+        feed += (i ? "," : "") + Entry(i, "com.game" + std::to_string(i), true,
+                                       "http://img.test/" + std::to_string(i) + ".png");
     AnswerFeed(feed + "]");
     EXPECT_TRUE(Logged("log info ServerIconAD: 8000 feed entries"));
     EXPECT_TRUE(Logged("log info ServerIconAD: only the first 100 feed entries are read"));
@@ -227,7 +228,8 @@ TEST_F(ServerIconADTest, ABackgroundDecodeMakesTheIconReadyOnALaterFrame) {
     ServerIconAD& fetcher = MakeFetcher(5);
     std::string feed = "[";
     for (int i = 0; i < 4; ++i)
-        feed += (i ? "," : "") + Entry(i, "com.g" + std::to_string(i), true, "http://img.test/" + std::to_string(i) + ".png");
+        feed += (i ? "," : "") +
+                Entry(i, "com.g" + std::to_string(i), true, "http://img.test/" + std::to_string(i) + ".png");
     AnswerFeed(feed + "]");
     FakeWeb::Answer(RequestTo("http://img.test/0.png"), 200, test::EncodePng(1024, 1024));
     int frames = 0;
@@ -295,7 +297,8 @@ TEST_F(ServerIconADTest, BadIconsLeaveTheirEntryNotReady) {
                Entry(5, "com.garbage", true, "http://img.test/g.png") + "]");
     ASSERT_EQ(fetcher.fetchedAds.size(), 5u);
     EXPECT_EQ(web.sent.size(), 4u) << "feed, big, huge and garbage; not the file or ftp links";
-    EXPECT_TRUE(Logged("log error ServerIconAD: icon 2 not requested: its image_link is not an http or https"));
+    EXPECT_TRUE(
+        Logged("log error ServerIconAD: icon 2 not requested: its image_link is not an http or https"));
     EXPECT_TRUE(Logged("log error ServerIconAD: icon 3 not requested"));
     FakeWeb::Answer(RequestTo("http://img.test/big.png"), 200, test::EncodePng(1025, 2));
     FakeWeb::Fail(RequestTo("https://img.test/huge.png"), "too large");  // what the capped web layer says
@@ -314,8 +317,8 @@ TEST_F(ServerIconADTest, BadIconsLeaveTheirEntryNotReady) {
 TEST_F(ServerIconADTest, SlotsShowTheirReadyIconsAndATapOpensTheEncodedStorePage) {
     ServerIconAD& fetcher = MakeFetcher(5);
     AnswerFeed("[" + Entry(1, "com.other&game?x=1", true, "http://img.test/a.png") + "," +
-               Entry(2, "com.b", true, "http://img.test/b.png") + "," + Entry(3, "com.c", true, "http://img.test/c.png") +
-               "]");
+               Entry(2, "com.b", true, "http://img.test/b.png") + "," +
+               Entry(3, "com.c", true, "http://img.test/c.png") + "]");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(fetcher.iconsPlacements[i]->activeSelf(), i < 3) << i;
     GameObject& slot0 = *fetcher.iconsPlacements[0].get();
     Frames(1);
@@ -323,7 +326,8 @@ TEST_F(ServerIconADTest, SlotsShowTheirReadyIconsAndATapOpensTheEncodedStorePage
     for (auto& s : web.sent)
         if (!s.request->done) FakeWeb::Answer(s.request, 200, test::EncodePng(8, 8));
     Frames(61);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fetcher.iconsPlacements[i]->GetComponent<TSIconAds>()->showingAd) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(fetcher.iconsPlacements[i]->GetComponent<TSIconAds>()->showingAd) << i;
     EXPECT_EQ(fetcher.attachedObjects.size(), 3u);
     EXPECT_EQ(slot0.GetComponent<Image>()->sprite, fetcher.fetchedAds[0].spriteName);
     EXPECT_TRUE(slot0.GetComponent<Image>()->enabled());
@@ -405,8 +409,10 @@ TEST(IconAdTest, CreateIconFromJSONReadsKnownKeysAndRefusesWhatIsNotAnObject) {
     ASSERT_TRUE(partial);
     EXPECT_FALSE(partial->active) << "a value of another type is passed over";
     EXPECT_EQ(partial->id, 0);
-    for (const char* bad : {"", "[1]", "{", "\"text\"", "{\"id\":1,}"}) EXPECT_FALSE(IconAd::CreateIconFromJSON(bad)) << bad;
-    EXPECT_EQ(StorePageURL("https://store.test/", "a b/c"), "https://store.test/store/apps/details?id=a%20b%2Fc");
+    for (const char* bad : {"", "[1]", "{", "\"text\"", "{\"id\":1,}"})
+        EXPECT_FALSE(IconAd::CreateIconFromJSON(bad)) << bad;
+    EXPECT_EQ(StorePageURL("https://store.test/", "a b/c"),
+              "https://store.test/store/apps/details?id=a%20b%2Fc");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ std::vector<unsigned char> Pattern(int width, int height, int channels) {
     return pixels;
 }
 
-std::string EncodePngPixels(int width, int height, int colorType, int bitDepth, const std::vector<unsigned char>& pixels,
-                            const Rgba* paletteEntry) {
+std::string EncodePngPixels(int width, int height, int colorType, int bitDepth,
+                            const std::vector<unsigned char>& pixels, const Rgba* paletteEntry) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     if (!ctx) return "";
     spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
@@ -47,7 +47,8 @@ std::string EncodePngPixels(int width, int height, int colorType, int bitDepth, 
 
 }  // namespace
 
-std::string EncodeRgbJpeg(int width, int height, const std::vector<unsigned char>& rgb, int quality, bool progressive) {
+std::string EncodeRgbJpeg(int width, int height, const std::vector<unsigned char>& rgb, int quality,
+                          bool progressive) {
     tjhandle tj = tjInitCompress();
     if (!tj) return "";
     unsigned char* buffer = nullptr;
@@ -66,20 +67,32 @@ std::string EncodeRgbaPng(int width, int height, const std::vector<unsigned char
 }
 
 std::string EncodePng(int width, int height) {
-    return EncodePngPixels(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, Pattern(width, height, 4), nullptr);
+    return EncodePngPixels(width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, Pattern(width, height, 4),
+                           nullptr);
 }
 
-std::string EncodeJpeg(int width, int height) { return EncodeRgbJpeg(width, height, Pattern(width, height, 3), 90); }
-
+std::string EncodeJpeg(int width, int height) {
+    return EncodeRgbJpeg(width, height, Pattern(width, height, 3), 90);
+}
 
 std::string EncodeSolidPng(int width, int height, int colorType, int bitDepth, Rgba c) {
     std::vector<unsigned char> sample;
     switch (colorType) {
-        case SPNG_COLOR_TYPE_GRAYSCALE: sample = {c.r}; break;
-        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: sample = {c.r, c.a}; break;
-        case SPNG_COLOR_TYPE_INDEXED: sample = {0}; break;
-        case SPNG_COLOR_TYPE_TRUECOLOR: sample = {c.r, c.g, c.b}; break;
-        default: sample = {c.r, c.g, c.b, c.a}; break;
+        case SPNG_COLOR_TYPE_GRAYSCALE:
+            sample = {c.r};
+            break;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+            sample = {c.r, c.a};
+            break;
+        case SPNG_COLOR_TYPE_INDEXED:
+            sample = {0};
+            break;
+        case SPNG_COLOR_TYPE_TRUECOLOR:
+            sample = {c.r, c.g, c.b};
+            break;
+        default:
+            sample = {c.r, c.g, c.b, c.a};
+            break;
     }
     // 16-bit samples are big-endian: the 8-bit value repeated reads as the same fraction.
     std::vector<unsigned char> pixel;

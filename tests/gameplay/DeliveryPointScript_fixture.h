@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "support/step_frames.h"
-#include "support/temp_dir.h"
 #include "core/GameManager.h"
 #include "core/_ProgressPrefs.h"
 #include "engine/io/sqlite_store.h"
@@ -21,6 +19,8 @@
 #include "platform/physics.h"
 #include "platform/trace.h"
 #include "platform/ui.h"
+#include "support/step_frames.h"
+#include "support/temp_dir.h"
 
 namespace kr::testing {
 

@@ -24,7 +24,7 @@ constexpr Pose kParked{{585.13f, 0, 783}, {0, 0, 0}};
 struct Leg {
     const char* marker;
     Group group;                // the group that walks at this stop
-    Pose anchor;               // where that group stands
+    Pose anchor;                // where that group stands
     int parkingCount;           // after the entry
     bool arrow;                 // arrowFollow after the entry
     double hold;                // seconds until the van is free again, or until the win

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "ads/ads_fixture.h"
-#include "gameplay/GamePlayScript_scene.h"
 #include "core/GameManager.h"
 #include "core/_ProgressPrefs.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/GamePlayScript.h"
-#include "props/ResetVariables.h"
+#include "gameplay/GamePlayScript_scene.h"
 #include "platform/audio.h"
 #include "platform/store.h"
+#include "props/ResetVariables.h"
 
 namespace kr::testing {
 namespace {

@@ -25,7 +25,8 @@ inline void BuildBareGamePlay(Engine& engine) {
     GameObject& van = engine.CreateObject("Police_Van");
     van.AddComponent<VehicleController>();
     auto& mission = van.AddComponent<DeliveryPointScript>();
-    for (int i = 0; i < 3; ++i) mission.VanDogs.push_back(&Hidden(engine, "VanDog" + std::to_string(i), &van));
+    for (int i = 0; i < 3; ++i)
+        mission.VanDogs.push_back(&Hidden(engine, "VanDog" + std::to_string(i), &van));
     engine.CreateObject("ParkingPoint");
     engine.CreateObject("DeliveryPoint");
 

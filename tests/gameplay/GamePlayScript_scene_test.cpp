@@ -1,8 +1,8 @@
 // The real gameplay scene wires every reference the level controller and its helpers rely on.
-#include "gameplay/GamePlayScript_fixture.h"
 #include "gameplay/CollisionScript.h"
 #include "gameplay/DeliveryPointScript.h"
 #include "gameplay/GamePlayScript.h"
+#include "gameplay/GamePlayScript_fixture.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
@@ -24,10 +24,10 @@ TEST_F(GamePlaySceneTest, ControllerHoldsEveryObjectItNeeds) {
     GamePlayScript* gps = GamePlayScript::Static;
     ASSERT_NE(gps, nullptr);
     for (const ObjectRef* field :
-         {&gps->Truck, &gps->canvas, &gps->loading, &gps->gas, &gps->brake, &gps->steering, &gps->pause, &gps->timerBg,
-          &gps->timerText, &gps->Tutorial, &gps->LoadingNextBtn_Selection, &gps->LoadingNextBtn_MainMenu,
-          &gps->LoadingNextBtn_Replay, &gps->CheckInternet, &gps->PermissionForAd, &gps->youAreRewarded,
-          &gps->WatchVideoBtn})
+         {&gps->Truck, &gps->canvas, &gps->loading, &gps->gas, &gps->brake, &gps->steering, &gps->pause,
+          &gps->timerBg, &gps->timerText, &gps->Tutorial, &gps->LoadingNextBtn_Selection,
+          &gps->LoadingNextBtn_MainMenu, &gps->LoadingNextBtn_Replay, &gps->CheckInternet,
+          &gps->PermissionForAd, &gps->youAreRewarded, &gps->WatchVideoBtn})
         EXPECT_TRUE(*field);
     EXPECT_TRUE(gps->timer);
     EXPECT_TRUE(gps->ControlSwitch);
@@ -39,7 +39,8 @@ TEST_F(GamePlaySceneTest, ControllerHoldsEveryObjectItNeeds) {
     for (auto& popup : gps->popups) EXPECT_FALSE(popup->activeSelf());
     ASSERT_EQ(gps->LPlay.size(), 8u);
     for (auto& root : gps->LPlay) EXPECT_FALSE(root->activeSelf());
-    for (const ObjectRef* next : {&gps->LoadingNextBtn_Selection, &gps->LoadingNextBtn_MainMenu, &gps->LoadingNextBtn_Replay})
+    for (const ObjectRef* next :
+         {&gps->LoadingNextBtn_Selection, &gps->LoadingNextBtn_MainMenu, &gps->LoadingNextBtn_Replay})
         EXPECT_FALSE((*next)->GetComponent<Button>()->interactable);
     EXPECT_FALSE(gps->loading->activeSelf());
     EXPECT_NE(Camera::Main(engine), nullptr);
@@ -65,7 +66,8 @@ TEST_F(GamePlaySceneTest, TheVanCarriesItsMissionScriptsAndTheMarkersWaitInTheYa
     EXPECT_EQ(mission->VanDogs.size(), 3u);
     EXPECT_TRUE(mission->LoadDogs);
     EXPECT_TRUE(mission->UnloadDogs);
-    for (const char* marker : {"ParkingPoint", "DeliveryPoint"}) EXPECT_NE(engine.FindByName(marker), nullptr);
+    for (const char* marker : {"ParkingPoint", "DeliveryPoint"})
+        EXPECT_NE(engine.FindByName(marker), nullptr);
     for (int i = 1; i <= 5; ++i) EXPECT_NE(engine.FindByName("tag" + std::to_string(i)), nullptr);
 }
 

@@ -50,7 +50,8 @@ TEST_F(SetupTest, EachLevelPlacesTheVanAndItsFirstMarker) {
         ExpectAngles(gps().Truck->transform().eulerAngles(), {0, row.heading, 0});
         ExpectNear(Named(row.firstStop).transform().localPosition(), row.stopPosition);
         ExpectAngles(Named(row.firstStop).transform().eulerAngles(), row.stopRotation);
-        for (int i = 0; i < LevelTable::kCount; ++i) EXPECT_EQ(gps().LPlay[i]->activeSelf(), i == level - 1) << "LPlay " << i;
+        for (int i = 0; i < LevelTable::kCount; ++i)
+            EXPECT_EQ(gps().LPlay[i]->activeSelf(), i == level - 1) << "LPlay " << i;
         // Only level 2 starts with dogs aboard.
         EXPECT_EQ(VanDogs()[0]->activeSelf(), level == 2);
         EXPECT_EQ(VanDogs()[1]->activeSelf(), level == 2);
@@ -109,7 +110,8 @@ TEST_F(SetupTest, OutsideTheLevelRangeNothingIsPlacedAndOkOnlyUnfreezes) {
         gps().BtnOk();
         EXPECT_FALSE(gps().onetime);
         Seconds(1);
-        for (int i = 1; i <= 8; ++i) ExpectNear(Named("Level" + std::to_string(i)).transform().localPosition(), kDialogParked);
+        for (int i = 1; i <= 8; ++i)
+            ExpectNear(Named("Level" + std::to_string(i)).transform().localPosition(), kDialogParked);
         for (auto& root : gps().LPlay) EXPECT_FALSE(root->activeSelf());
     }
 }

@@ -2,12 +2,12 @@
 // pause and resume, and the ways out through the loading panel.
 #include <cmath>
 
-#include "gameplay/GamePlayScript_fixture.h"
-#include "gameplay/GamePlayScript_scene.h"
-#include "core/_ProgressPrefs.h"
 #include "ads/MobAdsNetwork.h"
 #include "analytics/AnalyticsReporter.h"
 #include "audio/SoundsManager.h"
+#include "core/_ProgressPrefs.h"
+#include "gameplay/GamePlayScript_fixture.h"
+#include "gameplay/GamePlayScript_scene.h"
 #include "platform/render.h"
 
 namespace kr::testing {
@@ -68,7 +68,8 @@ TEST_F(GamePlayScriptTest, TimerShowsWholeMinutesAndSeconds) {
     struct Case {
         float count;
         const char* shown;
-    } cases[] = {{65.5f, "01:05"}, {59.5f, "00:59"}, {0.5f, "00:00"}, {600, "10:00"}, {3599.9f, "59:59"}, {1, "00:01"}};
+    } cases[] = {{65.5f, "01:05"}, {59.5f, "00:59"},   {0.5f, "00:00"},
+                 {600, "10:00"},   {3599.9f, "59:59"}, {1, "00:01"}};
     for (const Case& c : cases) EXPECT_EQ(GamePlayScript::FormatTime(c.count), c.shown) << c.count;
 }
 
@@ -288,8 +289,8 @@ TEST_F(GamePlayScriptTest, ContinueButtonsWaitSevenSecondsThenLeave) {
         (g.*c.leave)();
         EXPECT_TRUE(g.loading->activeSelf());
         EXPECT_FALSE(g.Truck->activeSelf());
-        for (auto button : {&GamePlayScript::LoadingNextBtn_Selection, &GamePlayScript::LoadingNextBtn_MainMenu,
-                             &GamePlayScript::LoadingNextBtn_Replay})
+        for (auto button : {&GamePlayScript::LoadingNextBtn_Selection,
+                            &GamePlayScript::LoadingNextBtn_MainMenu, &GamePlayScript::LoadingNextBtn_Replay})
             EXPECT_EQ((g.*button)->activeSelf(), button == c.shown);
         Button& next = ButtonOf(g.*c.shown);
         Frames(419);

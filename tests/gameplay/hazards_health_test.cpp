@@ -1,6 +1,6 @@
 // The van's health and hearts, and the inert time holder beside the HUD text.
-#include "gameplay/DeliveryPointScript_fixture.h"
 #include "gameplay/CollisionScript.h"
+#include "gameplay/DeliveryPointScript_fixture.h"
 #include "gameplay/TimeHandler.h"
 
 namespace kr::testing {

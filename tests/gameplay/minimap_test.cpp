@@ -1,8 +1,9 @@
 // The minimap: the van in the middle with its heading up, the route the autopilot's route search finds
 // from the van to the current marker with its length, and only the part of a road inside the disc.
-#include "gameplay/GamePlayScript_fixture.h"
-#include "gameplay/GamePlayScript.h"
 #include "gameplay/Minimap.h"
+
+#include "gameplay/GamePlayScript.h"
+#include "gameplay/GamePlayScript_fixture.h"
 #include "navigation/route_planner.h"
 #include "platform/physics.h"
 #include "scenes/city/city.h"
@@ -68,7 +69,8 @@ TEST_F(MinimapTest, TheFigureOnlyFallsWhileTheVanFollowsTheRoute) {
             body->Teleport(Lerp(a, b, s / length) + Vec3{0, 1.1f, 0}, heading);
             Frames(3);
             if (map().routeMetres > last + 0.5f && rises++ < 3)
-                ADD_FAILURE() << "rose from " << last << " to " << map().routeMetres << " m at " << a.x << "," << a.z;
+                ADD_FAILURE() << "rose from " << last << " to " << map().routeMetres << " m at " << a.x << ","
+                              << a.z;
             last = map().routeMetres;
         }
     }
@@ -108,11 +110,11 @@ TEST(MinimapClip, KeepsOnlyThePartOfASegmentInsideTheDisc) {
     };
     const Case cases[] = {
         {{-20, 0}, {20, 0}, true, {-10, 0}, {10, 0}},  // across: cut at both sides
-        {{0, 0}, {0, 5}, true, {0, 0}, {0, 5}},       // wholly inside: as it is
-        {{0, 0}, {0, 30}, true, {0, 0}, {0, 10}},     // out through the rim
-        {{-20, 15}, {20, 15}, false, {}, {}},         // passes above the disc
-        {{30, 0}, {40, 0}, false, {}, {}},            // beyond it, pointing away
-        {{3, 3}, {3, 3}, true, {3, 3}, {3, 3}},       // a point inside
+        {{0, 0}, {0, 5}, true, {0, 0}, {0, 5}},        // wholly inside: as it is
+        {{0, 0}, {0, 30}, true, {0, 0}, {0, 10}},      // out through the rim
+        {{-20, 15}, {20, 15}, false, {}, {}},          // passes above the disc
+        {{30, 0}, {40, 0}, false, {}, {}},             // beyond it, pointing away
+        {{3, 3}, {3, 3}, true, {3, 3}, {3, 3}},        // a point inside
     };
     for (const Case& c : cases) {
         const auto clipped = Minimap::ClipToDisc(c.a, c.b, 10);

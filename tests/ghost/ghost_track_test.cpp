@@ -1,8 +1,8 @@
 // The ghost's stored path: what is written reads back, anything damaged is refused whole, and the pose
 // between two samples is interpolated the short way round.
-#include <gtest/gtest.h>
-
 #include "ghost/ghost_track.h"
+
+#include <gtest/gtest.h>
 
 namespace kr {
 namespace {
@@ -30,16 +30,16 @@ TEST(GhostTrack, ADamagedTrackIsRefusedWhole) {
     const char* damaged[] = {
         "",
         "ghost",
-        "ghost 2 12.5 1;1 2 3 0 0 0",            // a version this game cannot read
-        "spook 1 12.5 1;1 2 3 0 0 0",            // not a ghost at all
-        "ghost 1 12.5 2;1 2 3 0 0 0",            // fewer poses than promised
+        "ghost 2 12.5 1;1 2 3 0 0 0",              // a version this game cannot read
+        "spook 1 12.5 1;1 2 3 0 0 0",              // not a ghost at all
+        "ghost 1 12.5 2;1 2 3 0 0 0",              // fewer poses than promised
         "ghost 1 12.5 1;1 2 3 0 0 0;4 5 6 0 0 0",  // more than promised
-        "ghost 1 12.5 1;1 2 3 0 0",              // a pose cut short
-        "ghost 1 12.5 1;1 x 3 0 0 0",            // not a number
-        "ghost 1 12.5 1;1e9 2 3 0 0 0",          // far outside the city
-        "ghost 1 -4 1;1 2 3 0 0 0",              // a negative time
-        "ghost 1 12.5 0",                        // no poses
-        "ghost 1 12.5 99999999;1 2 3 0 0 0",     // a count past any level's limit
+        "ghost 1 12.5 1;1 2 3 0 0",                // a pose cut short
+        "ghost 1 12.5 1;1 x 3 0 0 0",              // not a number
+        "ghost 1 12.5 1;1e9 2 3 0 0 0",            // far outside the city
+        "ghost 1 -4 1;1 2 3 0 0 0",                // a negative time
+        "ghost 1 12.5 0",                          // no poses
+        "ghost 1 12.5 99999999;1 2 3 0 0 0",       // a count past any level's limit
     };
     for (const char* text : damaged) EXPECT_FALSE(GhostTrack::Decode(text).has_value()) << '"' << text << '"';
     EXPECT_FALSE(GhostTrack::Decode(good.substr(0, good.size() - 3)).has_value()) << "cut off";

@@ -1,6 +1,6 @@
 #include "ads/MobAdsNetwork.h"
-#include "menus/menu_fixture.h"
 #include "menus/ConcentAndPolicy.h"
+#include "menus/menu_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -1,4 +1,3 @@
-#include "support/engine_fixture.h"
 #include "menus/ArrowEffect.h"
 #include "menus/BlinkEffect.h"
 #include "menus/ButtonEffect.h"
@@ -9,6 +8,7 @@
 #include "menus/bgScrollling.h"
 #include "platform/render.h"
 #include "platform/tween.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -1,5 +1,5 @@
-#include "menus/menu_fixture.h"
 #include "menus/LevelSelection.h"
+#include "menus/menu_fixture.h"
 #include "platform/audio.h"
 
 namespace kr::testing {

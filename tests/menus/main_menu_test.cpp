@@ -1,10 +1,10 @@
 #include "core/_ProgressPrefs.h"
-#include "menus/menu_fixture.h"
 #include "menus/MainMenu.h"
-#include "platform/url.h"
+#include "menus/menu_fixture.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
+#include "platform/url.h"
 
 namespace kr::testing {
 namespace {

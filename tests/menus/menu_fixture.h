@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "support/step_frames.h"
-#include "support/temp_dir.h"
 #include "app/game_app.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "support/step_frames.h"
+#include "support/temp_dir.h"
 
 namespace kr::testing {
 

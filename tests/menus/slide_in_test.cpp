@@ -1,7 +1,7 @@
-#include "support/engine_fixture.h"
 #include "menus/UISlideIn.h"
 #include "menus/UI_SlideIn.h"
 #include "platform/render.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 namespace {

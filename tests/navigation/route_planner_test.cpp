@@ -1,11 +1,12 @@
 // The autopilot's routes on the city's own roads: from every level's start to its first target, along
 // the lanes, never turning round in the street when a way round exists.
 #include "navigation/route_planner.h"
-#include "scenes/city/city.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "scenes/city/city.h"
 
 namespace kr {
 namespace {

@@ -22,7 +22,8 @@ bool ReadWithoutWaiting(const std::string& path, size_t maxBytes, std::string* b
         done = true;
     });
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!done && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const bool waited = !done;
     if (waited) ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
     reader.join();

@@ -49,7 +49,8 @@ TEST(ReadJson, RefusesWhatIsTooDeepOrMalformedAndReadsTheRest) {
 TEST(ReadJson, HandsEveryEventToTheCallersCallback) {
     std::vector<std::string> keys;
     auto keysAtTop = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        if (depth == 1 && event == nlohmann::json::parse_event_t::key) keys.push_back(parsed.get<std::string>());
+        if (depth == 1 && event == nlohmann::json::parse_event_t::key)
+            keys.push_back(parsed.get<std::string>());
         return true;
     };
     nlohmann::json out;

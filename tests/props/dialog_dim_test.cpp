@@ -1,5 +1,5 @@
-#include "props/DialogDim.h"
 #include "platform/ui.h"
+#include "props/DialogDim.h"
 #include "support/engine_fixture.h"
 
 namespace kr::testing {
@@ -31,11 +31,11 @@ TEST_F(DialogDimTest, TheShadeFollowsTheNearestDialogAndHoldsTouchesOnlyWhileOne
         float alpha;
         bool holdsTouches;
     } cases[] = {
-        {{-20, 0, 0}, {-20, 0, 0}, 0, false},     // both parked: nothing dimmed, the HUD takes taps
-        {{-3, 0, 0}, {-20, 0, 0}, 0.45f / 4, false},  // sliding in
-        {{0, 0, 0}, {-20, 0, 0}, 0.45f, true},    // in place
+        {{-20, 0, 0}, {-20, 0, 0}, 0, false},           // both parked: nothing dimmed, the HUD takes taps
+        {{-3, 0, 0}, {-20, 0, 0}, 0.45f / 4, false},    // sliding in
+        {{0, 0, 0}, {-20, 0, 0}, 0.45f, true},          // in place
         {{-20, 0, 0}, {0, 1, 0}, 0.45f * 3 / 4, true},  // the other one, leaving upwards
-        {{0, 10, 0}, {-20, 0, 0}, 0, false},      // gone out of view above
+        {{0, 10, 0}, {-20, 0, 0}, 0, false},            // gone out of view above
     };
     for (const Case& c : cases) {
         dialogs[0]->transform().SetLocalPosition(c.first);

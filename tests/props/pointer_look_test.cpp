@@ -47,7 +47,8 @@ protected:
         const float distance = (tilt.transform().position() - camera.transform().position()).Length();
         const Vec3 up = tilt.transform().rotation().Rotate({0, 1, 0});
         const Vec3 nose = tilt.transform().rotation().Rotate({0, 0, 1});
-        const float length = tilt.transform().localScale().z * tilt.GetComponent<PointerFacing>()->arrowLength;
+        const float length =
+            tilt.transform().localScale().z * tilt.GetComponent<PointerFacing>()->arrowLength;
         const float screen = 2 * distance * std::tan(camera.fieldOfView * 3.14159265f / 360);
         return {length / screen, Dot(up, view * -1.0f), (nose - view * Dot(nose, view)).Length()};
     }
@@ -59,7 +60,9 @@ TEST_F(PointerOnScreenTest, ReadableAtEveryBearing) {
     const Vec3 van = engine.FindByName("Police_Van")->transform().position();
     for (int bearing = 0; bearing < 360; bearing += 45) {
         const float h = float(bearing) * 3.14159265f / 180;
-        engine.FindByName("DeliveryPoint")->transform().SetLocalPosition(van + Vec3{std::sin(h), 0, std::cos(h)} * 60);
+        engine.FindByName("DeliveryPoint")
+            ->transform()
+            .SetLocalPosition(van + Vec3{std::sin(h), 0, std::cos(h)} * 60);
         Frames(2);
         const ArrowOnScreen a = Measure();
         EXPECT_GT(a.faceOn, 0.95f) << bearing;

@@ -1,6 +1,9 @@
 // The scene props: pointer, run-state reset, atmosphere fade, flasher, glow, delayed show, spinners and
 // the level-1 marker animation.
 #include "gameplay/GamePlayScript_fixture.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "props/ArrowLookAt.h"
 #include "props/AtmoXfade.h"
 #include "props/AutoActive.h"
@@ -11,9 +14,6 @@
 #include "props/Rotation.h"
 #include "props/flasher.h"
 #include "props/tagScript.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/ui.h"
 
 namespace kr::testing {
 namespace {

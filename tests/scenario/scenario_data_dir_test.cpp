@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // The scenario data directories under `root`.
 int DataDirsIn(const std::string& root) {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(root)) n += e.path().filename().string().rfind("kennelrun-scenario-", 0) == 0;
+    for (const auto& e : fs::directory_iterator(root))
+        n += e.path().filename().string().rfind("kennelrun-scenario-", 0) == 0;
     return n;
 }
 
@@ -54,13 +55,15 @@ TEST(ScenarioDataDir, IsRemovedWhenTheRunIsKilled) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::setenv("TMPDIR", root.path().c_str(), 1);
-        ::execl(KR_KENNELRUN, KR_KENNELRUN, "--scenario", (root / "long.scenario").c_str(), static_cast<char*>(nullptr));
+        ::execl(KR_KENNELRUN, KR_KENNELRUN, "--scenario", (root / "long.scenario").c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Once the game has its store and log in the directory, kill it.
     const bool started = Eventually([&] {
         for (const auto& e : fs::directory_iterator(root.path()))
-            if (e.path().filename().string().rfind("kennelrun-scenario-", 0) == 0 && fs::exists(e.path() / "store.db"))
+            if (e.path().filename().string().rfind("kennelrun-scenario-", 0) == 0 &&
+                fs::exists(e.path() / "store.db"))
                 return true;
         return false;
     });
@@ -68,7 +71,8 @@ TEST(ScenarioDataDir, IsRemovedWhenTheRunIsKilled) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(started) << "the run never made its data directory";
-    EXPECT_TRUE(Eventually([&] { return DataDirsIn(root.path()) == 0; })) << "the data directory was left behind";
+    EXPECT_TRUE(Eventually([&] { return DataDirsIn(root.path()) == 0; }))
+        << "the data directory was left behind";
 }
 
 }  // namespace

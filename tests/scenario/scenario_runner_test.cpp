@@ -1,8 +1,6 @@
 #include "scenario/scenario_runner.h"
 
 #include <gtest/gtest.h>
-
-#include "support/run_kennelrun.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -13,9 +11,10 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "scenario/scenario_session.h"
 #include "platform/ui.h"
 #include "platform/web.h"
+#include "scenario/scenario_session.h"
+#include "support/run_kennelrun.h"
 
 namespace kr {
 namespace {
@@ -147,36 +146,34 @@ TEST_P(ScenarioRunnerScriptErrors, ExitTwoWithFileLineAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScenarioRunnerScriptErrors,
-    ::testing::Values(ErrorCase{"boot\njump 3\n", "test.scenario:2: unknown command jump"},
-                      ErrorCase{"boot\nexpect field NoSuchType.x 1\n",
-                                "test.scenario:2: expect field: unknown component or type NoSuchType"},
-                      ErrorCase{"boot\ncall NoSuchType.Go\n",
-                                "test.scenario:2: call: unknown component or type NoSuchType"},
-                      ErrorCase{"boot\ncall GameManager.Go\n", "call: GameManager has no operation Go"},
-                      ErrorCase{"call _ProgressPrefs.SetLevelNumber 1 2\n", "takes 1 argument, not 2"},
-                      ErrorCase{"boot\npress NoSuchButton\n", "test.scenario:2: press: no such object"},
-                      ErrorCase{"boot\nexpect text NoSuchText hi\n", "expect text: no such object"},
-                      ErrorCase{"boot\nwait soon\n", "test.scenario:2: wait: expects SECONDS"},
-                      ErrorCase{"frames -1\n", "frames: expects a frame count"},
-                      ErrorCase{"store K int 1.5\n", "store: expects an int"},
-                      ErrorCase{"fps 0\n", "fps: expects frames per second"},
-                      ErrorCase{"boot\nexpect store Level\n", "expect store: wrong number of arguments"},
-                      ErrorCase{"boot\nexpect nothing\n", "expect: unknown kind nothing"},
-                      ErrorCase{"say \"unclosed\n", "test.scenario:1: a quoted token is not closed"},
-                      ErrorCase{"boot\nsdk analytics ready maybe\n", "expects on or off, not maybe"},
-                      ErrorCase{"remote Key\n", "remote: wrong number of arguments"},
-                      ErrorCase{"drive 1 0 0\n", "drive: "},
-                      ErrorCase{"teleport Police_Van 0 0 0\n", "teleport: "},
-                      ErrorCase{"autopilot on\n", "autopilot: "},
-                      ErrorCase{"boot\nboot\n", "boot: the game is already running"},
-                      ErrorCase{"boot\nsetting packageIdentifier x\n",
-                                "setting: only allowed before boot or load"},
-                      ErrorCase{"setting noSuchKey 1\n", "test.scenario:1: setting: "},
-                      ErrorCase{"load NoScene\n", "load: no scene named NoScene"},
-                      ErrorCase{"serve /feed missing.json\n", "serve: cannot read"},
-                      ErrorCase{"serve feed text hi\n", "serve: the path must begin with /"},
-                      ErrorCase{"device network wifi\n", "device: expects network none, carrier or lan"},
-                      ErrorCase{"key home\n", "key: expects the key back or pause, not home"}));
+    ::testing::Values(
+        ErrorCase{"boot\njump 3\n", "test.scenario:2: unknown command jump"},
+        ErrorCase{"boot\nexpect field NoSuchType.x 1\n",
+                  "test.scenario:2: expect field: unknown component or type NoSuchType"},
+        ErrorCase{"boot\ncall NoSuchType.Go\n",
+                  "test.scenario:2: call: unknown component or type NoSuchType"},
+        ErrorCase{"boot\ncall GameManager.Go\n", "call: GameManager has no operation Go"},
+        ErrorCase{"call _ProgressPrefs.SetLevelNumber 1 2\n", "takes 1 argument, not 2"},
+        ErrorCase{"boot\npress NoSuchButton\n", "test.scenario:2: press: no such object"},
+        ErrorCase{"boot\nexpect text NoSuchText hi\n", "expect text: no such object"},
+        ErrorCase{"boot\nwait soon\n", "test.scenario:2: wait: expects SECONDS"},
+        ErrorCase{"frames -1\n", "frames: expects a frame count"},
+        ErrorCase{"store K int 1.5\n", "store: expects an int"},
+        ErrorCase{"fps 0\n", "fps: expects frames per second"},
+        ErrorCase{"boot\nexpect store Level\n", "expect store: wrong number of arguments"},
+        ErrorCase{"boot\nexpect nothing\n", "expect: unknown kind nothing"},
+        ErrorCase{"say \"unclosed\n", "test.scenario:1: a quoted token is not closed"},
+        ErrorCase{"boot\nsdk analytics ready maybe\n", "expects on or off, not maybe"},
+        ErrorCase{"remote Key\n", "remote: wrong number of arguments"}, ErrorCase{"drive 1 0 0\n", "drive: "},
+        ErrorCase{"teleport Police_Van 0 0 0\n", "teleport: "}, ErrorCase{"autopilot on\n", "autopilot: "},
+        ErrorCase{"boot\nboot\n", "boot: the game is already running"},
+        ErrorCase{"boot\nsetting packageIdentifier x\n", "setting: only allowed before boot or load"},
+        ErrorCase{"setting noSuchKey 1\n", "test.scenario:1: setting: "},
+        ErrorCase{"load NoScene\n", "load: no scene named NoScene"},
+        ErrorCase{"serve /feed missing.json\n", "serve: cannot read"},
+        ErrorCase{"serve feed text hi\n", "serve: the path must begin with /"},
+        ErrorCase{"device network wifi\n", "device: expects network none, carrier or lan"},
+        ErrorCase{"key home\n", "key: expects the key back or pause, not home"}));
 
 TEST(ScenarioRunner, AScriptErrorLaterInTheFileStopsTheRunBeforeItStarts) {
     Folder folder;
@@ -318,8 +315,10 @@ TEST(RunnerSetUpOrder, DevicePackageWinsOverTheSettingsInAnyOrder) {
     } cases[] = {
         {"device package com.example.test\nsetting trafficCars 3\n", "com.example.test"},
         {"setting trafficCars 3\ndevice package com.example.test\n", "com.example.test"},
-        {"device package com.example.test\nsetting packageIdentifier com.example.other\n", "com.example.test"},
-        {"setting packageIdentifier com.example.other\ndevice package com.example.test\n", "com.example.test"},
+        {"device package com.example.test\nsetting packageIdentifier com.example.other\n",
+         "com.example.test"},
+        {"setting packageIdentifier com.example.other\ndevice package com.example.test\n",
+         "com.example.test"},
         {"setting packageIdentifier com.example.other\nsetting trafficCars 3\n", "com.example.other"},
     };
     for (const auto& c : cases) {
@@ -510,10 +509,10 @@ TEST_F(RunnerWidgets, CallPicksTheFormByArgumentCountAndTypesTheArguments) {
 }
 
 TEST_F(RunnerWidgets, TransformsWithToleranceWildcardsAndAnglesModulo360) {
-    ASSERT_EQ(
-        Run("expect position ProbeTitle 1 2 3\nexpect position ProbeTitle 1.005 * 3 ~0.01\n"
-            "expect rotation ProbeTitle 0 90 0\nexpect rotation ProbeTitle 360 -270 0\nexpect scale ProbeTitle 2 2 2\n"),
-        kScenarioPassed)
+    ASSERT_EQ(Run("expect position ProbeTitle 1 2 3\nexpect position ProbeTitle 1.005 * 3 ~0.01\n"
+                  "expect rotation ProbeTitle 0 90 0\nexpect rotation ProbeTitle 360 -270 0\nexpect scale "
+                  "ProbeTitle 2 2 2\n"),
+              kScenarioPassed)
         << printed;
     EXPECT_EQ(Run("expect position ProbeTitle 0 0 0\n"), kScenarioFailed);
     EXPECT_NE(printed.find("failed: saw 1 2 3"), std::string::npos) << printed;

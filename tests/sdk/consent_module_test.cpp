@@ -1,12 +1,13 @@
+#include "sdk/consent_module.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "support/temp_dir.h"
 #include "platform/log.h"
 #include "platform/trace.h"
-#include "sdk/consent_module.h"
 #include "sdk/primary_timeline.h"
+#include "support/temp_dir.h"
 
 namespace kr {
 namespace {

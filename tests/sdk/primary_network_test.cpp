@@ -1,10 +1,11 @@
+#include "sdk/primary_network.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "support/engine_fixture.h"
-#include "sdk/primary_network.h"
 #include "sdk/primary_timeline.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 namespace {
@@ -59,15 +60,17 @@ TEST_F(PrimaryNetworkTest, LoadsFillOrFailAfterHalfASecond) {
         bool fills;
         const char* line;
     };
-    for (Case c : {Case{true, "ad primary loaded interstitial"}, Case{false, "ad primary failed interstitial"}}) {
+    for (Case c :
+         {Case{true, "ad primary loaded interstitial"}, Case{false, "ad primary failed interstitial"}}) {
         primary.SetFill(AdFormat::Interstitial, c.fills);
         bool called = false, gotAd = false;
         std::optional<AdError> error;
-        primary.Load(AdFormat::Interstitial, "pub/7", {}, [&](std::unique_ptr<FullScreenAd> ad, std::optional<AdError> e) {
-            called = true;
-            gotAd = ad != nullptr;
-            error = e;
-        });
+        primary.Load(AdFormat::Interstitial, "pub/7", {},
+                     [&](std::unique_ptr<FullScreenAd> ad, std::optional<AdError> e) {
+                         called = true;
+                         gotAd = ad != nullptr;
+                         error = e;
+                     });
         EXPECT_TRUE(Traced("ad primary load interstitial pub/7"));
         Seconds(0.45);
         EXPECT_FALSE(called);
@@ -83,10 +86,11 @@ TEST_F(PrimaryNetworkTest, NothingLoadsWhileConsentForbidsAdvertising) {
     primary.consentStandIn().SetStoredStatus(ConsentStatus::Required);
     std::optional<AdError> error;
     bool gotAd = true;
-    primary.Load(AdFormat::Rewarded, "pub/3", {}, [&](std::unique_ptr<FullScreenAd> ad, std::optional<AdError> e) {
-        gotAd = ad != nullptr;
-        error = e;
-    });
+    primary.Load(AdFormat::Rewarded, "pub/3", {},
+                 [&](std::unique_ptr<FullScreenAd> ad, std::optional<AdError> e) {
+                     gotAd = ad != nullptr;
+                     error = e;
+                 });
     auto banner = primary.CreateBannerView("B1", "pub/1", AdSize::Standard, AdPosition::Top);
     bool bannerFailed = false;
     banner->onAdLoadFailed = [&](const AdError&) { bannerFailed = true; };

@@ -1,7 +1,8 @@
+#include "sdk/second_network.h"
+
 #include <gtest/gtest.h>
 
 #include "support/engine_fixture.h"
-#include "sdk/second_network.h"
 
 namespace kr::testing {
 namespace {
@@ -11,10 +12,14 @@ struct Listener : SecondInitListener, SecondLoadListener, SecondShowListener {
     void OnInitializationComplete() override { heard.push_back("ready"); }
     void OnInitializationFailed(const std::string&) override { heard.push_back("init failed"); }
     void OnAdLoaded(const std::string& p) override { heard.push_back("loaded " + p); }
-    void OnAdFailedToLoad(const std::string& p, const std::string&) override { heard.push_back("load failed " + p); }
+    void OnAdFailedToLoad(const std::string& p, const std::string&) override {
+        heard.push_back("load failed " + p);
+    }
     void OnShowStart(const std::string& p) override { heard.push_back("start " + p); }
     void OnShowClick(const std::string& p) override { heard.push_back("click " + p); }
-    void OnShowFailure(const std::string& p, const std::string&) override { heard.push_back("show failed " + p); }
+    void OnShowFailure(const std::string& p, const std::string&) override {
+        heard.push_back("show failed " + p);
+    }
     void OnShowComplete(const std::string& p, SecondShowCompletion c) override {
         heard.push_back("complete " + p + (c == SecondShowCompletion::Completed ? " completed" : " skipped"));
     }

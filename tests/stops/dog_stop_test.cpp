@@ -1,9 +1,9 @@
 // A stop with dogs on the real gameplay scene: the dogs' figures run between the pavement and the van's
 // rear door on the mission's own clock, the doors open, the camera swings to its shot and the line
 // counts the dogs in; when the stop ends it all goes back.
-#include "gameplay/GamePlayScript_fixture.h"
 #include "gameplay/DeliveryPointScript.h"
 #include "gameplay/GamePlayScript.h"
+#include "gameplay/GamePlayScript_fixture.h"
 #include "navigation/ground.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -34,7 +34,9 @@ protected:
         van().GetComponent<DeliveryPointScript>()->OnTriggerEnter(
             *engine.FindByName("ParkingPoint")->GetComponent<Collider>());
     }
-    Vec3 Figure(const char* dog) { return engine.FindByName(dog)->FindChild("Figure")->transform().position(); }
+    Vec3 Figure(const char* dog) {
+        return engine.FindByName(dog)->FindChild("Figure")->transform().position();
+    }
 };
 
 TEST_F(DogStopTest, ThePickUpIsFramedAndCountedWhileTheDogsRunToTheDoor) {

@@ -24,7 +24,10 @@ public:
     explicit Probe(std::string name = "probe") : label(std::move(name)) {}
     std::string label;
     int pings = 0;
-    void Ping() { ++pings; Calls().push_back(label + ".Ping"); }
+    void Ping() {
+        ++pings;
+        Calls().push_back(label + ".Ping");
+    }
     void OnCreate() override { Record("create"); }
     void OnEnable() override { Record("enable"); }
     void OnStart() override { Record("start"); }
@@ -48,7 +51,8 @@ protected:
     static std::vector<std::string> Notices() {
         std::vector<std::string> out;
         for (auto& c : Calls())
-            if (c.find(".update") == std::string::npos && c.find(".late") == std::string::npos) out.push_back(c);
+            if (c.find(".update") == std::string::npos && c.find(".late") == std::string::npos)
+                out.push_back(c);
         return out;
     }
     bool Traced(const std::string& text) const {

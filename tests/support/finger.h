@@ -29,7 +29,8 @@ public:
         size_t begin = 0;
         while (begin <= path.size()) {
             const size_t slash = path.find('/', begin);
-            const std::string name = path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+            const std::string name =
+                path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
             at = at ? Descendant(*at, name) : engine().FindByName(name);
             if (!at || slash == std::string::npos) return at;
             begin = slash + 1;
@@ -141,7 +142,8 @@ public:
     std::string Where() {
         const AdOverlayView ads = app_.adsOnScreen();
         const GameObject* top = TopPanel();
-        std::string text = engine().activeSceneName() + (top ? " under " + top->name() : std::string(" with no panel"));
+        std::string text =
+            engine().activeSceneName() + (top ? " under " + top->name() : std::string(" with no panel"));
         if (ads.card) text += " with an ad open";
         if (ads.consent) text += " with the consent form up";
         return text;
@@ -167,8 +169,10 @@ private:
     void AnswerAds() {
         const AdOverlayView ads = app_.adsOnScreen();
         const Screen& screen = engine().screen();
-        if (ads.consent) app_.Tap(ads.consent->accept.rect.center());
-        else if (ads.card && ads.card->closable()) app_.Tap(AdCloseButtonRect(screen.width, screen.height).center());
+        if (ads.consent)
+            app_.Tap(ads.consent->accept.rect.center());
+        else if (ads.card && ads.card->closable())
+            app_.Tap(AdCloseButtonRect(screen.width, screen.height).center());
     }
 
     GameApp& app_;

@@ -68,8 +68,10 @@ inline int RunOnSmallDisk(const std::string& dir, size_t bytes, const std::funct
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        if (!detail::EnterMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + std::to_string(bytes)).c_str()) != 0)
+        if (!detail::EnterMountNamespace() ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    ("size=" + std::to_string(bytes)).c_str()) != 0)
             ::_exit(kNoFullDisk);
         ::_exit(body());
     }

@@ -17,8 +17,8 @@ inline bool UnderCi() {
 }  // namespace kr::test
 
 // Ends the test: a skip, or under CI a failure, with `why`.
-#define KR_SKIP_WITHOUT_GL(why)                                            \
-    do {                                                                   \
+#define KR_SKIP_WITHOUT_GL(why)                                           \
+    do {                                                                  \
         if (::kr::test::UnderCi()) GTEST_FAIL() << "under CI: " << (why); \
-        GTEST_SKIP() << (why);                                             \
+        GTEST_SKIP() << (why);                                            \
     } while (0)

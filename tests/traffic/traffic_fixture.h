@@ -43,11 +43,13 @@ inline bool Overlap(const CarBox& a, const CarBox& b) {
         Vec3 right{r.forward.z, 0, -r.forward.x};
         std::vector<Vec3> out;
         for (float i : {-1.0f, 1.0f})
-            for (float k : {-1.0f, 1.0f}) out.push_back(r.center + r.forward * (i * r.halfLength) + right * (k * r.halfWidth));
+            for (float k : {-1.0f, 1.0f})
+                out.push_back(r.center + r.forward * (i * r.halfLength) + right * (k * r.halfWidth));
         return out;
     };
     auto ca = corners(a), cb = corners(b);
-    for (Vec3 axis : {a.forward, Vec3{a.forward.z, 0, -a.forward.x}, b.forward, Vec3{b.forward.z, 0, -b.forward.x}}) {
+    for (Vec3 axis :
+         {a.forward, Vec3{a.forward.z, 0, -a.forward.x}, b.forward, Vec3{b.forward.z, 0, -b.forward.x}}) {
         float minA = 1e9f, maxA = -1e9f, minB = 1e9f, maxB = -1e9f;
         for (Vec3 p : ca) minA = std::fmin(minA, Dot(p, axis)), maxA = std::fmax(maxA, Dot(p, axis));
         for (Vec3 p : cb) minB = std::fmin(minB, Dot(p, axis)), maxB = std::fmax(maxB, Dot(p, axis));

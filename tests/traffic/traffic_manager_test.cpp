@@ -43,7 +43,8 @@ TEST_F(RedLight, CarStopsBehindAStoppedCarWithoutTouchingIt) {
     };
     for (int i = 0; i < 16 * 60; ++i) step();
     ASSERT_EQ(LightOf(0), SignalState::Red) << "the queue should have formed within the red phase";
-    float gap = (first.transform().position().z - first.length / 2) - (second.transform().position().z + second.length / 2);
+    float gap = (first.transform().position().z - first.length / 2) -
+                (second.transform().position().z + second.length / 2);
     EXPECT_EQ(second.speed(), 0.0f);
     EXPECT_GE(gap, 0.5f);
     EXPECT_LE(gap, 3.5f) << "it should close up to the car ahead";
@@ -74,7 +75,8 @@ TEST_F(RedLight, ACarStaysOnItsLaneWhenItsObjectOrItsParentIsMoved) {
     street.transform().SetRotation(Quat::FromEuler({0, 30, 0}));
     Frames(1);
     onLane("after the parent turned");
-    ASSERT_TRUE(StepUntil([&] { return car.speed() == 0 && PastEnd(car, 0) > -3; }, 20)) << "it should wait at the line";
+    ASSERT_TRUE(StepUntil([&] { return car.speed() == 0 && PastEnd(car, 0) > -3; }, 20))
+        << "it should wait at the line";
     const Vec3 waiting = car.transform().position();
     car.transform().SetPosition(waiting + Vec3{3, 0, 1});
     Frames(1);
@@ -93,7 +95,8 @@ struct Blocker {
 class StopsFor : public TrafficTest, public ::testing::WithParamInterface<Blocker> {};
 
 // The van stands in the lane 40 m from the crossing: the car stops short of it, a few metres back to
-// leave room to pull out, and drives on once it has gone. The van counts even while held kinematic; any other body counts while physics moves it.
+// leave room to pull out, and drives on once it has gone. The van counts even while held kinematic; any other
+// body counts while physics moves it.
 TEST_P(StopsFor, ABodyParkedInItsLane) {
     Ground();
     GameObject& van = engine.CreateObject(GetParam().name);
@@ -118,8 +121,11 @@ TEST_P(StopsFor, ABodyParkedInItsLane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Traffic, StopsFor,
-                         ::testing::Values(Blocker{"Police_Van", true}, Blocker{"Police_Van", false}, Blocker{"Crate", false}),
-                         [](const auto& info) { return std::string(info.param.name) + (info.param.kinematic ? "Held" : "Free"); });
+                         ::testing::Values(Blocker{"Police_Van", true}, Blocker{"Police_Van", false},
+                                           Blocker{"Crate", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + (info.param.kinematic ? "Held" : "Free");
+                         });
 
 class Unsignalled : public TrafficTest {
 protected:
@@ -194,8 +200,10 @@ TEST_F(TrafficTest, ACarPlacedWhereItCannotBeIsRefused) {
         float distance;
         const char* message;
     };
-    const Case cases[] = {{-1, 10, "lane -1 does not exist"}, {99, 10, "lane 99 does not exist"},
-                          {0, 500, "is off lane 0"},         {0, 32, "another car is already there"}};
+    const Case cases[] = {{-1, 10, "lane -1 does not exist"},
+                          {99, 10, "lane 99 does not exist"},
+                          {0, 500, "is off lane 0"},
+                          {0, 32, "another car is already there"}};
     GameObject& o = engine.CreateObject("Extra");
     TrafficCar& extra = o.AddComponent<TrafficCar>();
     for (const Case& c : cases) {

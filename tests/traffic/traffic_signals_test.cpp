@@ -1,8 +1,8 @@
+#include "traffic/traffic_signals.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "traffic/traffic_signals.h"
 
 namespace kr::testing {
 namespace {

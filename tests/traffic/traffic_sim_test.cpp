@@ -45,8 +45,8 @@ CarBox BoxOf(const TrafficObstacle& o) { return {o.center, o.forward, o.halfLeng
 
 struct PassCase {
     const char* name;
-    float vanX;                  // 6: in the kerbside lane; 4: across both
-    bool carAlongside;           // a car stands beside the first in the inner lane, held by a van of its own
+    float vanX;         // 6: in the kerbside lane; 4: across both
+    bool carAlongside;  // a car stands beside the first in the inner lane, held by a van of its own
     bool passes;
 };
 
@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Traffic, HeldUp,
                                            PassCase{"the van across both lanes", 4, false, false}),
                          [](const auto& info) {
                              std::string n = info.param.name;
-                             for (char& ch : n) if (ch == ' ') ch = '_';
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
                              return n;
                          });
 
@@ -109,7 +110,9 @@ TEST(CityTrafficSim, EveryCarStopsOnRedAndNoneDrivesThroughAnother) {
     sim.Seed(3);
     const auto spots = sim.SpawnSpots(4.4f, 14);
     ASSERT_GE(spots.size(), 60u);
-    for (int i = 0; i < 60; ++i) ASSERT_GE(sim.AddCar(spots[size_t(i)].first, spots[size_t(i)].second, 4.4f, 1.8f, &error), 0) << error;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_GE(sim.AddCar(spots[size_t(i)].first, spots[size_t(i)].second, 4.4f, 1.8f, &error), 0)
+            << error;
     // The van stands in the middle of a long kerbside lane.
     const TrafficNetwork& net = sim.network();
     int parkedLane = -1;
@@ -132,12 +135,15 @@ TEST(CityTrafficSim, EveryCarStopsOnRedAndNoneDrivesThroughAnother) {
             if (before >= 0 && now < 0) {
                 ++entries;
                 const int junction = net.laneDefs[size_t(before)].toJunction;
-                if (sim.signals().State(junction, net.lanePhase[size_t(before)]) == SignalState::Red && redRuns++ < 3)
-                    ADD_FAILURE() << "car " << i << " entered junction " << junction << " on red at step " << step;
+                if (sim.signals().State(junction, net.lanePhase[size_t(before)]) == SignalState::Red &&
+                    redRuns++ < 3)
+                    ADD_FAILURE() << "car " << i << " entered junction " << junction << " on red at step "
+                                  << step;
             }
             laneBefore[size_t(i)] = now;
             const CarBox a = BoxOf(sim, i);
-            if (Overlap(a, BoxOf(van)) && vanHits++ < 3) ADD_FAILURE() << "car " << i << " drove into the van at step " << step;
+            if (Overlap(a, BoxOf(van)) && vanHits++ < 3)
+                ADD_FAILURE() << "car " << i << " drove into the van at step " << step;
             for (int k = i + 1; k < 60; ++k) {
                 const CarBox b = BoxOf(sim, k);
                 const Vec3 d = a.center - b.center;

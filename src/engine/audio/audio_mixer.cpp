@@ -8,9 +8,7 @@ namespace kr {
 
 KR_REGISTER(AudioMixer)
 
-void AudioMixer::Describe(TypeBuilder<AudioMixer>& t) {
-    t.Method("SetFloat", &AudioMixer::SetFloat);
-}
+void AudioMixer::Describe(TypeBuilder<AudioMixer>& t) { t.Method("SetFloat", &AudioMixer::SetFloat); }
 
 void AudioMixer::ExposeParameter(const std::string& name, float db) { parameters_[name] = db; }
 

@@ -17,18 +17,20 @@ constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44.1 kHz
 // chunk its thread sleeps in): small chunks let a screenshot or headless run end ~60 ms sooner.
 constexpr int kSilentChunkFrames = 128;
 constexpr float kLowestPitch = 0.25f, kHighestPitch = 4;
-}
+}  // namespace
 
 SdlAudio::SdlAudio(Trace& trace, Log& log, AudioOutput output) : AudioListener(trace), log_(log) {
     // At default priority, so an SDL_AUDIODRIVER in the environment still wins.
-    if (output == AudioOutput::Silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
+    if (output == AudioOutput::Silent)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.Info(std::string("Audio off: no audio subsystem (") + SDL_GetError() + ")");
         return;
     }
     // No format changes allowed: SDL converts to the device, so the clips' samples are used as they are.
     const int chunk = output == AudioOutput::Silent ? kSilentChunkFrames : kChunkFrames;
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, chunk, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, chunk, nullptr, 0) !=
+        0) {
         log_.Info(std::string("Audio off: the sound device does not open (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -124,7 +126,8 @@ void SdlAudio::Follow(AudioSource& source) {
 
 void SdlAudio::FollowPitch(AudioSource& source, Voice& voice) {
     if (!voice.rate) return;
-    const float pitch = std::isnan(source.pitch) ? 1.0f : std::clamp(source.pitch, kLowestPitch, kHighestPitch);
+    const float pitch =
+        std::isnan(source.pitch) ? 1.0f : std::clamp(source.pitch, kLowestPitch, kHighestPitch);
     voice.rate->pitch.store(pitch, std::memory_order_relaxed);
 }
 

@@ -1,9 +1,8 @@
 #include "platform/engine.h"
 
-#include "platform/audio.h"
-
 #include <algorithm>
 
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -161,7 +160,9 @@ void Engine::SetAppPaused(bool paused) {
 // ---------------------------------------------------------------------------------------------------
 // Scenes.
 
-void Engine::AddScene(std::string name, SceneBuilder builder) { scenes_.push_back({std::move(name), builder}); }
+void Engine::AddScene(std::string name, SceneBuilder builder) {
+    scenes_.push_back({std::move(name), builder});
+}
 
 int Engine::activeSceneBuildIndex() const { return activeSceneIndex_; }
 
@@ -351,7 +352,8 @@ void Engine::CreateAndEnable(const std::vector<Component*>& created) {
         startsMayBeDue_ = true;
     }
     for (Component* c : created)
-        if (c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyPending_) NotifyEnabled(*c, true);
+        if (c->enabled_ && c->object_->activeInHierarchy_ && !c->object_->destroyPending_)
+            NotifyEnabled(*c, true);
 }
 
 void Engine::NotifyEnabled(Component& c, bool enabled) {
@@ -387,22 +389,26 @@ void Engine::CompactLists() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->order_ = i;
     updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
     for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateOrder_ = i;
-    lateUpdaters_.erase(std::remove(lateUpdaters_.begin(), lateUpdaters_.end(), nullptr), lateUpdaters_.end());
+    lateUpdaters_.erase(std::remove(lateUpdaters_.begin(), lateUpdaters_.end(), nullptr),
+                        lateUpdaters_.end());
     for (size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateUpdateOrder_ = i;
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.handle; }),
-                    routines_.end());
-    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), [](const ScheduledCall& s) { return !s.owner; }),
-                     scheduled_.end());
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+                        pendingStart_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.handle; }),
+        routines_.end());
+    scheduled_.erase(
+        std::remove_if(scheduled_.begin(), scheduled_.end(), [](const ScheduledCall& s) { return !s.owner; }),
+        scheduled_.end());
 }
 
-bool Engine::CallMethod(Component& c, const std::string& method, const std::vector<Value>& args, std::string* error,
-                        Value* result) {
+bool Engine::CallMethod(Component& c, const std::string& method, const std::vector<Value>& args,
+                        std::string* error, Value* result) {
     const MethodInfo* m = c.type().FindMethod(method, args.size());
     if (!m) {
         if (error)
-            *error = c.type().name + " has no operation " + method + " taking " + std::to_string(args.size()) +
-                     " argument" + (args.size() == 1 ? "" : "s");
+            *error = c.type().name + " has no operation " + method + " taking " +
+                     std::to_string(args.size()) + " argument" + (args.size() == 1 ? "" : "s");
         return false;
     }
     return m->invoke(&c, args, result, error);
@@ -450,11 +456,16 @@ void Engine::Advance(size_t slotIndex) {
 bool Engine::WaitIsOver(const WaitState& w) const {
     if (time_.frameCount <= w.frame) return false;
     switch (w.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameSeconds: return time_.time + kTimeEpsilon >= w.deadline;
-        case WaitKind::RealSeconds: return time_.realTime + kTimeEpsilon >= w.deadline;
-        case WaitKind::Web: return !w.request || w.request->done;
-        case WaitKind::Until: return !w.until || w.until();
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameSeconds:
+            return time_.time + kTimeEpsilon >= w.deadline;
+        case WaitKind::RealSeconds:
+            return time_.realTime + kTimeEpsilon >= w.deadline;
+        case WaitKind::Web:
+            return !w.request || w.request->done;
+        case WaitKind::Until:
+            return !w.until || w.until();
     }
     return true;
 }
@@ -551,7 +562,8 @@ void Engine::RunScheduledCalls() {
     for (size_t i = 0; i < n; ++i) {
         if (!scheduled_[i].owner || time_.time + kTimeEpsilon < scheduled_[i].due) continue;
         ScheduledCall call = scheduled_[i];
-        if (call.rate > 0) scheduled_[i].due += call.rate;
+        if (call.rate > 0)
+            scheduled_[i].due += call.rate;
         else {
             scheduled_[i].owner = nullptr;
             listsDirty_ = true;

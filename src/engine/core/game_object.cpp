@@ -73,10 +73,13 @@ bool GameObject::SendMessage(const std::string& method, const std::vector<Value>
         if (c->type().FindMethod(method, args.size())) receivers.push_back(c.get());
     for (Component* c : receivers) {
         std::string error;
-        if (Engine::CallMethod(*c, method, args, &error)) received = true;
-        else engine_.log().Error("SendMessage " + method + " on " + name_ + ": " + error);
+        if (Engine::CallMethod(*c, method, args, &error))
+            received = true;
+        else
+            engine_.log().Error("SendMessage " + method + " on " + name_ + ": " + error);
     }
-    if (!received && receivers.empty()) engine_.log().Error("SendMessage " + method + " has no receiver on " + name_);
+    if (!received && receivers.empty())
+        engine_.log().Error("SendMessage " + method + " has no receiver on " + name_);
     return received;
 }
 

@@ -26,17 +26,24 @@ std::string FormatFloat(double f) {
 
 std::string Value::Describe() const {
     switch (kind) {
-        case Kind::None: return "nothing";
-        case Kind::Bool: return b ? "true" : "false";
-        case Kind::Int: return std::to_string(i);
-        case Kind::Float: return FormatFloat(f);
+        case Kind::None:
+            return "nothing";
+        case Kind::Bool:
+            return b ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(i);
+        case Kind::Float:
+            return FormatFloat(f);
         case Kind::String: {
             std::string quoted(1, '"');
             quoted.append(s).push_back('"');
             return quoted;
         }
-        case Kind::Enum: return enumInfo ? enumInfo->name + "." + enumInfo->NameOf(static_cast<int>(i)) : std::to_string(i);
-        case Kind::Object: return object.valid() ? "an object" : "no object";
+        case Kind::Enum:
+            return enumInfo ? enumInfo->name + "." + enumInfo->NameOf(static_cast<int>(i))
+                            : std::to_string(i);
+        case Kind::Object:
+            return object.valid() ? "an object" : "no object";
         case Kind::List: {
             std::string items = std::to_string(list.size());
             items.insert(items.begin(), '[');

@@ -35,7 +35,9 @@ void Transform::SetRotation(Quat world) {
     Touch();
 }
 
-void Transform::SetPose(Vec3 world, Quat worldRotation) { SetPose(world, worldRotation, FrameOf(owner_.parent())); }
+void Transform::SetPose(Vec3 world, Quat worldRotation) {
+    SetPose(world, worldRotation, FrameOf(owner_.parent()));
+}
 
 Transform::ParentFrame Transform::FrameOf(const GameObject* parent) {
     if (!parent) return {};
@@ -62,8 +64,10 @@ void Transform::Touch() {
     ++version_;
     for (GameObject* child : owner_.children()) {
         Transform& below = child->transform();
-        if (child->children().empty()) ++below.version_;  // most parts of a model have none below them
-        else below.Touch();
+        if (child->children().empty())
+            ++below.version_;  // most parts of a model have none below them
+        else
+            below.Touch();
     }
 }
 
@@ -73,7 +77,9 @@ void Transform::LookAt(Vec3 target, Vec3 up) {
     SetRotation(Quat::LookRotation(dir, up));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation().Rotate(Scale(lossyScale(), local)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return position() + rotation().Rotate(Scale(lossyScale(), local));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 v = rotation().Inverse().Rotate(world - position());

@@ -11,16 +11,26 @@ float ApplyEase(Ease ease, float t) {
     constexpr float kPi = 3.14159265358979323846f;
     t = Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
@@ -28,8 +38,14 @@ float ApplyEase(Ease ease, float t) {
         case Ease::OutBounce: {
             const float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+            if (t < 2 / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
@@ -73,8 +89,12 @@ TweenBuilder Tweens::Add(TweenKind kind, GameObject& object, Vec3 to, double tim
     return TweenBuilder(*this, id);
 }
 
-TweenBuilder Tweens::MoveLocal(GameObject& o, Vec3 to, double time) { return Add(TweenKind::MoveLocal, o, to, time); }
-TweenBuilder Tweens::Move(GameObject& o, Vec3 to, double time) { return Add(TweenKind::MoveWorld, o, to, time); }
+TweenBuilder Tweens::MoveLocal(GameObject& o, Vec3 to, double time) {
+    return Add(TweenKind::MoveLocal, o, to, time);
+}
+TweenBuilder Tweens::Move(GameObject& o, Vec3 to, double time) {
+    return Add(TweenKind::MoveWorld, o, to, time);
+}
 TweenBuilder Tweens::MoveLocalX(GameObject& o, float to, double time) {
     return Add(TweenKind::MoveLocalX, o, {to, 0, 0}, time);
 }
@@ -82,7 +102,9 @@ TweenBuilder Tweens::MoveLocalY(GameObject& o, float to, double time) {
     return Add(TweenKind::MoveLocalY, o, {0, to, 0}, time);
 }
 TweenBuilder Tweens::Scale(GameObject& o, Vec3 to, double time) { return Add(TweenKind::Scale, o, to, time); }
-TweenBuilder Tweens::Rotate(GameObject& o, Vec3 to, double time) { return Add(TweenKind::Rotate, o, to, time); }
+TweenBuilder Tweens::Rotate(GameObject& o, Vec3 to, double time) {
+    return Add(TweenKind::Rotate, o, to, time);
+}
 
 Tweens::State* Tweens::Find(TweenId id) {
     for (auto& s : active_)
@@ -98,12 +120,18 @@ void Tweens::KillAll(GameObject& object) {
 namespace {
 Vec3 CurrentValue(TweenKind kind, const Transform& t) {
     switch (kind) {
-        case TweenKind::MoveLocal: return t.localPosition();
-        case TweenKind::MoveWorld: return t.position();
-        case TweenKind::MoveLocalX: return {t.localPosition().x, 0, 0};
-        case TweenKind::MoveLocalY: return {0, t.localPosition().y, 0};
-        case TweenKind::Scale: return t.localScale();
-        case TweenKind::Rotate: return t.eulerAngles();
+        case TweenKind::MoveLocal:
+            return t.localPosition();
+        case TweenKind::MoveWorld:
+            return t.position();
+        case TweenKind::MoveLocalX:
+            return {t.localPosition().x, 0, 0};
+        case TweenKind::MoveLocalY:
+            return {0, t.localPosition().y, 0};
+        case TweenKind::Scale:
+            return t.localScale();
+        case TweenKind::Rotate:
+            return t.eulerAngles();
     }
     return {};
 }
@@ -112,10 +140,14 @@ Vec3 CurrentValue(TweenKind kind, const Transform& t) {
 int MovedAxes(TweenKind kind) {
     switch (kind) {
         case TweenKind::MoveLocal:
-        case TweenKind::MoveWorld: return 7;
-        case TweenKind::MoveLocalX: return 1;
-        case TweenKind::MoveLocalY: return 2;
-        default: return 0;
+        case TweenKind::MoveWorld:
+            return 7;
+        case TweenKind::MoveLocalX:
+            return 1;
+        case TweenKind::MoveLocalY:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -158,12 +190,24 @@ void Tweens::Apply(State& s, float eased) {
     bool backwards = s.loopType == LoopType::PingPong && (s.passesDone % 2 == 1);
     Vec3 v = backwards ? Lerp(s.to, s.from, eased) : Lerp(s.from, s.to, eased);
     switch (s.kind) {
-        case TweenKind::MoveLocal: t.SetLocalPosition(v); break;
-        case TweenKind::MoveWorld: t.SetPosition(v); break;
-        case TweenKind::MoveLocalX: t.SetLocalPosition({v.x, t.localPosition().y, t.localPosition().z}); break;
-        case TweenKind::MoveLocalY: t.SetLocalPosition({t.localPosition().x, v.y, t.localPosition().z}); break;
-        case TweenKind::Scale: t.SetLocalScale(v); break;
-        case TweenKind::Rotate: t.SetEulerAngles(v); break;
+        case TweenKind::MoveLocal:
+            t.SetLocalPosition(v);
+            break;
+        case TweenKind::MoveWorld:
+            t.SetPosition(v);
+            break;
+        case TweenKind::MoveLocalX:
+            t.SetLocalPosition({v.x, t.localPosition().y, t.localPosition().z});
+            break;
+        case TweenKind::MoveLocalY:
+            t.SetLocalPosition({t.localPosition().x, v.y, t.localPosition().z});
+            break;
+        case TweenKind::Scale:
+            t.SetLocalScale(v);
+            break;
+        case TweenKind::Rotate:
+            t.SetEulerAngles(v);
+            break;
     }
 }
 

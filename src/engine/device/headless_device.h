@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/device/key_state.h"
-
 #include "platform/device.h"
 #include "platform/engine.h"
 

@@ -29,5 +29,4 @@ int PendingQuitSignal() { return pendingSignal; }
 
 int QuitSignalExitStatus(int signal) { return 128 + signal; }
 
-
 }  // namespace kr

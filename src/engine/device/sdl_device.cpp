@@ -22,20 +22,24 @@ void SdlDevice::Rumble(float strength, float seconds) {
     const auto level = static_cast<Uint16>(s * 0xFFFF);
     const auto ms = static_cast<Uint32>(std::clamp(std::isnan(seconds) ? 0.0f : seconds, 0.0f, 2.0f) * 1000);
     // The heavy motor carries the knock, the light one a little of it.
-    for (SDL_GameController* c : controllers_) SDL_GameControllerRumble(c, level, static_cast<Uint16>(level / 2), ms);
+    for (SDL_GameController* c : controllers_)
+        SDL_GameControllerRumble(c, level, static_cast<Uint16>(level / 2), ms);
 }
 
 void SdlDevice::OpenURL(const std::string& url) {
     // The headless device traces the address, or logs the refusal.
     base_.OpenURL(url);
     if (!MayOpen(url)) return;
-    if (SDL_OpenURL(url.c_str()) != 0) log_.Error("OpenURL: the desktop could not open " + url + " (" + SDL_GetError() + ")");
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log_.Error("OpenURL: the desktop could not open " + url + " (" + SDL_GetError() + ")");
 }
 
 void SdlDevice::SetScreenSleep(bool neverSleep) {
     base_.SetScreenSleep(neverSleep);
-    if (neverSleep) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (neverSleep)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void SdlDevice::OpenController(int deviceIndex) {
@@ -49,7 +53,8 @@ void SdlDevice::OpenController(int deviceIndex) {
             return;
         }
     controllers_.push_back(c);
-    log_.Info(std::string("Game controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+    log_.Info(std::string("Game controller connected: ") +
+              (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
 }
 
 void SdlDevice::CloseController(SDL_JoystickID instance) {

@@ -55,10 +55,16 @@ void SdlInput::OnInput(Engine& engine) {
 
 void SdlInput::Handle(Engine& engine, const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_WINDOWEVENT: HandleWindow(engine, e.window); break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindow(engine, e.window);
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: HandleKey(e.key); break;
+        case SDL_KEYUP:
+            HandleKey(e.key);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 PointerDown(engine, kMouse, FromWindow(e.button.x, e.button.y));
@@ -71,11 +77,21 @@ void SdlInput::Handle(Engine& engine, const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 PointerUp(engine, kMouse, FromWindow(e.button.x, e.button.y));
             break;
-        case SDL_FINGERDOWN: PointerDown(engine, e.tfinger.fingerId, FromTouch(e.tfinger.x, e.tfinger.y)); break;
-        case SDL_FINGERMOTION: PointerMove(engine, e.tfinger.fingerId, FromTouch(e.tfinger.x, e.tfinger.y)); break;
-        case SDL_FINGERUP: PointerUp(engine, e.tfinger.fingerId, FromTouch(e.tfinger.x, e.tfinger.y)); break;
-        case SDL_CONTROLLERDEVICEADDED: device_.OpenController(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: device_.CloseController(e.cdevice.which); break;
+        case SDL_FINGERDOWN:
+            PointerDown(engine, e.tfinger.fingerId, FromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            PointerMove(engine, e.tfinger.fingerId, FromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            PointerUp(engine, e.tfinger.fingerId, FromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            device_.OpenController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            device_.CloseController(e.cdevice.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
@@ -84,7 +100,8 @@ void SdlInput::Handle(Engine& engine, const SDL_Event& e) {
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) DeviceKeyEvent(DeviceKey::Pause, kPad, down);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -109,12 +126,17 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key) {
     const bool down = key.state == SDL_PRESSED;
     switch (key.keysym.sym) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: DeviceKeyEvent(DeviceKey::Back, kKeyboard, down); break;
-        case SDLK_p: DeviceKeyEvent(DeviceKey::Pause, kKeyboard, down); break;
+        case SDLK_AC_BACK:
+            DeviceKeyEvent(DeviceKey::Back, kKeyboard, down);
+            break;
+        case SDLK_p:
+            DeviceKeyEvent(DeviceKey::Pause, kKeyboard, down);
+            break;
         case SDLK_F12:
             if (down) screenshot_ = true;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -150,8 +172,10 @@ void SdlInput::PointerUp(Engine& engine, int64_t id, Vec2 screen) {
 DriveInput SdlInput::Keys() const {
     const Uint8* k = SDL_GetKeyboardState(nullptr);
     DriveInput in;
-    in.throttle = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
-    in.steering = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
+    in.throttle = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) -
+                  (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
+    in.steering = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) -
+                  (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
     in.brake = k[SDL_SCANCODE_SPACE] ? 1.0f : 0.0f;
     return in;
 }
@@ -181,8 +205,10 @@ DriveInput SdlInput::Combine(DriveInput keys, DriveInput pad, const TouchDrive& 
     if (touch.gasHeld()) out.throttle = 1;
     // The brake pedal stops the van, then backs it up, as in most phone driving games.
     if (touch.brakeHeld()) {
-        if (speedKmh > 2) out.brake = 1;
-        else out.throttle = -1;
+        if (speedKmh > 2)
+            out.brake = 1;
+        else
+            out.throttle = -1;
     }
     out.steering = std::clamp(out.steering, -1.0f, 1.0f);
     return out;

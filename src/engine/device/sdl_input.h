@@ -71,7 +71,7 @@ private:
     std::function<bool(Vec2)> pressFilter_;
     std::function<bool()> keyBlocked_;
     std::optional<int64_t> uiPointer_;  // the pointer the UI follows; others may drive
-    bool held_[2][2] = {};  // [DeviceKey][Source]
+    bool held_[2][2] = {};              // [DeviceKey][Source]
     bool quit_ = false, screenshot_ = false;
     bool pausedByFocus_ = false;
     bool unfocused_ = false, hidden_ = false;

@@ -141,7 +141,8 @@ void TouchDrive::Update(Engine& engine, double realDelta) {
     Refresh(engine);
     if (!held(Control::Wheel)) {
         const float step = kSpringDegreesPerSecond * static_cast<float>(realDelta);
-        wheelDegrees_ = std::fabs(wheelDegrees_) <= step ? 0 : wheelDegrees_ - std::copysign(step, wheelDegrees_);
+        wheelDegrees_ =
+            std::fabs(wheelDegrees_) <= step ? 0 : wheelDegrees_ - std::copysign(step, wheelDegrees_);
     }
     if (touchButtons_) wheelDegrees_ = 0;
     ShowPressed(parts_.gas, held(Control::Gas));

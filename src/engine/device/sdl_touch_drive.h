@@ -59,7 +59,8 @@ private:
     float PointerAngle(Vec2 screen) const;
 
     std::map<int64_t, Control> pointers_;
-    std::map<uint64_t, float> restingAlpha_;  // a HUD part's own alpha while it is shown pressed, by object id
+    std::map<uint64_t, float>
+        restingAlpha_;  // a HUD part's own alpha while it is shown pressed, by object id
     Parts parts_;
     ObjectRef level_;
     bool shown_ = false, touchButtons_ = false;

@@ -32,12 +32,14 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     // On a desktop without a display there is nothing to try: say so before SDL's probes print theirs.
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!options.offscreen && !chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); --screenshot renders "
-                 "without one";
+        *error =
+            "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); --screenshot renders "
+            "without one";
         return false;
     }
     // With only an X display, Wayland is not probed (its library complains on stderr when it finds none).
-    if (!options.offscreen && !chosen && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!options.offscreen && !chosen && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // The video subsystem and the GL driver, once up, stay up for the rest of the process: SDL would unload
@@ -45,7 +47,8 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     // bookkeeping (which leak checkers then report).
     static bool videoUp = false;
     if (!videoUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("no display to open a window on (") + SDL_GetError() + "); --screenshot renders without one";
+        *error = std::string("no display to open a window on (") + SDL_GetError() +
+                 "); --screenshot renders without one";
         return false;
     }
     // The profile is asked for before the driver loads: on X11 it decides between GLX and EGL.
@@ -65,18 +68,20 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.offscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
         !std::getenv("SDL_VIDEODRIVER")) {
-        *error = "no display to open a window on (SDL found only its \"" + driver + "\" driver); --screenshot renders without one";
+        *error = "no display to open a window on (SDL found only its \"" + driver +
+                 "\" driver); --screenshot renders without one";
         Close();
         return false;
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
     if (!window_) {
-        *error = std::string(options.offscreen ? "no offscreen OpenGL ES surface (" : "cannot open a window (") +
-                 SDL_GetError() + ")";
+        *error =
+            std::string(options.offscreen ? "no offscreen OpenGL ES surface (" : "cannot open a window (") +
+            SDL_GetError() + ")";
         Close();
         return false;
     }
@@ -100,7 +105,8 @@ bool SdlVideo::CreateOffscreenTarget(std::string* error) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (options_.width > largest || options_.height > largest) {
-        *error = "the GL driver draws at most " + std::to_string(largest) + "x" + std::to_string(largest) + " pixels";
+        *error = "the GL driver draws at most " + std::to_string(largest) + "x" + std::to_string(largest) +
+                 " pixels";
         return false;
     }
     glGenRenderbuffers(1, &colour_);
@@ -136,8 +142,10 @@ void SdlVideo::WindowSize(int* width, int* height) const {
 }
 
 void SdlVideo::Present() {
-    if (options_.offscreen) glFinish();
-    else SDL_GL_SwapWindow(window_);
+    if (options_.offscreen)
+        glFinish();
+    else
+        SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace kr

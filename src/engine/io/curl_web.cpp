@@ -19,8 +19,8 @@ struct CurlWeb::Transfer {
     std::string refusal;  // set: fails with this reason at the next Poll, never reached the network
     std::string body;     // filled by the write callback; handed to the request only on success
     size_t maxBytes = 0;
-    std::string postBody;                // sent when `post` is set
-    curl_slist* postHeaders = nullptr;   // the POST's Content-Type
+    std::string postBody;               // sent when `post` is set
+    curl_slist* postHeaders = nullptr;  // the POST's Content-Type
     bool post = false;
     bool tooLarge = false;
     bool finished = false;
@@ -138,8 +138,8 @@ std::shared_ptr<WebRequest> CurlWeb::Get(const std::string& url, const WebOption
     return Begin("get", url, options, std::make_unique<Transfer>());
 }
 
-std::shared_ptr<WebRequest> CurlWeb::Post(const std::string& url, std::string body, const std::string& contentType,
-                                          const WebOptions& options) {
+std::shared_ptr<WebRequest> CurlWeb::Post(const std::string& url, std::string body,
+                                          const std::string& contentType, const WebOptions& options) {
     auto t = std::make_unique<Transfer>();
     t->post = true;
     t->postBody = std::move(body);
@@ -147,8 +147,8 @@ std::shared_ptr<WebRequest> CurlWeb::Post(const std::string& url, std::string bo
     return Begin("post", url, options, std::move(t));
 }
 
-std::shared_ptr<WebRequest> CurlWeb::Begin(const char* verb, const std::string& url, const WebOptions& options,
-                                           std::unique_ptr<Transfer> t) {
+std::shared_ptr<WebRequest> CurlWeb::Begin(const char* verb, const std::string& url,
+                                           const WebOptions& options, std::unique_ptr<Transfer> t) {
     auto request = std::make_shared<WebRequest>();
     request->url = url;
     trace_.Emit(std::string("http ") + verb + " " + Trace::Quote(url));
@@ -207,8 +207,8 @@ std::string CurlWeb::Start(Transfer& t, const WebOptions& options) {
               curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
               curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
               (!t.post ||
-               (curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size())) ==
-                    CURLE_OK &&
+               (curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(t.postBody.size())) == CURLE_OK &&
                 curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data()) == CURLE_OK &&
                 // A POST stays a POST, body and all, through 301, 302 and 303 as through 307 and 308:
                 // otherwise curl re-sends it as a GET without its body, and that GET's answer would
@@ -248,8 +248,8 @@ void CurlWeb::Poll() {
             long status = 0;
             if (code == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
 
-            std::string error =
-                code == CURLE_OK ? (status > 0 ? "" : "empty reply") : FailureReason(code, t->tooLarge, easy, t->errorText);
+            std::string error = code == CURLE_OK ? (status > 0 ? "" : "empty reply")
+                                                 : FailureReason(code, t->tooLarge, easy, t->errorText);
             Release(*t);
             Finish(*t, error.empty() ? status : 0, std::move(error));
         }

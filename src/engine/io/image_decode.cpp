@@ -40,7 +40,8 @@ struct SpngFree {
 bool DecodePng(std::string_view bytes, DecodedImage& out, std::string* error, const ImageLimits& limits) {
     std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
     if (!ctx) return Fail(error, "PNG decoder could not start");
-    spng_set_image_limits(ctx.get(), static_cast<uint32_t>(limits.maxWidth), static_cast<uint32_t>(limits.maxHeight));
+    spng_set_image_limits(ctx.get(), static_cast<uint32_t>(limits.maxWidth),
+                          static_cast<uint32_t>(limits.maxHeight));
     spng_set_chunk_limits(ctx.get(), limits.maxChunkBytes, limits.maxChunkCache);
     spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
     spng_ihdr ihdr{};
@@ -237,7 +238,9 @@ void ScaleDownTo(DecodedImage& image, ImageFit size) {
 
 }  // namespace
 
-void FitImage(DecodedImage& image, ImageFit fit) { ScaleDownTo(image, FittedSize(image.width, image.height, fit)); }
+void FitImage(DecodedImage& image, ImageFit fit) {
+    ScaleDownTo(image, FittedSize(image.width, image.height, fit));
+}
 
 ImageFormat SniffImageFormat(std::string_view bytes) {
     static constexpr std::string_view kPng("\x89PNG\r\n\x1a\n", 8);
@@ -254,9 +257,14 @@ bool DecodeImage(std::string_view bytes, DecodedImage& out, std::string* error, 
         return Fail(error, "image file of " + std::to_string(bytes.size()) + " bytes is too large");
     bool decoded = false;
     switch (SniffImageFormat(bytes)) {
-        case ImageFormat::Png: decoded = DecodePng(bytes, out, error, limits); break;
-        case ImageFormat::Jpeg: decoded = DecodeJpeg(bytes, out, error, limits, fit); break;
-        case ImageFormat::Unknown: return Fail(error, "not a PNG or JPEG image");
+        case ImageFormat::Png:
+            decoded = DecodePng(bytes, out, error, limits);
+            break;
+        case ImageFormat::Jpeg:
+            decoded = DecodeJpeg(bytes, out, error, limits, fit);
+            break;
+        case ImageFormat::Unknown:
+            return Fail(error, "not a PNG or JPEG image");
     }
     // The size comes from the file's own, not from a JPEG's reduced size, which is rounded up.
     if (decoded) ScaleDownTo(out, FittedSize(out.sourceWidth, out.sourceHeight, fit));
@@ -279,12 +287,14 @@ std::shared_ptr<Texture> DecodeToTexture(std::string_view bytes, std::string* er
 
 }  // namespace
 
-std::shared_ptr<Texture> DecodeTexture(std::string_view bytes, std::string* error, int fitWidth, int fitHeight) {
+std::shared_ptr<Texture> DecodeTexture(std::string_view bytes, std::string* error, int fitWidth,
+                                       int fitHeight) {
     DecodedImage image;
     return DecodeToTexture(bytes, error, {fitWidth, fitHeight}, image);
 }
 
-void TextureDecode::Finish(std::shared_ptr<Texture> texture, std::string error, int sourceWidth, int sourceHeight) {
+void TextureDecode::Finish(std::shared_ptr<Texture> texture, std::string error, int sourceWidth,
+                           int sourceHeight) {
     texture_ = std::move(texture);
     error_ = std::move(error);
     sourceWidth_ = sourceWidth;
@@ -294,7 +304,8 @@ void TextureDecode::Finish(std::shared_ptr<Texture> texture, std::string error, 
 
 void SetBackgroundDecoding(bool on) { backgroundDecoding = on; }
 
-std::shared_ptr<const TextureDecode> DecodeTextureInBackground(std::string bytes, int fitWidth, int fitHeight) {
+std::shared_ptr<const TextureDecode> DecodeTextureInBackground(std::string bytes, int fitWidth,
+                                                               int fitHeight) {
     auto decode = std::make_shared<TextureDecode>();
     auto run = [decode, bytes = std::move(bytes), fit = ImageFit{fitWidth, fitHeight}] {
         DecodedImage image;
@@ -302,8 +313,10 @@ std::shared_ptr<const TextureDecode> DecodeTextureInBackground(std::string bytes
         std::shared_ptr<Texture> texture = DecodeToTexture(bytes, &error, fit, image);
         decode->Finish(std::move(texture), std::move(error), image.sourceWidth, image.sourceHeight);
     };
-    if (backgroundDecoding) DecodeWorker::Instance().Add(std::move(run));
-    else run();
+    if (backgroundDecoding)
+        DecodeWorker::Instance().Add(std::move(run));
+    else
+        run();
     return decode;
 }
 

@@ -42,8 +42,8 @@ ImageFormat SniffImageFormat(std::string_view bytes);
 // False with `error` set ("not a PNG or JPEG image", "image 2048x16 is larger than 1024x1024", ...). The
 // limits apply to the file's own size; `fit` then scales the pixels down (a JPEG is decoded at the
 // nearest larger of its built-in reduced sizes first).
-bool DecodeImage(std::string_view bytes, DecodedImage& out, std::string* error, const ImageLimits& limits = {},
-                 ImageFit fit = {});
+bool DecodeImage(std::string_view bytes, DecodedImage& out, std::string* error,
+                 const ImageLimits& limits = {}, ImageFit fit = {});
 
 // Scales `image` down to fit inside `fit` (proportions kept, at least one pixel a side): each new pixel is
 // the average of the pixels it covers, weighted by how much of each it covers, in premultiplied alpha so

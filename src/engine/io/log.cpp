@@ -42,12 +42,14 @@ Log::~Log() {
 bool Log::OpenFile(const std::string& path, size_t maxBytes) {
     std::FILE* f = OpenPrivateFile(path, "a");
     if (!f) {
-        StorageError("Log: cannot write " + path + " (" + std::strerror(errno) + "); log lines are not kept on disk");
+        StorageError("Log: cannot write " + path + " (" + std::strerror(errno) +
+                     "); log lines are not kept on disk");
         return false;
     }
     if (file_) std::fclose(file_);
     file_ = f;
-    // A line written every frame must stay cheap: a large buffer, flushed when full, on errors and at the end.
+    // A line written every frame must stay cheap: a large buffer, flushed when full, on errors and at the
+    // end.
     std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     path_ = path;
     maxBytes_ = maxBytes;
@@ -96,7 +98,8 @@ void Log::WriteFile(const char* upper, std::string_view text, bool error) {
         std::setvbuf(file_, nullptr, _IOFBF, 64 * 1024);
     }
     // Every step is checked: a buffered write fails only when the buffer goes out, at some later line.
-    bool ok = std::fprintf(file_, "%s %s %.*s\n", stamp, upper, static_cast<int>(text.size()), text.data()) >= 0;
+    bool ok =
+        std::fprintf(file_, "%s %s %.*s\n", stamp, upper, static_cast<int>(text.size()), text.data()) >= 0;
     if (ok && error) ok = std::fflush(file_) == 0;
     if (!ok || std::ferror(file_)) return FileFailed("cannot write", errno);
     written_ += lineBytes;

@@ -60,9 +60,12 @@ std::string Fit(const FieldInfo& field, const json& v) {
         case Value::Kind::Int:
             if (IsInt(v)) return {};
             return v.is_number_integer() ? "integer out of range" : "expected an integer";
-        case Value::Kind::Float: return v.is_number() ? "" : "expected a number";
-        case Value::Kind::Bool: return v.is_boolean() ? "" : "expected true or false";
-        case Value::Kind::String: return v.is_string() ? "" : "expected a string";
+        case Value::Kind::Float:
+            return v.is_number() ? "" : "expected a number";
+        case Value::Kind::Bool:
+            return v.is_boolean() ? "" : "expected true or false";
+        case Value::Kind::String:
+            return v.is_string() ? "" : "expected a string";
         case Value::Kind::Enum: {
             const EnumInfo* names = field.enumInfo ? field.enumInfo() : nullptr;
             if (IsInt(v)) return {};
@@ -70,7 +73,8 @@ std::string Fit(const FieldInfo& field, const json& v) {
             if (v.is_string() && !names && !v.get_ref<const std::string&>().empty()) return {};
             return "expected an enumeration value name or number";
         }
-        default: return "cannot be set by name";
+        default:
+            return "cannot be set by name";
     }
 }
 

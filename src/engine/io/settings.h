@@ -4,10 +4,9 @@
 // of a registered type sets that field on every component of the type as it is created (ApplyTo).
 // Bad input is refused whole, with one line naming the file, the key and the reason: nothing half-applied.
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace kr {
 

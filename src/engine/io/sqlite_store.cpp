@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/io/scratch_directory.h"
-#include "platform/wal_owner.h"
 #include "platform/log.h"
 #include "platform/private_files.h"
 #include "platform/trace.h"
+#include "platform/wal_owner.h"
 
 namespace kr {
 
@@ -71,7 +71,8 @@ std::string WhyUnwritable(const std::string& path) {
             ::close(fd);
             continue;
         }
-        if (errno == EACCES || errno == EPERM || errno == EROFS) return BaseName(file) + ": " + std::strerror(errno);
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
+            return BaseName(file) + ": " + std::strerror(errno);
     }
     const std::string dir = std::filesystem::path(path).parent_path().string();
     if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0)
@@ -145,7 +146,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     if (!corrupt) {
         std::string unwritable = Exists(path) ? WhyUnwritable(path) : std::string();
         // A full disk, a quota or an I/O error refuses the first write although every right is there.
-        if (unwritable.empty() && Exists(path) && IsWriteFailureCode(store->attachFailure_)) unwritable = reason;
+        if (unwritable.empty() && Exists(path) && IsWriteFailureCode(store->attachFailure_))
+            unwritable = reason;
         if (!withWal) unwritable = "a -wal that is not its own stays beside it";
         if (!unwritable.empty() && store->ReadCopy(withWal, &reason, &corrupt)) {
             log.StorageError("Store: " + path + " can be read but not written (" + OneLine(unwritable) +
@@ -154,7 +156,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
         }
     }
     if (!corrupt) {
-        log.StorageError("Store: cannot write " + path + " (" + OneLine(reason) + "); progress is kept in memory only");
+        log.StorageError("Store: cannot write " + path + " (" + OneLine(reason) +
+                         "); progress is kept in memory only");
         return store;
     }
 
@@ -162,8 +165,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, Log& 
     reason = OneLine(reason);
     std::string aside, moveError;
     if (!MoveAside(path, {"", "-wal", "-shm"}, &aside, &moveError)) {
-        log.StorageError("Store: " + BaseName(path) + " was unreadable (" + reason + ") and could not be moved aside (" +
-                         OneLine(moveError) + "); progress is kept in memory only");
+        log.StorageError("Store: " + BaseName(path) + " was unreadable (" + reason +
+                         ") and could not be moved aside (" + OneLine(moveError) +
+                         "); progress is kept in memory only");
         return store;
     }
     store->values_.clear();
@@ -184,12 +188,12 @@ bool SqliteStore::SetAsideForeignWal() {
     if (CheckWalOwner(path_, &why) != WalOwner::Foreign) return true;
     std::string aside, moveError;
     if (MoveAside(path_, {"-wal", "-shm"}, &aside, &moveError)) {
-        log_.StorageError("Store: " + BaseName(path_) + "-wal does not belong to " + BaseName(path_) + " (" + why +
-                          "); moved aside to " + BaseName(aside));
+        log_.StorageError("Store: " + BaseName(path_) + "-wal does not belong to " + BaseName(path_) + " (" +
+                          why + "); moved aside to " + BaseName(aside));
         return true;
     }
-    log_.StorageError("Store: " + BaseName(path_) + "-wal does not belong to " + BaseName(path_) + " (" + why +
-                      ") and could not be moved aside (" + OneLine(moveError) + "); it is not read");
+    log_.StorageError("Store: " + BaseName(path_) + "-wal does not belong to " + BaseName(path_) + " (" +
+                      why + ") and could not be moved aside (" + OneLine(moveError) + "); it is not read");
     return false;
 }
 
@@ -202,8 +206,9 @@ bool SqliteStore::ReadCopy(bool withWal, std::string* reason, bool* corrupt) {
         if (ec || (*suffix && (!withWal || !Exists(path_ + suffix)))) continue;
         // The copies take the originals' modes: make them the reader's own to write.
         std::filesystem::copy_file(path_ + suffix, copy + suffix, ec);
-        if (!ec) std::filesystem::permissions(copy + suffix, std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::owner_write, ec);
+        if (!ec)
+            std::filesystem::permissions(
+                copy + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     }
     if (ec) {
         *reason = "cannot copy it to read it: " + ec.message();
@@ -241,12 +246,13 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
 int SqliteStore::OpenExclusive(const std::string& file) {
     // Made private before SQLite creates it: its -wal and -shm then take the same mode.
     CreatePrivateFile(file);
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_extended_result_codes(db_, 1);
     // Until the file has passed its checks, closing must leave its -wal alone: by default SQLite checkpoints
-    // and deletes it on close, which would destroy what a bad file's companion holds before it is moved aside.
+    // and deletes it on close, which would destroy what a bad file's companion holds before it is moved
+    // aside.
     KeepWalOnClose(true);
     // Only another process on the same file could hold the lock; do not stall a frame long for it.
     sqlite3_busy_timeout(db_, 250);
@@ -295,8 +301,8 @@ int SqliteStore::CheckFile(std::string* kind, std::string* why) {
     if (rc != SQLITE_DONE) return rc;
     // (A WITHOUT ROWID table reports its key NOT NULL; one made with a rowid does not.)
     bool shaped = columns.size() == 3 && (columns[0] == "key TEXT 0 1" || columns[0] == "key TEXT 1 1") &&
-                  columns[1] == "type INTEGER 1 0" &&
-                  columns[2].rfind("value ", 0) == 0 && columns[2].substr(columns[2].size() - 2) == " 0";
+                  columns[1] == "type INTEGER 1 0" && columns[2].rfind("value ", 0) == 0 &&
+                  columns[2].substr(columns[2].size() - 2) == " 0";
     if (!shaped) {
         *why = "table kv has the wrong shape";
         return SQLITE_CORRUPT;
@@ -313,7 +319,9 @@ int SqliteStore::SetUpJournal(bool fresh) {
     if ((rc = RunSql(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return rc;
     if ((rc = RunSql(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
     // WITHOUT ROWID: the key's b-tree is the table, so a write changes one b-tree instead of two.
-    if (fresh) return RunSql(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID");
+    if (fresh)
+        return RunSql(db_,
+                      "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID");
     return SQLITE_OK;
 }
 
@@ -333,7 +341,8 @@ int SqliteStore::MarkIdentity(bool fresh) {
 int SqliteStore::LoadValues() {
     int rc;
     sqlite3_stmt* load = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &load, nullptr)) != SQLITE_OK) return rc;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &load, nullptr)) != SQLITE_OK)
+        return rc;
     values_.clear();
     while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
@@ -352,7 +361,9 @@ int SqliteStore::LoadValues() {
             case static_cast<int>(Type::String): {
                 e.type = Type::String;
                 const unsigned char* t = sqlite3_column_text(load, 2);
-                if (t) e.s.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(load, 2)));
+                if (t)
+                    e.s.assign(reinterpret_cast<const char*>(t),
+                               static_cast<size_t>(sqlite3_column_bytes(load, 2)));
                 break;
             }
             default:
@@ -423,12 +434,16 @@ bool SqliteStore::HasKey(std::string_view key) const { return Find(key) != nullp
 void SqliteStore::Put(std::string_view key, Entry entry) {
     if (db_) {
         auto it = pending_.find(key);
-        if (it == pending_.end()) pending_.emplace(std::string(key), entry);
-        else it->second = entry;
+        if (it == pending_.end())
+            pending_.emplace(std::string(key), entry);
+        else
+            it->second = entry;
     }
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), std::move(entry));
-    else it->second = std::move(entry);
+    if (it == values_.end())
+        values_.emplace(std::string(key), std::move(entry));
+    else
+        it->second = std::move(entry);
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
@@ -459,8 +474,10 @@ void SqliteStore::DeleteKey(std::string_view key) {
     trace_.Emit("store delete " + Trace::Quote(key));
     if (db_) {
         auto it = pending_.find(key);
-        if (it == pending_.end()) pending_.emplace(std::string(key), std::nullopt);
-        else it->second = std::nullopt;
+        if (it == pending_.end())
+            pending_.emplace(std::string(key), std::nullopt);
+        else
+            it->second = std::nullopt;
     }
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
@@ -489,8 +506,12 @@ void SqliteStore::Commit() {
         sqlite3_bind_text(s.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(s.upsert, 2, static_cast<int>(e.type));
         switch (e.type) {
-            case Type::Int: sqlite3_bind_int64(s.upsert, 3, e.i); break;
-            case Type::Float: sqlite3_bind_double(s.upsert, 3, e.f); break;
+            case Type::Int:
+                sqlite3_bind_int64(s.upsert, 3, e.i);
+                break;
+            case Type::Float:
+                sqlite3_bind_double(s.upsert, 3, e.f);
+                break;
             case Type::String:
                 sqlite3_bind_text(s.upsert, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
                 break;

@@ -28,9 +28,9 @@ class SqliteStore : public Store {
 public:
     // Opens (creating when needed) dataDir/store.db. Never returns null: a directory or file that cannot be
     // used gives a store that works in memory, with one storage error line; a file that can be read but not
-    // written (read-only, no rights, a full disk, a quota) gives its values, and later writes stay in memory; a corrupt file is moved aside
-    // (store.db.corrupt-<unix time>, never deleted), with one line, and a fresh one begun; so is a -wal that
-    // does not belong to the file beside it (store.db.corrupt-<unix time>-wal).
+    // written (read-only, no rights, a full disk, a quota) gives its values, and later writes stay in memory;
+    // a corrupt file is moved aside (store.db.corrupt-<unix time>, never deleted), with one line, and a fresh
+    // one begun; so is a -wal that does not belong to the file beside it (store.db.corrupt-<unix time>-wal).
     static std::unique_ptr<SqliteStore> Open(const std::string& dataDir, Log& log, Trace& trace);
     // A store that keeps everything in memory, without a log line (tests).
     static std::unique_ptr<SqliteStore> InMemory(Log& log, Trace& trace);

@@ -127,8 +127,8 @@ std::string Trace::Number(double value) {
     const bool negative = value < 0;
     // Callers pass floats widened to double: a value a float holds exactly is printed with the fewest
     // digits that read back as that float (5.99f → "5.99", not "5.9899997711181641").
-    const bool isFloat = std::isfinite(static_cast<float>(value)) &&
-                         static_cast<double>(static_cast<float>(value)) == value;
+    const bool isFloat =
+        std::isfinite(static_cast<float>(value)) && static_cast<double>(static_cast<float>(value)) == value;
     const int maxPrecision = isFloat ? 9 : 17;
     std::string text;
     for (int p = 1; p <= maxPrecision; ++p) {

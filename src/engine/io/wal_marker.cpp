@@ -43,7 +43,8 @@ int WalMarker::Begin(sqlite3* db, bool markLater) {
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
     newIdentity_ = identity_ == 0;
     if (newIdentity_) identity_ = NewIdentity();
-    if ((rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+    if ((rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return rc;
     sqlite3_wal_hook(db_, &WalMarker::CountFrames, this);
     rc = Mark();
     markPending_ = rc != SQLITE_OK && markLater;
@@ -91,7 +92,8 @@ bool MoveAside(const std::string& path, std::initializer_list<const char*> suffi
         std::string from = path + suffix;
         if (*suffix && !Taken(from)) continue;
         if (std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
-            *error = "rename " + std::filesystem::path(from).filename().string() + ": " + std::strerror(errno);
+            *error =
+                "rename " + std::filesystem::path(from).filename().string() + ": " + std::strerror(errno);
             return false;
         }
     }

@@ -20,8 +20,8 @@ constexpr uint32_t kWalMagicBig = 0x377f0683;
 constexpr size_t kMaxWalBytes = 64u << 20;
 
 uint32_t BigEndian32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           static_cast<uint32_t>(p[3]);
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
 // SQLite's -wal checksum: two running sums over pairs of 32-bit words, read in the byte order the magic
@@ -132,7 +132,8 @@ WalOwner CheckWalOwner(const std::string& db, const std::string& wal, std::strin
     if (identity == 0) return WalOwner::Ours;  // a database from before identities: nothing to compare
     if (!contents.hasPageOne) return foreign("the -wal carries no header page of this database");
     if (contents.pageOneIdentity != identity)
-        return foreign("the -wal belongs to database " + Hex(contents.pageOneIdentity) + ", not " + Hex(identity));
+        return foreign("the -wal belongs to database " + Hex(contents.pageOneIdentity) + ", not " +
+                       Hex(identity));
     return WalOwner::Ours;
 }
 

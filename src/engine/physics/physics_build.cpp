@@ -27,9 +27,9 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, Vec3 scale) {
         case ColliderShape::Box:
         default: {
             Vec3 half = Scale(c.size, scale) * 0.5f;
-            return std::make_unique<btBoxShape>(
-                btVector3(std::max(0.001f, std::fabs(half.x)), std::max(0.001f, std::fabs(half.y)),
-                          std::max(0.001f, std::fabs(half.z))));
+            return std::make_unique<btBoxShape>(btVector3(std::max(0.001f, std::fabs(half.x)),
+                                                          std::max(0.001f, std::fabs(half.y)),
+                                                          std::max(0.001f, std::fabs(half.z))));
         }
     }
 }
@@ -101,8 +101,10 @@ void ApplyMass(BodyEntry& e) {
         b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         float mass = std::max(0.001f, e.component->mass);
         btVector3 inertia(0, 0, 0);
-        if (e.shape->getNumChildShapes() > 0) e.shape->calculateLocalInertia(mass, inertia);
-        else inertia = btVector3(mass, mass, mass) * 0.1f;  // a point mass still needs to turn
+        if (e.shape->getNumChildShapes() > 0)
+            e.shape->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(mass, mass, mass) * 0.1f;  // a point mass still needs to turn
         b.setMassProps(mass, inertia);
         b.setActivationState(DISABLE_DEACTIVATION);  // a parked van must wake for its throttle at once
     }
@@ -120,7 +122,8 @@ BodyEntry& EnsureBody(PhysicsState& s, Rigidbody& rb) {
     info.m_angularDamping = rb.angularDamping;
     e->body = std::make_unique<btRigidBody>(info);
     e->body->setUserPointer(&e->owner);
-    btTransform pose = ObjectPose(*e->object) * btTransform(btQuaternion::getIdentity(), ToBt(rb.centerOfMass));
+    btTransform pose =
+        ObjectPose(*e->object) * btTransform(btQuaternion::getIdentity(), ToBt(rb.centerOfMass));
     e->body->setWorldTransform(pose);
     e->writtenPosition = e->object->transform().position();
     e->writtenRotation = e->object->transform().rotation();
@@ -164,7 +167,8 @@ void RemoveColliderEntries(PhysicsState& s, const Collider& c) {
     if (auto it = s.statics.find(&c); it != s.statics.end()) {
         s.world.removeRigidBody(it->second->body.get());
         auto& watch = s.staticWatch;
-        auto w = std::find_if(watch.begin(), watch.end(), [&](const StaticWatch& x) { return x.entry == it->second.get(); });
+        auto w = std::find_if(watch.begin(), watch.end(),
+                              [&](const StaticWatch& x) { return x.entry == it->second.get(); });
         if (w != watch.end()) {
             *w = watch.back();
             watch.pop_back();
@@ -193,13 +197,17 @@ void RebuildObject(PhysicsState& s, GameObject& object) {
     bool hasBody = rb && s.IsTracked(*rb);
     if (hasBody) {
         BodyEntry* existing = s.FindBody(*rb);
-        if (existing) ReshapeBody(s, *existing);
-        else EnsureBody(s, *rb);
+        if (existing)
+            ReshapeBody(s, *existing);
+        else
+            EnsureBody(s, *rb);
     }
     for (Collider* c : s.colliders) {
         if (&c->gameObject() != &object) continue;
-        if (c->isTrigger) AddTrigger(s, *c);
-        else if (!hasBody) AddStatic(s, *c);
+        if (c->isTrigger)
+            AddTrigger(s, *c);
+        else if (!hasBody)
+            AddStatic(s, *c);
     }
     BodyEntry* entry = hasBody ? s.FindBody(*rb) : nullptr;
     for (VehicleController* v : s.vehicles)
@@ -244,7 +252,8 @@ void PushScenePoses(PhysicsState& s) {
         Quat q = t.rotation();
         if (!e->component->isKinematic() && !Moved(p, q, e->writtenPosition, e->writtenRotation)) continue;
         // The pose just read is the object's (ObjectPose would walk the parent chain for it again).
-        btTransform pose = btTransform(ToBt(q), ToBt(p)) * btTransform(btQuaternion::getIdentity(), ToBt(e->component->centerOfMass));
+        btTransform pose = btTransform(ToBt(q), ToBt(p)) *
+                           btTransform(btQuaternion::getIdentity(), ToBt(e->component->centerOfMass));
         e->body->setWorldTransform(pose);
         e->body->setInterpolationWorldTransform(pose);
         e->writtenPosition = p;

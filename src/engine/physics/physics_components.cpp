@@ -75,16 +75,20 @@ Vec3 Rigidbody::velocity() const {
     return w ? w->Velocity(*this) : velocity_;
 }
 void Rigidbody::SetVelocity(Vec3 v) {
-    if (auto* w = PhysicsWorld::Of(engine())) w->SetVelocity(*this, v, angularVelocity() * kRadiansPerDegree);
-    else velocity_ = v;
+    if (auto* w = PhysicsWorld::Of(engine()))
+        w->SetVelocity(*this, v, angularVelocity() * kRadiansPerDegree);
+    else
+        velocity_ = v;
 }
 Vec3 Rigidbody::angularVelocity() const {
     auto* w = PhysicsWorld::Of(engine());
     return (w ? w->AngularVelocity(*this) : angularVelocity_) * (1 / kRadiansPerDegree);
 }
 void Rigidbody::SetAngularVelocity(Vec3 degreesPerSecond) {
-    if (auto* w = PhysicsWorld::Of(engine())) w->SetVelocity(*this, velocity(), degreesPerSecond * kRadiansPerDegree);
-    else angularVelocity_ = degreesPerSecond * kRadiansPerDegree;
+    if (auto* w = PhysicsWorld::Of(engine()))
+        w->SetVelocity(*this, velocity(), degreesPerSecond * kRadiansPerDegree);
+    else
+        angularVelocity_ = degreesPerSecond * kRadiansPerDegree;
 }
 void Rigidbody::AddForce(Vec3 force) {
     if (auto* w = PhysicsWorld::Of(engine())) w->AddForce(*this, force);

@@ -28,7 +28,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0) return 0;
         for (const btCollisionObjectWrapper* w : {a, b}) {
             const ColliderOwner* owner = OwnerOf(w->getCollisionObject());
-            if (owner && owner->collider && std::find(found.begin(), found.end(), owner->collider) == found.end())
+            if (owner && owner->collider &&
+                std::find(found.begin(), found.end(), owner->collider) == found.end())
                 found.push_back(owner->collider);
         }
         return 0;
@@ -105,8 +106,10 @@ void UpdateCollisions(PhysicsState& s) {
         now.insert(key);
         if (s.touching.count(key)) continue;
         Vec3 va = VelocityOf(m->getBody0()), vb = VelocityOf(m->getBody1());
-        s.notices.push_back({Notice::Kind::CollisionEnter, a->object->id(), b->collider, {b->object, b->collider, va - vb}});
-        s.notices.push_back({Notice::Kind::CollisionEnter, b->object->id(), a->collider, {a->object, a->collider, vb - va}});
+        s.notices.push_back(
+            {Notice::Kind::CollisionEnter, a->object->id(), b->collider, {b->object, b->collider, va - vb}});
+        s.notices.push_back(
+            {Notice::Kind::CollisionEnter, b->object->id(), a->collider, {a->object, a->collider, vb - va}});
     }
     s.touching = std::move(now);
 }
@@ -133,9 +136,15 @@ void DeliverNotices(PhysicsState& s) {
             Component& c = *o->components()[i];
             if (!c.enabled()) continue;
             switch (n.kind) {
-                case Notice::Kind::TriggerEnter: c.OnTriggerEnter(*n.other); break;
-                case Notice::Kind::TriggerExit: c.OnTriggerExit(*n.other); break;
-                case Notice::Kind::CollisionEnter: c.OnCollisionEnter(n.collision); break;
+                case Notice::Kind::TriggerEnter:
+                    c.OnTriggerEnter(*n.other);
+                    break;
+                case Notice::Kind::TriggerExit:
+                    c.OnTriggerExit(*n.other);
+                    break;
+                case Notice::Kind::CollisionEnter:
+                    c.OnCollisionEnter(n.collision);
+                    break;
             }
         }
     }

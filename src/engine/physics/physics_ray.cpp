@@ -17,8 +17,9 @@ struct AllAlongRay : btCollisionWorld::RayResultCallback {
         return proxy->m_clientObject != skip && RayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorld
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({r.m_collisionObject, r.m_hitFraction, n});
         return 1;  // keep looking: a later object may be nearer once measured exactly
     }

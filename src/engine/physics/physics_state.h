@@ -68,7 +68,8 @@ struct BodyEntry {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<btRigidBody> body;
     ColliderOwner owner;
-    Vec3 writtenPosition;  // the object's pose as the world last wrote it; any other pose was set by game code
+    Vec3
+        writtenPosition;  // the object's pose as the world last wrote it; any other pose was set by game code
     Quat writtenRotation;
     // The transform's version after the world last wrote or read it; kUnplaced makes the next step place
     // the body from its transform again.

@@ -189,7 +189,8 @@ void PhysicsWorld::Teleport(Rigidbody& b, Vec3 position, Quat rotation) {
     b.angularVelocity_ = {};
     BodyEntry* e = state_->FindBody(b);
     if (!e) return;
-    btTransform pose = ObjectPose(b.gameObject()) * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
+    btTransform pose =
+        ObjectPose(b.gameObject()) * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
     e->body->setWorldTransform(pose);
     e->body->setInterpolationWorldTransform(pose);
     e->body->setLinearVelocity(btVector3(0, 0, 0));

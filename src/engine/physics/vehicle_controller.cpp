@@ -11,8 +11,8 @@ ControlMode& Mode() {
     return mode;
 }
 float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
-[[maybe_unused]] const EnumInfo* kControlModeEnum = RegisterEnum<ControlMode>(
-    "ControlMode", {{"SteeringWheel", 0}, {"TouchButtons", 1}, {"Tilt", 2}});
+[[maybe_unused]] const EnumInfo* kControlModeEnum =
+    RegisterEnum<ControlMode>("ControlMode", {{"SteeringWheel", 0}, {"TouchButtons", 1}, {"Tilt", 2}});
 }  // namespace
 
 KR_REGISTER(VehicleController)

@@ -50,7 +50,8 @@ float RollInfluence(float speedKmh, const VehicleDef& d) {
 
 }  // namespace
 
-void* ChassisRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+void* ChassisRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                btVehicleRaycasterResult& result) {
     std::optional<RayHitBt> hit = ExactRayTest(world_, from, to, &chassis_);
     if (!hit) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(hit->object);
@@ -82,8 +83,8 @@ void VehicleRig::AddWheels(Vec3 centerOfMass) {
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     std::vector<WheelDef> wheels = def_.wheels.empty() ? DefaultWheels(def_) : def_.wheels;
     for (const WheelDef& w : wheels) {
-        btWheelInfo& info = vehicle_->addWheel(ToBt(w.connection - centerOfMass), down, axle, def_.suspensionRest,
-                                               def_.wheelRadius, tuning_, w.front);
+        btWheelInfo& info = vehicle_->addWheel(ToBt(w.connection - centerOfMass), down, axle,
+                                               def_.suspensionRest, def_.wheelRadius, tuning_, w.front);
         info.m_rollInfluence = def_.rollInfluenceSlow;
     }
 }
@@ -102,7 +103,8 @@ void VehicleRig::Apply(const VehicleController& c, bool held, float dt) {
     // held, the vehicle is out of the world and the body simply stands.
     if (held != held_) {
         held_ = held;
-        if (held) world_.removeAction(vehicle_.get());
+        if (held)
+            world_.removeAction(vehicle_.get());
         else {
             world_.addAction(vehicle_.get());
             Reset();

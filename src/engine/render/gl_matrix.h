@@ -36,7 +36,8 @@ struct Mat4 {
         Vec3 y = rotation.Rotate({0, scale.y, 0});
         Vec3 z = rotation.Rotate({0, 0, scale.z});
         Mat4 r;
-        float cols[4][3] = {{x.x, x.y, x.z}, {y.x, y.y, y.z}, {z.x, z.y, z.z}, {position.x, position.y, position.z}};
+        float cols[4][3] = {
+            {x.x, x.y, x.z}, {y.x, y.y, y.z}, {z.x, z.y, z.z}, {position.x, position.y, position.z}};
         for (int c = 0; c < 4; ++c)
             for (int row = 0; row < 3; ++row) r.at(row, c) = cols[c][row];
         return r;

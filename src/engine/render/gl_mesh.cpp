@@ -20,11 +20,14 @@ GlMesh Upload(const MeshData& data) {
                  data.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.doubleSided = data.doubleSided;
@@ -71,10 +74,12 @@ void GlMeshes::DrawInstances(const GlMeshRun& run) {
     glBindBuffer(GL_ARRAY_BUFFER, run.buffer);
     const GLsizei stride = sizeof(GlInstance);
     const size_t base = static_cast<size_t>(run.first) * sizeof(GlInstance);
-    const size_t fields[6] = {offsetof(GlInstance, rows[0]), offsetof(GlInstance, rows[1]), offsetof(GlInstance, rows[2]),
-                              offsetof(GlInstance, color),   offsetof(GlInstance, glow),    offsetof(GlInstance, texOffset)};
+    const size_t fields[6] = {offsetof(GlInstance, rows[0]), offsetof(GlInstance, rows[1]),
+                              offsetof(GlInstance, rows[2]), offsetof(GlInstance, color),
+                              offsetof(GlInstance, glow),    offsetof(GlInstance, texOffset)};
     for (GLuint a = 0; a < 6; ++a)
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + fields[a]));
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + fields[a]));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
 }
 

@@ -27,9 +27,9 @@ public:
     const GlMesh& Get(MeshShape shape, int detail = 0);
     // Binds the mesh and draws it once with the program in use (attributes: aPos 0, aNormal 1, aUv 2).
     void Draw(MeshShape shape);
-    // Draws `run.count` instances of the run's shape at its detail read from its instance buffer with the program in
-    // use (attributes: aPos 0, aNormal 1, aUv 2; per instance three placement rows 3-5, colour 6, glow 7,
-    // texture offset 8).
+    // Draws `run.count` instances of the run's shape at its detail read from its instance buffer with the
+    // program in use (attributes: aPos 0, aNormal 1, aUv 2; per instance three placement rows 3-5, colour 6,
+    // glow 7, texture offset 8).
     void DrawInstances(const GlMeshRun& run);
 
 private:

@@ -14,7 +14,7 @@ namespace kr {
 struct GlInstance {
     float rows[3][4];  // the top three rows of the placement matrix (position, turn and scale)
     float color[4];
-    float glow[4];     // rgb: the light a glowing surface adds; a: 1 lit, 0 drawn in its colour
+    float glow[4];  // rgb: the light a glowing surface adds; a: 1 lit, 0 drawn in its colour
     float texOffset[4];
 };
 

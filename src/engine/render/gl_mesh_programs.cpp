@@ -7,10 +7,12 @@ namespace kr {
 void GlMeshPrograms::Init(GlShaderSet& shaders) {
     for (const bool flatFaces : {true, false})
         for (const bool textured : {true, false}) {
-            const std::string switches = std::string("#version 300 es\n#define FLAT_FACES ") + (flatFaces ? "1" : "0") +
-                                         "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+            const std::string switches = std::string("#version 300 es\n#define FLAT_FACES ") +
+                                         (flatFaces ? "1" : "0") + "\n#define TEXTURED " +
+                                         (textured ? "1" : "0") + "\n";
             GlShader& p = programs_[Index(flatFaces, textured)];
-            p.Define(std::string("mesh shader (") + (flatFaces ? "flat faces" : "round") + (textured ? ", textured)" : ")"),
+            p.Define(std::string("mesh shader (") + (flatFaces ? "flat faces" : "round") +
+                         (textured ? ", textured)" : ")"),
                      switches + shaders::kMeshVertex, switches + shaders::kMeshFragment,
                      {"aPos", "aNormal", "aUv", "aRow0", "aRow1", "aRow2", "aColor", "aGlow", "aTexOffset"});
             shaders.Add(&p);
@@ -31,7 +33,8 @@ void GlMeshPrograms::UploadFrame(GlShader& p) {
     glUniform4f(p.Uniform("uFog"), lighting_.fogColor.r, lighting_.fogColor.g, lighting_.fogColor.b,
                 FogFalloff(lighting_));
     glUniform3f(p.Uniform("uLightDir"), l.x, l.y, l.z);
-    glUniform3f(p.Uniform("uLightColor"), lighting_.lightColor.r, lighting_.lightColor.g, lighting_.lightColor.b);
+    glUniform3f(p.Uniform("uLightColor"), lighting_.lightColor.r, lighting_.lightColor.g,
+                lighting_.lightColor.b);
     glUniform3f(p.Uniform("uAmbient"), lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
     glUniform1i(p.Uniform("uTex"), 0);
 }
@@ -49,7 +52,8 @@ bool GlMeshPrograms::Use(bool flatFaces, const GlTexture* texture) {
     }
     if (texture) {
         glBindTexture(GL_TEXTURE_2D, texture->id);
-        glUniform4f(p.Uniform("uTexMap"), texture->metresU, texture->metresV, 1, texture->wallsOnly ? 1.0f : 0.0f);
+        glUniform4f(p.Uniform("uTexMap"), texture->metresU, texture->metresV, 1,
+                    texture->wallsOnly ? 1.0f : 0.0f);
     }
     return true;
 }

@@ -7,7 +7,8 @@ namespace kr {
 
 std::vector<std::string> GlRenderer::FontCandidates(const std::string& fontPath) {
     if (!fontPath.empty()) return {fontPath};
-    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 
 GlRenderer::GlRenderer(Log& log)
@@ -25,7 +26,8 @@ void GlRenderer::Init(const std::string& fontPath, const std::string& cacheDir) 
 void GlRenderer::Init(FontLoad font) {
     FontLoad::Result loaded = font.Take();
     if (!loaded.loaded)
-        log_.Error("Renderer: " + loaded.error + "; text is not drawn (install fonts-dejavu-core or set fontPath)");
+        log_.Error("Renderer: " + loaded.error +
+                   "; text is not drawn (install fonts-dejavu-core or set fontPath)");
     if (!loaded.cacheNote.empty()) log_.Info("Renderer: " + loaded.cacheNote);
     font_ = std::move(loaded.font);
     atlas_.Upload(std::move(loaded.atlas));
@@ -97,7 +99,8 @@ void GlRenderer::Render(Engine& engine) {
     worldScaleDrawn_ = 1;
     GLint screenFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFramebuffer);
-    const int width = GlWorldTarget::Side(screen.width, worldScale_), height = GlWorldTarget::Side(screen.height, worldScale_);
+    const int width = GlWorldTarget::Side(screen.width, worldScale_),
+              height = GlWorldTarget::Side(screen.height, worldScale_);
     const bool smaller = worldDrawn_ && (width < screen.width || height < screen.height);
     if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
         DrawWorld(engine, width, height);

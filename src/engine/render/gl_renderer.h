@@ -1,21 +1,22 @@
 #pragma once
 // The renderer: an engine system that draws each frame in its render phase into the current GL context
 // (OpenGL ES 3.0): the sky, the world, then the canvases on top, then any overlays (the on-screen driving
-// controls, the advertisements' test overlay). Needs a current context when created and for as long as it lives.
+// controls, the advertisements' test overlay). Needs a current context when created and for as long as it
+// lives.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/render/ui/font.h"
-#include "engine/render/ui/font_load.h"
 #include "engine/render/gl_scene_pass.h"
 #include "engine/render/gl_sky.h"
 #include "engine/render/gl_textures.h"
+#include "engine/render/gl_view.h"
+#include "engine/render/gl_world_target.h"
+#include "engine/render/ui/font.h"
+#include "engine/render/ui/font_load.h"
 #include "engine/render/ui/gl_ui_atlas.h"
 #include "engine/render/ui/gl_ui_batch.h"
 #include "engine/render/ui/gl_ui_pass.h"
-#include "engine/render/gl_view.h"
-#include "engine/render/gl_world_target.h"
 #include "platform/engine.h"
 
 namespace kr {
@@ -70,7 +71,9 @@ public:
     // The UI's draw calls in the last frame.
     size_t uiDrawCalls() const { return batch_.drawCalls(); }
     // Every draw call of the last frame: the world's meshes, the sky and the UI with the overlays.
-    size_t drawCalls() const { return meshDrawCalls() + (worldDrawn_ ? GlSky::kDrawCalls : 0) + uiDrawCalls(); }
+    size_t drawCalls() const {
+        return meshDrawCalls() + (worldDrawn_ ? GlSky::kDrawCalls : 0) + uiDrawCalls();
+    }
     size_t meshTriangles() const { return worldDrawn_ ? scene_->drawnTriangles() : 0; }
     const Font& font() const { return font_; }
 

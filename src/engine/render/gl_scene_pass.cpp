@@ -52,7 +52,8 @@ void GlScenePass::SortOutStatic() {
     std::vector<MeshRenderer*> still;
     moving_.clear();
     for (MeshRenderer* r : renderers_) {
-        const bool stays = !moved_.count(r) && Drawable(*r) && !r->transparent && !MovesWithBody(r->gameObject());
+        const bool stays =
+            !moved_.count(r) && Drawable(*r) && !r->transparent && !MovesWithBody(r->gameObject());
         (stays ? still : moving_).push_back(r);
     }
     static_.Build(still);
@@ -93,8 +94,8 @@ bool GlScenePass::Drawable(const MeshRenderer& r) {
 }
 
 bool GlScenePass::Visible(const MeshRenderer& r, const GlView& view, float* distance) const {
-    return SphereInView(view, r.transform().position(), 0.5f * r.transform().lossyScale().Length(), cullDistance_,
-                        distance);
+    return SphereInView(view, r.transform().position(), 0.5f * r.transform().lossyScale().Length(),
+                        cullDistance_, distance);
 }
 
 void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstanceBuffer& stream) {
@@ -131,8 +132,10 @@ void GlScenePass::AddRuns(std::vector<GlDrawItem>& items, bool merge, GlInstance
 void GlScenePass::DrawRun(const GlMeshRun& run) {
     const GlMesh& mesh = meshes_.Get(run.shape, run.detail);
     if (!programs_.Use(mesh.flatFaces, run.texture.empty() ? nullptr : textures_.Get(run.texture))) return;
-    if (mesh.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (mesh.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
     meshes_.DrawInstances(run);
     ++drawCalls_;
     drawn_ += static_cast<size_t>(run.count);
@@ -140,7 +143,8 @@ void GlScenePass::DrawRun(const GlMeshRun& run) {
 }
 
 void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting) {
-    if (dirty_ || engine.objectCount() != componentCount_ || engine.time().frameCount % 120 == 0) Gather(engine);
+    if (dirty_ || engine.objectCount() != componentCount_ || engine.time().frameCount % 120 == 0)
+        Gather(engine);
     for (MeshRenderer* r : static_.Refresh()) {
         moved_.insert(r);
         moving_.push_back(r);
@@ -155,7 +159,8 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
         if (!Drawable(*r)) continue;
         float distance = 0;
         if (!Visible(*r, view, &distance)) continue;
-        const int detail = DetailFor(r->shape, PixelsAt(view, RoundRadius(r->shape, r->transform().lossyScale()), distance));
+        const int detail =
+            DetailFor(r->shape, PixelsAt(view, RoundRadius(r->shape, r->transform().lossyScale()), distance));
         (r->transparent ? transparent_ : opaque_)
             .push_back({&r->sharedMaterial()->texture, r->shape, distance, InstanceOf(*r), detail});
     }
@@ -164,7 +169,8 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
     AddRuns(opaque_, true, opaqueStream_);
     // Nearest first, so the pixels a nearer run hides are skipped by the depth test before shading; with a
     // dozen runs a frame, the texture changes cost nothing.
-    std::sort(runs_.begin(), runs_.end(), [](const GlMeshRun& a, const GlMeshRun& b) { return a.distance < b.distance; });
+    std::sort(runs_.begin(), runs_.end(),
+              [](const GlMeshRun& a, const GlMeshRun& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -249,7 +255,8 @@ void GlScenePass::AddParticles(Engine& engine, const GlView& view) {
             const float t = ps->lifetime > 0 ? Clamp01(p.age / ps->lifetime) : 1;
             const Color c = LerpColor(ps->startColor, ps->endColor, t);
             const Vec3 r = right * (ps->size * 0.5f), u = up * (ps->size * 0.5f);
-            const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                     p.position - r + u};
             quads_.Add(corners, *disc, c);
         }
     }

@@ -18,9 +18,9 @@
 #include "engine/render/gl_mesh_programs.h"
 #include "engine/render/gl_static_meshes.h"
 #include "engine/render/gl_textures.h"
-#include "engine/render/ui/gl_ui_atlas.h"
 #include "engine/render/gl_view.h"
 #include "engine/render/gl_world_quads.h"
+#include "engine/render/ui/gl_ui_atlas.h"
 #include "platform/render.h"
 
 namespace kr {
@@ -72,7 +72,7 @@ private:
     GlMeshes meshes_;
     GlWorldQuads quads_;
     std::vector<MeshRenderer*> renderers_;
-    std::vector<MeshRenderer*> moving_;  // drawn one by one: the renderers not in `static_`
+    std::vector<MeshRenderer*> moving_;              // drawn one by one: the renderers not in `static_`
     std::unordered_set<const MeshRenderer*> moved_;  // left the batches in this scene: not batched again
     GlStaticMeshes static_;
     std::vector<Caster> casters_;

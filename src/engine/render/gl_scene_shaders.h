@@ -6,10 +6,10 @@ namespace kr::shaders {
 // Shared by the meshes and the world quads: exponential-squared fog towards the fog colour, read from the
 // way from the camera to the point (linear over a triangle, so it is worked out per vertex). exp(-(d a)^2)
 // is written exp2(|v|^2 k) with k = -a^2 log2(e) (see FogFalloff): no length and no exp per pixel.
-#define KR_FOG_GLSL                                                        \
-    "uniform vec4 uFog;\n" /* rgb colour, a: the falloff k (0: no fog) */  \
-    "vec3 applyFog(vec3 c, vec3 eye) {\n"                                  \
-    "  return mix(uFog.rgb, c, exp2(dot(eye, eye) * uFog.a));\n"           \
+#define KR_FOG_GLSL                                                       \
+    "uniform vec4 uFog;\n" /* rgb colour, a: the falloff k (0: no fog) */ \
+    "vec3 applyFog(vec3 c, vec3 eye) {\n"                                 \
+    "  return mix(uFog.rgb, c, exp2(dot(eye, eye) * uFog.a));\n"          \
     "}\n"
 
 // Every mesh is drawn instanced: its placement and material arrive per instance (see gl_mesh_instance.h).
@@ -56,7 +56,7 @@ flat out vec2 vTexOffset;
 #endif
 #endif
 )"
-R"(
+                                           R"(
 #if FLAT_FACES
 // The sun wraps a little round the shaded side, as bounced daylight does, so a van seen from behind is not
 // a flat grey block; sky light comes from above, a little less from the ground.
@@ -139,7 +139,7 @@ void main() {
   fragColor = vec4(applyFog(t.rgb * vShade + vGlow, vEye), vAlpha * t.a);
 }
 )"
-R"(
+                                             R"(
 #else
 in vec3 vNormal;
 flat in vec4 vColor;
@@ -255,10 +255,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = "#version 300 es\n"
-"precision highp float;\n"
-KR_FOG_GLSL
-R"(in vec2 vUv;
+inline constexpr const char* kQuadFragment =
+    "#version 300 es\n"
+    "precision highp float;\n" KR_FOG_GLSL
+    R"(in vec2 vUv;
 in vec4 vColor;
 in vec3 vEye;
 uniform sampler2D uTex;

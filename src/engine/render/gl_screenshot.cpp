@@ -1,7 +1,6 @@
 #include "engine/render/gl_screenshot.h"
 
 #include <GLES3/gl3.h>
-
 #include <zlib.h>
 
 #include <cerrno>
@@ -45,7 +44,8 @@ std::vector<uint8_t> ReadFramebuffer(int width, int height) {
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < height; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * row], &pixels[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&flipped[static_cast<size_t>(y) * row],
+                    &pixels[static_cast<size_t>(height - 1 - y) * row], row);
     // Opaque: the framebuffer's alpha is whatever blending left there.
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     return flipped;
@@ -60,12 +60,14 @@ struct Output {
 
 void WriteToFile(void* context, void* data, int size) {
     auto* out = static_cast<Output*>(context);
-    if (std::fwrite(data, 1, static_cast<size_t>(size), out->file) != static_cast<size_t>(size)) out->failed = true;
+    if (std::fwrite(data, 1, static_cast<size_t>(size), out->file) != static_cast<size_t>(size))
+        out->failed = true;
 }
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error) {
     std::FILE* file = OpenPrivateFile(path, "wb");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
@@ -79,7 +81,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     const int saved = errno;
     const bool closed = std::fclose(file) == 0;
     if (!encoded || out.failed || !closed) {
-        *error = "cannot write " + path + ": " + (out.failed || !closed ? std::strerror(saved ? saved : EIO) : "the image could not be encoded");
+        *error =
+            "cannot write " + path + ": " +
+            (out.failed || !closed ? std::strerror(saved ? saved : EIO) : "the image could not be encoded");
         return false;
     }
     return true;

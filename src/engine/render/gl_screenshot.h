@@ -10,6 +10,7 @@ namespace kr {
 std::vector<uint8_t> ReadFramebuffer(int width, int height);
 // Writes RGBA pixels (rows from the top) to `path`, which is opened for writing as given and nothing else.
 // False with a one-line `error` when it cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error);
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error);
 
 }  // namespace kr

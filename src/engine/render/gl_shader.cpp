@@ -8,11 +8,15 @@ namespace {
 
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<size_t>(length > 1 ? length : 1), '\0');
-    if (isProgram) glGetProgramInfoLog(object, length, nullptr, text.data());
-    else glGetShaderInfoLog(object, length, nullptr, text.data());
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
     std::string s(text.data());
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
@@ -26,7 +30,8 @@ GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + InfoLog(shader, false);
+        *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 " shader: " + InfoLog(shader, false);
         glDeleteShader(shader);
         return 0;
     }
@@ -128,13 +133,15 @@ bool GlShaderSet::BuildAll(std::string* error) {
 }
 
 size_t GlShaderSet::unbuilt() const {
-    return static_cast<size_t>(std::count_if(shaders_.begin(), shaders_.end(), [](const GlShader* s) { return !s->tried(); }));
+    return static_cast<size_t>(
+        std::count_if(shaders_.begin(), shaders_.end(), [](const GlShader* s) { return !s->tried(); }));
 }
 
 std::vector<std::string> GlShaderSet::TakeFailures() {
     std::vector<std::string> failures;
     for (const GlShader* s : shaders_) {
-        if (!s->tried() || s->ok() || std::find(reported_.begin(), reported_.end(), s) != reported_.end()) continue;
+        if (!s->tried() || s->ok() || std::find(reported_.begin(), reported_.end(), s) != reported_.end())
+            continue;
         reported_.push_back(s);
         failures.push_back(s->error());
     }

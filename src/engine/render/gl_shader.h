@@ -26,8 +26,8 @@ public:
     // the program's name and the driver's message in `error` (the program stays unusable).
     bool Build(std::string* error);
     // Define and Build at once.
-    bool Build(const char* vertexSource, const char* fragmentSource, std::initializer_list<const char*> attributes,
-               std::string* error);
+    bool Build(const char* vertexSource, const char* fragmentSource,
+               std::initializer_list<const char*> attributes, std::string* error);
     // Puts the program in use, building it first when it has not been; false when it cannot be built (then
     // nothing should be drawn with it).
     bool Use();

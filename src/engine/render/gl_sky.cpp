@@ -43,13 +43,15 @@ private:
 // Four octaves of noise in a tile that repeats without a seam: the cloud cover (alpha only), baked once so
 // the sky costs one texture read a pixel.
 std::vector<uint8_t> CloudCover(int size) {
-    const WrappingNoise octaves[] = {WrappingNoise(4), WrappingNoise(8), WrappingNoise(16), WrappingNoise(32)};
+    const WrappingNoise octaves[] = {WrappingNoise(4), WrappingNoise(8), WrappingNoise(16),
+                                     WrappingNoise(32)};
     std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float v = 0, amplitude = 0.5f;
             for (int octave = 0, cells = 4; octave < 4; ++octave, cells *= 2, amplitude *= 0.5f)
-                v += amplitude * octaves[octave].At(x * cells / static_cast<float>(size), y * cells / static_cast<float>(size));
+                v += amplitude * octaves[octave].At(x * cells / static_cast<float>(size),
+                                                    y * cells / static_cast<float>(size));
             alpha[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255);
         }
     return alpha;

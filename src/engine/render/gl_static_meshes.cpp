@@ -18,8 +18,8 @@ int GlStaticMeshes::AddNode(const GameObject& object, std::unordered_map<const G
     // Parents first, so one pass from the front sees a parent's change before its children.
     const int parentNode = object.parent() ? AddNode(*object.parent(), index) : -1;
     const Transform& t = object.transform();
-    nodes_.push_back(
-        {&object, object.parent(), parentNode, t.localPosition(), t.localScale(), t.localRotation(), t.version()});
+    nodes_.push_back({&object, object.parent(), parentNode, t.localPosition(), t.localScale(),
+                      t.localRotation(), t.version()});
     const int i = static_cast<int>(nodes_.size() - 1);
     index.emplace(&object, i);
     return i;
@@ -42,21 +42,23 @@ void GlStaticMeshes::Build(const std::vector<MeshRenderer*>& renderers) {
     members_.clear();
     std::unordered_map<const GameObject*, int> index;
     for (MeshRenderer* r : renderers)
-        members_.push_back({r, AddNode(r->gameObject(), index), AddLook(*r->sharedMaterial()), r->shape, r->unlit});
+        members_.push_back(
+            {r, AddNode(r->gameObject(), index), AddLook(*r->sharedMaterial()), r->shape, r->unlit});
     File();
 }
 
 bool GlStaticMeshes::Changed(const Node& n) {
     const Transform& t = n.object->transform();
-    return n.object->parent() != n.parent || !(t.localPosition() == n.position) || !(t.localScale() == n.scale) ||
-           !SameTurn(t.localRotation(), n.rotation);
+    return n.object->parent() != n.parent || !(t.localPosition() == n.position) ||
+           !(t.localScale() == n.scale) || !SameTurn(t.localRotation(), n.rotation);
 }
 
 bool GlStaticMeshes::Changed(const Member& m, const std::vector<char>& nodeMoved,
                              const std::vector<char>& lookChanged) const {
     const MeshRenderer& r = *m.renderer;
-    return nodeMoved[m.node] || lookChanged[m.look] || !r.visible || !r.isActiveAndEnabled() || r.transparent ||
-           r.shape != m.shape || r.unlit != m.unlit || r.sharedMaterial().get() != looks_[m.look].material;
+    return nodeMoved[m.node] || lookChanged[m.look] || !r.visible || !r.isActiveAndEnabled() ||
+           r.transparent || r.shape != m.shape || r.unlit != m.unlit ||
+           r.sharedMaterial().get() != looks_[m.look].material;
 }
 
 std::vector<MeshRenderer*> GlStaticMeshes::Refresh() {
@@ -73,8 +75,8 @@ std::vector<MeshRenderer*> GlStaticMeshes::Refresh() {
     for (size_t i = 0; i < looks_.size(); ++i) {
         const Look now = LookOf(*looks_[i].material);
         const Look& then = looks_[i];
-        lookChanged[i] = !(now.color == then.color) || !(now.glow == then.glow) || now.texture != then.texture ||
-                         !(now.offset == then.offset);
+        lookChanged[i] = !(now.color == then.color) || !(now.glow == then.glow) ||
+                         now.texture != then.texture || !(now.offset == then.offset);
     }
     std::vector<MeshRenderer*> left;
     std::erase_if(members_, [&](const Member& m) {
@@ -94,11 +96,14 @@ void GlStaticMeshes::File() {
         const Vec3 p = r.transform().position();
         // The mesh fits the unit cube: a sphere of half the scaled diagonal holds it however it is turned.
         const Vec3 size = r.transform().lossyScale();
-        Ready ready{{&r.sharedMaterial()->texture, m.shape, 0, InstanceOf(r)}, p, 0.5f * size.Length(),
+        Ready ready{{&r.sharedMaterial()->texture, m.shape, 0, InstanceOf(r)},
+                    p,
+                    0.5f * size.Length(),
                     RoundRadius(m.shape, size)};
         filed.push_back({{CellOf(p.x), CellOf(p.z)}, ready});
     }
-    std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(filed.begin(), filed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ready_.clear();
     cells_.clear();
     for (size_t i = 0; i < filed.size(); ++i) {
@@ -118,7 +123,8 @@ void GlStaticMeshes::File() {
 void GlStaticMeshes::AddVisible(const GlView& view, float cullDistance, std::vector<GlDrawItem>& out) const {
     for (const Cell& c : cells_) {
         float distance = 0;
-        if (!SphereInView(view, (c.min + c.max) * 0.5f, 0.5f * (c.max - c.min).Length(), cullDistance, &distance))
+        if (!SphereInView(view, (c.min + c.max) * 0.5f, 0.5f * (c.max - c.min).Length(), cullDistance,
+                          &distance))
             continue;
         for (size_t i = c.first; i < c.first + c.count; ++i) {
             const Ready& r = ready_[i];

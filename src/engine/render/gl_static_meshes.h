@@ -63,7 +63,8 @@ private:
     int AddLook(const Material& material);
     static Look LookOf(const Material& material);
     static bool Changed(const Node& node);
-    bool Changed(const Member& m, const std::vector<char>& nodeMoved, const std::vector<char>& lookChanged) const;
+    bool Changed(const Member& m, const std::vector<char>& nodeMoved,
+                 const std::vector<char>& lookChanged) const;
     void File();
 
     std::vector<Node> nodes_;

@@ -25,7 +25,9 @@ float Hash(int x, int y, int seed) {
 float ValueNoise(float x, float y, int period, int seed) {
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
-    auto h = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    auto h = [&](int i, int j) {
+        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
     float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
     float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
@@ -66,7 +68,9 @@ float Band(float x, float a, float b, float soft = 0.004f) {
     return step(a, x) * (1 - step(b, x));
 }
 
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Mix(Rgb a, Rgb b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Rgb Road(float u, float v) {
     Rgb c = Asphalt(u, v * 3);
@@ -120,7 +124,8 @@ Rgb Brick(float u, float v) {
 }
 
 Rgb Roof(float u, float v) {
-    float n = ValueNoise(u * 48, v * 48, 48, 8) * 0.5f + Hash(static_cast<int>(u * 128), static_cast<int>(v * 128), 9) * 0.2f;
+    float n = ValueNoise(u * 48, v * 48, 48, 8) * 0.5f +
+              Hash(static_cast<int>(u * 128), static_cast<int>(v * 128), 9) * 0.2f;
     float g = 0.42f + n * 0.14f;
     return {g, g * 0.98f, g * 0.95f};
 }

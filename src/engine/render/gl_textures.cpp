@@ -15,19 +15,23 @@ namespace {
 
 // The next smaller mipmap level: each texel the mean of the (up to) 2x2 texels above it, each row's pair
 // averaged first and rounded as the driver's own mipmaps are, so pictures come out as they did.
-std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int channels, int* halfW, int* halfH) {
+std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int channels, int* halfW,
+                              int* halfH) {
     *halfW = std::max(width / 2, 1);
     *halfH = std::max(height / 2, 1);
     std::vector<uint8_t> half(static_cast<size_t>(*halfW) * *halfH * channels);
     auto at = [&](int x, int y, int c) {
-        return pixels[(static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * channels + c];
+        return pixels[(static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) *
+                          channels +
+                      c];
     };
     for (int y = 0; y < *halfH; ++y)
         for (int x = 0; x < *halfW; ++x)
             for (int c = 0; c < channels; ++c) {
                 const int top = (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + 1) / 2;
                 const int bottom = (at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 1) / 2;
-                half[(static_cast<size_t>(y) * *halfW + x) * channels + c] = static_cast<uint8_t>((top + bottom + 1) / 2);
+                half[(static_cast<size_t>(y) * *halfW + x) * channels + c] =
+                    static_cast<uint8_t>((top + bottom + 1) / 2);
             }
     return half;
 }
@@ -35,8 +39,8 @@ std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int 
 // A new texture with every mipmap level uploaded, wrapping or clamped, filtered trilinearly. The levels are
 // made here rather than by glGenerateMipmap: on a software driver that compiles a blit shader for each
 // format on first use, which costs a start far more than averaging the texels.
-GLuint UploadLevels(GLint internalFormat, GLenum format, int channels, int width, int height, const uint8_t* pixels,
-                    bool repeat) {
+GLuint UploadLevels(GLint internalFormat, GLenum format, int channels, int width, int height,
+                    const uint8_t* pixels, bool repeat) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -45,7 +49,8 @@ GLuint UploadLevels(GLint internalFormat, GLenum format, int channels, int width
     std::vector<uint8_t> level;
     for (int l = 1; width > 1 || height > 1; ++l) {
         level = HalfSize(pixels, width, height, channels, &width, &height);
-        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, level.data());
+        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     level.data());
         pixels = level.data();
     }
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

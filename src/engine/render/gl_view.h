@@ -17,7 +17,7 @@ struct GlView {
 
 struct GlLighting {
     Vec3 lightDirection{0.35f, -0.8f, 0.45f};  // the way sunlight travels
-    Color lightColor{1, 0.95f, 0.85f, 1};       // colour times intensity
+    Color lightColor{1, 0.95f, 0.85f, 1};      // colour times intensity
     Color ambient{0.45f, 0.47f, 0.52f, 1};
     Color fogColor{0.75f, 0.82f, 0.9f, 1};
     float fogDensity = 0;  // 0: no fog
@@ -31,7 +31,8 @@ inline float FogFalloff(const GlLighting& lighting) {
 
 // How many pixels `metres` at `distance` from the camera span on screen (at the middle of the view).
 inline float PixelsAt(const GlView& view, float metres, float distance) {
-    return metres * view.projection.at(1, 1) * 0.5f * static_cast<float>(view.height) / std::fmax(distance, 1e-3f);
+    return metres * view.projection.at(1, 1) * 0.5f * static_cast<float>(view.height) /
+           std::fmax(distance, 1e-3f);
 }
 
 // Whether a sphere is in front of the camera, inside the frustum's sides and nearer than `cullDistance`

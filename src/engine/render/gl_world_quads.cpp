@@ -12,7 +12,8 @@ GlWorldQuads::~GlWorldQuads() {
 }
 
 void GlWorldQuads::Init(GlShaderSet& shaders) {
-    shader_.Define("world quad shader", shaders::kQuadVertex, shaders::kQuadFragment, {"aPos", "aUv", "aColor"});
+    shader_.Define("world quad shader", shaders::kQuadVertex, shaders::kQuadFragment,
+                   {"aPos", "aUv", "aColor"});
     shaders.Add(&shader_);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -29,10 +30,12 @@ void GlWorldQuads::Init(GlShaderSet& shaders) {
 }
 
 void GlWorldQuads::Add(const Vec3 corners[4], const AtlasRect& image, Color color) {
-    const float uv[4][2] = {{image.u0, image.v1}, {image.u1, image.v1}, {image.u1, image.v0}, {image.u0, image.v0}};
+    const float uv[4][2] = {
+        {image.u0, image.v1}, {image.u1, image.v1}, {image.u1, image.v0}, {image.u0, image.v0}};
     Vertex v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1], color.r, color.g, color.b, color.a};
+        v[i] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1],
+                color.r,      color.g,      color.b,      color.a};
     vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
@@ -43,7 +46,8 @@ void GlWorldQuads::Flush(const GlView& view, const GlLighting& lighting, GLuint 
         return;
     }
     glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, view.viewProjection.m);
-    glUniform3f(shader_.Uniform("uCamPos"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    glUniform3f(shader_.Uniform("uCamPos"), view.cameraPosition.x, view.cameraPosition.y,
+                view.cameraPosition.z);
     glUniform4f(shader_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,
                 FogFalloff(lighting));
     glUniform1i(shader_.Uniform("uTex"), 0);
@@ -51,8 +55,8 @@ void GlWorldQuads::Flush(const GlView& view, const GlLighting& lighting, GLuint 
     glBindTexture(GL_TEXTURE_2D, atlas);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
     vertices_.clear();

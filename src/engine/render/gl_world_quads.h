@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/render/gl_shader.h"
-#include "engine/render/ui/gl_ui_atlas.h"
 #include "engine/render/gl_view.h"
+#include "engine/render/ui/gl_ui_atlas.h"
 
 namespace kr {
 

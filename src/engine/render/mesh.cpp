@@ -152,7 +152,8 @@ MeshData Torus(int detail) {
         for (int s = 0; s <= sides; ++s) {
             float phi = 2 * kPi * s / sides;
             Vec3 n = dir * std::cos(phi) + Vec3{0, std::sin(phi), 0};
-            b.Vertex(dir * radius + n * tube, n, {static_cast<float>(r) / rings, static_cast<float>(s) / sides});
+            b.Vertex(dir * radius + n * tube, n,
+                     {static_cast<float>(r) / rings, static_cast<float>(s) / sides});
         }
     }
     for (int r = 0; r < rings; ++r)
@@ -172,7 +173,8 @@ MeshData Extrude(const std::vector<Vec2>& outline, const std::vector<std::vector
     for (const auto& part : convexParts) {
         std::vector<Vec3> top, bottom;
         for (int i : part) top.push_back({outline[i].x, h, outline[i].y});
-        for (auto it = part.rbegin(); it != part.rend(); ++it) bottom.push_back({outline[*it].x, -h, outline[*it].y});
+        for (auto it = part.rbegin(); it != part.rend(); ++it)
+            bottom.push_back({outline[*it].x, -h, outline[*it].y});
         b.Fan(top, {0, 1, 0});
         b.Fan(bottom, {0, -1, 0});
     }
@@ -193,14 +195,22 @@ MeshData Arrow() {
 
 MeshData Shape(MeshShape shape, int detail) {
     switch (shape) {
-        case MeshShape::Box: return Box();
-        case MeshShape::Sphere: return Sphere(detail);
-        case MeshShape::Cylinder: return Cylinder(detail);
-        case MeshShape::Cone: return Cone(detail);
-        case MeshShape::Plane: return Plane();
-        case MeshShape::Quad: return QuadShape();
-        case MeshShape::Torus: return Torus(detail);
-        case MeshShape::Arrow: return Arrow();
+        case MeshShape::Box:
+            return Box();
+        case MeshShape::Sphere:
+            return Sphere(detail);
+        case MeshShape::Cylinder:
+            return Cylinder(detail);
+        case MeshShape::Cone:
+            return Cone(detail);
+        case MeshShape::Plane:
+            return Plane();
+        case MeshShape::Quad:
+            return QuadShape();
+        case MeshShape::Torus:
+            return Torus(detail);
+        case MeshShape::Arrow:
+            return Arrow();
     }
     return Box();
 }
@@ -225,11 +235,14 @@ MeshData BuildMesh(MeshShape shape, int detail) {
 float RoundRadius(MeshShape shape, Vec3 size) {
     const float across = std::max(std::fabs(size.x), std::fabs(size.z));
     switch (shape) {
-        case MeshShape::Sphere: return 0.5f * std::max(across, std::fabs(size.y));
+        case MeshShape::Sphere:
+            return 0.5f * std::max(across, std::fabs(size.y));
         case MeshShape::Cylinder:
         case MeshShape::Cone:
-        case MeshShape::Torus: return 0.5f * across;
-        default: return 0;
+        case MeshShape::Torus:
+            return 0.5f * across;
+        default:
+            return 0;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "platform/render.h"
-
 #include <cmath>
+
+#include "platform/render.h"
 
 namespace kr {
 
@@ -14,12 +14,18 @@ KR_REGISTER(ParticleSystem)
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) { t.Field("visible", &MeshRenderer::visible); }
 void ShadowCaster::Describe(TypeBuilder<ShadowCaster>&) {}
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
-    t.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color).Field("sortingOrder", &SpriteRenderer::sortingOrder);
+    t.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
 }
-void Light::Describe(TypeBuilder<Light>& t) { t.Field("color", &Light::color).Field("intensity", &Light::intensity); }
+void Light::Describe(TypeBuilder<Light>& t) {
+    t.Field("color", &Light::color).Field("intensity", &Light::intensity);
+}
 void Camera::Describe(TypeBuilder<Camera>& t) { t.Field("fieldOfView", &Camera::fieldOfView); }
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
-    t.Field("sortingOrder", &ParticleSystem::sortingOrder).Method("Play", &ParticleSystem::Play).Method("Stop", &ParticleSystem::Stop);
+    t.Field("sortingOrder", &ParticleSystem::sortingOrder)
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", &ParticleSystem::Stop);
 }
 
 float Material::GetFloat(const std::string& property) const {
@@ -39,8 +45,10 @@ Vec2 Material::GetTextureOffset(const std::string& property) const {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
-    else sharedMaterials[0] = std::move(m);
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials[0] = std::move(m);
     ownsMaterial_ = false;
 }
 

@@ -80,8 +80,8 @@ Decay::Decay(double perSecond, double start) : value_(start), keep_(std::exp(-pe
 
 Mix::Mix(double seconds, bool wrap) : left_(FrameOf(seconds)), right_(FrameOf(seconds)), wrap_(wrap) {}
 
-void Mix::AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at, float gain,
-                   float pan) {
+void Mix::AddSound(const std::string& key, double pitch, double length, const Render& render, size_t at,
+                   float gain, float pan) {
     if (planning_) {
         cues_[{key, pitch, length}].push_back({at, gain, pan});
         return;
@@ -180,7 +180,8 @@ ClipPtr Mix::Master(std::string name, float peak) const {
     const float scale = peak / maxAbs * 32767.f;
     clip->samples.resize(n * 2);
     for (size_t i = 0; i < n; ++i) {
-        clip->samples[2 * i] = static_cast<int16_t>(std::lround(std::clamp((left_[i] - dcL) * scale, -32767.f, 32767.f)));
+        clip->samples[2 * i] =
+            static_cast<int16_t>(std::lround(std::clamp((left_[i] - dcL) * scale, -32767.f, 32767.f)));
         clip->samples[2 * i + 1] =
             static_cast<int16_t>(std::lround(std::clamp((right_[i] - dcR) * scale, -32767.f, 32767.f)));
     }

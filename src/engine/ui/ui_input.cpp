@@ -74,7 +74,8 @@ bool DrawnOnScreen(const GameObject& widget) {
             if (!c->enabled()) return false;
             underCanvas = true;
         }
-        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0) return false;
+        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0)
+            return false;
     }
     return underCanvas;
 }
@@ -99,7 +100,8 @@ Button* ShortcutButton(const Engine& engine, DeviceKey key) {
     for (KeyShortcut* shortcut : engine.FindComponents<KeyShortcut>()) {
         if (shortcut->key != key || !shortcut->isActiveAndEnabled()) continue;
         Button* button = shortcut->gameObject().GetComponent<Button>();
-        if (button && button->IsInteractable() && ReachableByPointer(engine, button->gameObject())) found = button;
+        if (button && button->IsInteractable() && ReachableByPointer(engine, button->gameObject()))
+            found = button;
     }
     return found;
 }

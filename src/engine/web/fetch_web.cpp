@@ -47,7 +47,8 @@ unsigned long TimeoutMs(double seconds) {
 
 }  // namespace
 
-FetchWeb::FetchWeb(const Device& device, Trace& trace, Log& log) : device_(device), trace_(trace), log_(log) {}
+FetchWeb::FetchWeb(const Device& device, Trace& trace, Log& log)
+    : device_(device), trace_(trace), log_(log) {}
 
 FetchWeb::~FetchWeb() {
     for (auto& t : transfers_) Close(*t);
@@ -57,7 +58,8 @@ std::string FetchWeb::RefuseAddress(const std::string& url) {
     size_t hostStart = 0;
     if (std::string reason = RefuseAddressStart(url, &hostStart); !reason.empty()) return reason;
     const size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string authority = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+    std::string authority =
+        url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
     if (authority.empty() || authority[0] == ':') return "malformed address";
     return "";
@@ -69,8 +71,8 @@ std::shared_ptr<WebRequest> FetchWeb::Get(const std::string& url, const WebOptio
     return Begin("get", url, options, std::move(t));
 }
 
-std::shared_ptr<WebRequest> FetchWeb::Post(const std::string& url, std::string body, const std::string& contentType,
-                                           const WebOptions& options) {
+std::shared_ptr<WebRequest> FetchWeb::Post(const std::string& url, std::string body,
+                                           const std::string& contentType, const WebOptions& options) {
     auto t = std::make_unique<Transfer>();
     t->method = "POST";
     t->postBody = std::move(body);
@@ -78,15 +80,16 @@ std::shared_ptr<WebRequest> FetchWeb::Post(const std::string& url, std::string b
     return Begin("post", url, options, std::move(t));
 }
 
-std::shared_ptr<WebRequest> FetchWeb::Begin(const char* verb, const std::string& url, const WebOptions& options,
-                                            std::unique_ptr<Transfer> t) {
+std::shared_ptr<WebRequest> FetchWeb::Begin(const char* verb, const std::string& url,
+                                            const WebOptions& options, std::unique_ptr<Transfer> t) {
     auto request = std::make_shared<WebRequest>();
     request->url = url;
     trace_.Emit(std::string("http ") + verb + " " + Trace::Quote(url));
     t->request = request;
     t->maxBytes = options.maxBytes;
     t->refusal = RefuseAddress(url);
-    if (t->refusal.empty() && device_.reachability() == Reachability::NotReachable) t->refusal = "network unreachable";
+    if (t->refusal.empty() && device_.reachability() == Reachability::NotReachable)
+        t->refusal = "network unreachable";
     if (t->refusal.empty()) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);

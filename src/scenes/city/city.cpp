@@ -49,7 +49,8 @@ GameObject& Slab(Engine& engine, GameObject* parent, const std::string& name, co
 }
 
 void BuildTerrain(Engine& engine, CityLayout& city, const CityLooks& looks) {
-    GameObject& t = AddSolidPart(engine, city.root, "Terrain", {410, -0.5f, 430}, {1100, 1, 1100}, looks.grass);
+    GameObject& t =
+        AddSolidPart(engine, city.root, "Terrain", {410, -0.5f, 430}, {1100, 1, 1100}, looks.grass);
     city.terrain = &t;
 }
 
@@ -79,12 +80,16 @@ GroundRect OpenStretch(const RoadNetwork& net, int edge, float halfWidth, float 
     return r;
 }
 
-void BuildMarkings(Engine& engine, GameObject* roads, const RoadNetwork& net, int edge, const CityLooks& looks) {
+void BuildMarkings(Engine& engine, GameObject* roads, const RoadNetwork& net, int edge,
+                   const CityLooks& looks) {
     const float half = net.edges[edge].width / 2;
-    Slab(engine, roads, "CentreLine", OpenStretch(net, edge, 0.15f, 0), kMarkingTop, 0.01f, looks.yellow, false);
+    Slab(engine, roads, "CentreLine", OpenStretch(net, edge, 0.15f, 0), kMarkingTop, 0.01f, looks.yellow,
+         false);
     for (float side : {-1.0f, 1.0f}) {
-        Slab(engine, roads, "LaneLine", OpenStretch(net, edge, 0.1f, side * half / 2), kMarkingTop, 0.01f, looks.white, false);
-        Slab(engine, roads, "EdgeLine", OpenStretch(net, edge, 0.1f, side * (half - 0.4f)), kMarkingTop, 0.01f, looks.white, false);
+        Slab(engine, roads, "LaneLine", OpenStretch(net, edge, 0.1f, side * half / 2), kMarkingTop, 0.01f,
+             looks.white, false);
+        Slab(engine, roads, "EdgeLine", OpenStretch(net, edge, 0.1f, side * (half - 0.4f)), kMarkingTop,
+             0.01f, looks.white, false);
     }
 }
 
@@ -97,8 +102,8 @@ void BuildCrossings(Engine& engine, GameObject* roads, const RoadNetwork& net, c
             int node = end ? net.edges[e].to : net.edges[e].from;
             if (net.Neighbours(node).size() < 3 || r.halfLength < 2 * kJunctionHalf) continue;
             Vec3 at = net.nodes[node].position + dir * ((end ? -1.0f : 1.0f) * (kJunctionHalf + 2));
-            Slab(engine, roads, "Crossing", {at, 1.5f, r.halfWidth - 0.6f, r.heading}, kMarkingTop, 0.01f, looks.zebra,
-                 false);
+            Slab(engine, roads, "Crossing", {at, 1.5f, r.halfWidth - 0.6f, r.heading}, kMarkingTop, 0.01f,
+                 looks.zebra, false);
         }
     }
 }
@@ -108,17 +113,19 @@ void BuildRoads(Engine& engine, CityLayout& city, const CityLooks& looks) {
     const RoadNetwork& net = city.roads;
     GameObject& roads = engine.CreateObject("Roads", city.root);
     for (size_t e = 0; e < net.edges.size(); ++e) {
-        Slab(engine, &roads, "Road", net.EdgeRect(int(e)), kRoadTop, kRoadThickness, looks.asphalt, true).SetTag("road");
+        Slab(engine, &roads, "Road", net.EdgeRect(int(e)), kRoadTop, kRoadThickness, looks.asphalt, true)
+            .SetTag("road");
         BuildMarkings(engine, &roads, net, int(e), looks);
         float out = net.edges[e].width / 2 + kSidewalkWidth / 2;
         for (float side : {-1.0f, 1.0f})
-            Slab(engine, &roads, "Sidewalk", OpenStretch(net, int(e), kSidewalkWidth / 2, side * out), kSidewalkTop,
-                 kRoadThickness, looks.sidewalk, true)
+            Slab(engine, &roads, "Sidewalk", OpenStretch(net, int(e), kSidewalkWidth / 2, side * out),
+                 kSidewalkTop, kRoadThickness, looks.sidewalk, true)
                 .SetTag("road");
     }
     for (size_t n = 0; n < net.nodes.size(); ++n)
         if (!IsShallowBend(net, int(n)))
-            Slab(engine, &roads, "Junction", net.JunctionRect(int(n)), kJunctionTop, kRoadThickness, looks.asphalt, true)
+            Slab(engine, &roads, "Junction", net.JunctionRect(int(n)), kJunctionTop, kRoadThickness,
+                 looks.asphalt, true)
                 .SetTag("road");
     for (const GroundRect& f : net.forecourts)
         Slab(engine, &roads, "Forecourt", f, kRoadTop, kRoadThickness, looks.sidewalk, true).SetTag("road");
@@ -152,7 +159,8 @@ void BuildMarkerYard(Engine& engine, CityLayout& city, const CityLooks& looks) {
     AddSolidPart(engine, &yard, "YardFence", {c.x, height / 2, c.z + h}, {2 * h, height, 0.4f}, looks.fence);
     AddSolidPart(engine, &yard, "YardFence", {c.x - h, height / 2, c.z}, {0.4f, height, 2 * h}, looks.fence);
     AddSolidPart(engine, &yard, "YardFence", {c.x + h, height / 2, c.z}, {0.4f, height, 2 * h}, looks.fence);
-    AddPart(engine, &yard, "YardFloor", MeshShape::Box, {c.x, 0.01f, c.z}, {2 * h, 0.02f, 2 * h}, looks.concrete);
+    AddPart(engine, &yard, "YardFloor", MeshShape::Box, {c.x, 0.01f, c.z}, {2 * h, 0.02f, 2 * h},
+            looks.concrete);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ inline constexpr Vec3 kMarkerYard{585.13f, 0, 783};
 inline constexpr float kMarkerYardHalfSize = 16;
 
 struct TrafficLightProp {
-    int node = 0;  // the junction it stands at
+    int node = 0;                 // the junction it stands at
     ObjectRef red, amber, green;  // the lamps, to be lit by the traffic system
 };
 

@@ -9,8 +9,9 @@ std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color, con
     return m;
 }
 
-GameObject& AddPart(Engine& engine, GameObject* parent, const std::string& name, MeshShape shape, Vec3 position,
-                    Vec3 size, std::shared_ptr<Material> material, bool unlit, bool transparent) {
+GameObject& AddPart(Engine& engine, GameObject* parent, const std::string& name, MeshShape shape,
+                    Vec3 position, Vec3 size, std::shared_ptr<Material> material, bool unlit,
+                    bool transparent) {
     GameObject& o = engine.CreateObject(name, parent);
     o.transform().SetLocalPosition(position);
     o.transform().SetLocalScale(size);
@@ -22,8 +23,8 @@ GameObject& AddPart(Engine& engine, GameObject* parent, const std::string& name,
     return o;
 }
 
-GameObject& AddSolidPart(Engine& engine, GameObject* parent, const std::string& name, Vec3 position, Vec3 size,
-                         std::shared_ptr<Material> material) {
+GameObject& AddSolidPart(Engine& engine, GameObject* parent, const std::string& name, Vec3 position,
+                         Vec3 size, std::shared_ptr<Material> material) {
     GameObject& o = AddPart(engine, parent, name, MeshShape::Box, position, size, std::move(material));
     // The collider is one unit and takes the object's scale, so it fits the mesh exactly.
     o.AddComponent<Collider>();

@@ -14,11 +14,12 @@ namespace kr {
 std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color, const std::string& texture = "");
 
 // A child object with a primitive mesh, placed and sized (the primitive is one metre across).
-GameObject& AddPart(Engine& engine, GameObject* parent, const std::string& name, MeshShape shape, Vec3 position,
-                    Vec3 size, std::shared_ptr<Material> material, bool unlit = false, bool transparent = false);
+GameObject& AddPart(Engine& engine, GameObject* parent, const std::string& name, MeshShape shape,
+                    Vec3 position, Vec3 size, std::shared_ptr<Material> material, bool unlit = false,
+                    bool transparent = false);
 
 // The same part with a solid box collider of its own size: a static obstacle when no body carries it.
-GameObject& AddSolidPart(Engine& engine, GameObject* parent, const std::string& name, Vec3 position, Vec3 size,
-                         std::shared_ptr<Material> material);
+GameObject& AddSolidPart(Engine& engine, GameObject* parent, const std::string& name, Vec3 position,
+                         Vec3 size, std::shared_ptr<Material> material);
 
 }  // namespace kr

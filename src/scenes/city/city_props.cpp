@@ -10,10 +10,10 @@ namespace kr {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kLotPitch = 30;       // metres from one building lot to the next
-constexpr float kBlockInset = 14;     // from a road's centre-line to the first lot: road, sidewalk, a gap
+constexpr float kLotPitch = 30;    // metres from one building lot to the next
+constexpr float kBlockInset = 14;  // from a road's centre-line to the first lot: road, sidewalk, a gap
 constexpr float kStoreyHeight = 3.3f;
-constexpr float kPropSpacing = 45;    // metres between trees and lamps along a sidewalk
+constexpr float kPropSpacing = 45;  // metres between trees and lamps along a sidewalk
 constexpr float kPropFromJunction = 16;
 
 // The same city at every load: a small fixed-seed generator for sizes and colours.
@@ -30,8 +30,8 @@ private:
     uint32_t state_ = 20240611u;
 };
 
-const Color kWallPalette[] = {{0.78f, 0.42f, 0.3f, 1},  {0.86f, 0.75f, 0.55f, 1}, {0.93f, 0.89f, 0.78f, 1},
-                              {0.3f, 0.6f, 0.6f, 1},    {0.66f, 0.3f, 0.24f, 1},  {0.85f, 0.62f, 0.42f, 1}};
+const Color kWallPalette[] = {{0.78f, 0.42f, 0.3f, 1}, {0.86f, 0.75f, 0.55f, 1}, {0.93f, 0.89f, 0.78f, 1},
+                              {0.3f, 0.6f, 0.6f, 1},   {0.66f, 0.3f, 0.24f, 1},  {0.85f, 0.62f, 0.42f, 1}};
 
 struct PropLooks {
     std::vector<std::shared_ptr<Material>> walls;
@@ -62,7 +62,8 @@ public:
             r.halfLength += 4;
             keepClear_.push_back(r);
         }
-        for (const GroundRect& f : net.forecourts) keepClear_.push_back({f.center, f.halfLength + 2, f.halfWidth + 2, f.heading});
+        for (const GroundRect& f : net.forecourts)
+            keepClear_.push_back({f.center, f.halfLength + 2, f.halfWidth + 2, f.heading});
     }
 
     void Blocks();
@@ -71,7 +72,8 @@ public:
 
 private:
     bool Clear(const GroundRect& r) const {
-        return std::none_of(keepClear_.begin(), keepClear_.end(), [&](const GroundRect& k) { return k.Overlaps(r); });
+        return std::none_of(keepClear_.begin(), keepClear_.end(),
+                            [&](const GroundRect& k) { return k.Overlaps(r); });
     }
     void Building(GameObject* block, Vec3 at, float width, float depth);
     void Park(GameObject* block, float x0, float z0, float x1, float z1);
@@ -90,16 +92,17 @@ void PropBuilder::Building(GameObject* block, Vec3 at, float width, float depth)
     float height = float(2 + dice_.Below(11)) * kStoreyHeight;
     auto& walls = looks_.walls[size_t(dice_.Below(int(looks_.walls.size())))];
     AddSolidPart(engine_, block, "Building", {at.x, height / 2, at.z}, {width, height, depth}, walls);
-    AddPart(engine_, block, "BuildingRoof", MeshShape::Box, {at.x, height + 0.15f, at.z}, {width - 0.6f, 0.3f, depth - 0.6f},
-            looks_.roof);
+    AddPart(engine_, block, "BuildingRoof", MeshShape::Box, {at.x, height + 0.15f, at.z},
+            {width - 0.6f, 0.3f, depth - 0.6f}, looks_.roof);
 }
 
 void PropBuilder::Park(GameObject* block, float x0, float z0, float x1, float z1) {
-    AddPart(engine_, block, "Park", MeshShape::Box, {(x0 + x1) / 2, 0.01f, (z0 + z1) / 2}, {x1 - x0, 0.02f, z1 - z0},
-            looks_.park);
+    AddPart(engine_, block, "Park", MeshShape::Box, {(x0 + x1) / 2, 0.01f, (z0 + z1) / 2},
+            {x1 - x0, 0.02f, z1 - z0}, looks_.park);
     for (float x = x0 + 10; x < x1 - 5; x += 22)
         for (float z = z0 + 10; z < z1 - 5; z += 22)
-            if (Clear({{x, 0, z}, 1, 1, 0})) Tree(block, {x + dice_.Between(-3, 3), 0, z + dice_.Between(-3, 3)});
+            if (Clear({{x, 0, z}, 1, 1, 0}))
+                Tree(block, {x + dice_.Between(-3, 3), 0, z + dice_.Between(-3, 3)});
 }
 
 // Lots between the grid's roads; a few blocks are parks. Lots that would touch a road, the diagonal
@@ -147,7 +150,8 @@ void PropBuilder::Tree(GameObject* parent, Vec3 at) {
     tree.transform().SetLocalPosition(at);
     float size = dice_.Between(0.85f, 1.25f);
     AddSolidPart(engine_, &tree, "Trunk", {0, 1.5f * size, 0}, {0.35f, 3 * size, 0.35f}, looks_.bark);
-    AddPart(engine_, &tree, "Crown", MeshShape::Sphere, {0, 3.6f * size, 0}, Vec3{2.8f, 2.6f, 2.8f} * size, looks_.leaves);
+    AddPart(engine_, &tree, "Crown", MeshShape::Sphere, {0, 3.6f * size, 0}, Vec3{2.8f, 2.6f, 2.8f} * size,
+            looks_.leaves);
 }
 
 void PropBuilder::Lamp(GameObject* parent, Vec3 at, float heading) {
@@ -175,8 +179,10 @@ void PropBuilder::Sidewalks() {
                 bool inReserved = std::any_of(reserved_.begin(), reserved_.end(),
                                               [&](const GroundRect& r) { return r.Contains(at); });
                 if (inReserved || net.JunctionRect(net.NearestNode(at)).Contains(at, 4)) continue;
-                if (turn++ % 2) Tree(&street, at);
-                else Lamp(&street, at, heading + (side > 0 ? -90 : 90));
+                if (turn++ % 2)
+                    Tree(&street, at);
+                else
+                    Lamp(&street, at, heading + (side > 0 ? -90 : 90));
             }
     }
 }
@@ -193,12 +199,16 @@ void PropBuilder::TrafficLights() {
             signal.transform().SetLocalPosition(at);
             signal.transform().SetLocalRotation(Quat::FromEuler({0, corner > 0 ? 180.0f : 0.0f, 0}));
             AddSolidPart(engine_, &signal, "SignalPole", {0, 2, 0}, {0.2f, 4, 0.2f}, looks_.metal);
-            AddPart(engine_, &signal, "SignalHousing", MeshShape::Box, {0, 4.6f, 0}, {0.5f, 1.4f, 0.4f}, looks_.housing);
+            AddPart(engine_, &signal, "SignalHousing", MeshShape::Box, {0, 4.6f, 0}, {0.5f, 1.4f, 0.4f},
+                    looks_.housing);
             TrafficLightProp prop;
             prop.node = int(n);
-            prop.red = &AddPart(engine_, &signal, "SignalRed", MeshShape::Sphere, {0, 5.05f, 0.2f}, {0.3f, 0.3f, 0.1f}, looks_.red, true);
-            prop.amber = &AddPart(engine_, &signal, "SignalAmber", MeshShape::Sphere, {0, 4.6f, 0.2f}, {0.3f, 0.3f, 0.1f}, looks_.amber, true);
-            prop.green = &AddPart(engine_, &signal, "SignalGreen", MeshShape::Sphere, {0, 4.15f, 0.2f}, {0.3f, 0.3f, 0.1f}, looks_.green, true);
+            prop.red = &AddPart(engine_, &signal, "SignalRed", MeshShape::Sphere, {0, 5.05f, 0.2f},
+                                {0.3f, 0.3f, 0.1f}, looks_.red, true);
+            prop.amber = &AddPart(engine_, &signal, "SignalAmber", MeshShape::Sphere, {0, 4.6f, 0.2f},
+                                  {0.3f, 0.3f, 0.1f}, looks_.amber, true);
+            prop.green = &AddPart(engine_, &signal, "SignalGreen", MeshShape::Sphere, {0, 4.15f, 0.2f},
+                                  {0.3f, 0.3f, 0.1f}, looks_.green, true);
             city_.trafficLights.push_back(prop);
         }
     }

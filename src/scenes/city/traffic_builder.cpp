@@ -9,7 +9,7 @@
 namespace kr {
 namespace {
 
-constexpr float kFacingDot = 0.9f;      // a signal faces an approach when it looks back along it this closely
+constexpr float kFacingDot = 0.9f;  // a signal faces an approach when it looks back along it this closely
 constexpr float kBesideStopLine = 3.5f;  // metres right of the kerbside lane: on the sidewalk
 constexpr float kPastStopLine = 1;
 constexpr float kOffRoadMargin = 0.5f;
@@ -28,7 +28,8 @@ bool OnRoad(const RoadNetwork& roads, Vec3 p) {
     return false;
 }
 
-TrafficLight& AttachLight(TrafficManager& manager, GameObject& head, int junction, ObjectRef red, ObjectRef amber, ObjectRef green) {
+TrafficLight& AttachLight(TrafficManager& manager, GameObject& head, int junction, ObjectRef red,
+                          ObjectRef amber, ObjectRef green) {
     TrafficLight& light = head.AddComponent<TrafficLight>();
     light.junction = junction;
     light.red = red;
@@ -41,8 +42,8 @@ TrafficLight& AttachLight(TrafficManager& manager, GameObject& head, int junctio
 }
 
 // A pole with a signal head like the city's, standing at `at` and facing `facing`.
-TrafficLight& AddSignalHead(Engine& engine, GameObject& parent, TrafficManager& manager, int junction, Vec3 at,
-                            Vec3 facing, const SignalLooks& looks) {
+TrafficLight& AddSignalHead(Engine& engine, GameObject& parent, TrafficManager& manager, int junction,
+                            Vec3 at, Vec3 facing, const SignalLooks& looks) {
     GameObject& head = engine.CreateObject("TrafficLight", &parent);
     head.transform().SetLocalPosition(at);
     head.transform().SetLocalRotation(Quat::LookRotation(facing));
@@ -63,11 +64,14 @@ void AddMissingHeads(Engine& engine, GameObject& parent, TrafficManager& manager
                      const TrafficGraph& graph, std::vector<TrafficLight*>& lights) {
     SignalLooks looks;
     for (const TrafficLaneDef& lane : graph.lanes) {
-        if (lane.rank != 0 || lane.toJunction < 0 || !graph.junctions[size_t(lane.toJunction)].signalled) continue;
+        if (lane.rank != 0 || lane.toJunction < 0 || !graph.junctions[size_t(lane.toJunction)].signalled)
+            continue;
         const Vec3 travel = (lane.end - lane.start).Normalized();
         bool faced = false;
         for (TrafficLight* light : lights)
-            if (light->junction == lane.toJunction && Dot(light->transform().forward(), travel * -1.0f) > kFacingDot) faced = true;
+            if (light->junction == lane.toJunction &&
+                Dot(light->transform().forward(), travel * -1.0f) > kFacingDot)
+                faced = true;
         const Vec3 right{travel.z, 0, -travel.x};
         const Vec3 at = lane.end + right * kBesideStopLine + travel * kPastStopLine;
         if (faced || OnRoad(city.roads, at)) continue;
@@ -85,12 +89,14 @@ TrafficManager& AddTraffic(Engine& engine, const CityLayout& city, int carCount,
     const TrafficGraph graph = TrafficGraphOf(city.roads);
     manager.SetGraph(graph);
     ObjectRef parent(&root);
-    manager.SetCarFactory([parent](Engine& e, int index) -> GameObject& { return BuildTrafficCar(e, index, parent.get()); });
+    manager.SetCarFactory(
+        [parent](Engine& e, int index) -> GameObject& { return BuildTrafficCar(e, index, parent.get()); });
     std::vector<TrafficLight*> lights;
     for (const TrafficLightProp& prop : city.trafficLights) {
         GameObject* lamp = prop.red.get();
         if (lamp && lamp->parent())
-            lights.push_back(&AttachLight(manager, *lamp->parent(), prop.node, prop.red, prop.amber, prop.green));
+            lights.push_back(
+                &AttachLight(manager, *lamp->parent(), prop.node, prop.red, prop.amber, prop.green));
     }
     AddMissingHeads(engine, root, manager, city, graph, lights);
     return manager;

@@ -7,8 +7,8 @@
 namespace kr {
 namespace {
 
-const Color kCarPaints[] = {{0.86f, 0.12f, 0.1f, 1}, {0.98f, 0.78f, 0.1f, 1},  {0.12f, 0.38f, 0.9f, 1},
-                            {0.15f, 0.68f, 0.3f, 1}, {0.98f, 0.5f, 0.1f, 1},   {0.95f, 0.95f, 0.95f, 1},
+const Color kCarPaints[] = {{0.86f, 0.12f, 0.1f, 1},  {0.98f, 0.78f, 0.1f, 1}, {0.12f, 0.38f, 0.9f, 1},
+                            {0.15f, 0.68f, 0.3f, 1},  {0.98f, 0.5f, 0.1f, 1},  {0.95f, 0.95f, 0.95f, 1},
                             {0.55f, 0.25f, 0.75f, 1}, {0.1f, 0.7f, 0.75f, 1}};
 constexpr int kPaintCount = int(sizeof(kCarPaints) / sizeof(kCarPaints[0]));
 
@@ -19,7 +19,8 @@ constexpr float kCarMass = 1200;
 void AddWheels(Engine& engine, GameObject& car, const std::shared_ptr<Material>& tyre) {
     for (float x : {-0.82f, 0.82f})
         for (float z : {-1.4f, 1.4f}) {
-            GameObject& wheel = AddPart(engine, &car, "Wheel", MeshShape::Cylinder, {x, 0.32f, z}, {0.64f, 0.26f, 0.64f}, tyre);
+            GameObject& wheel = AddPart(engine, &car, "Wheel", MeshShape::Cylinder, {x, 0.32f, z},
+                                        {0.64f, 0.26f, 0.64f}, tyre);
             wheel.transform().SetLocalEulerAngles({0, 0, 90});
         }
 }
@@ -28,8 +29,10 @@ void AddLamps(Engine& engine, GameObject& car) {
     auto head = MakeMaterial("CarHeadlamp", {1, 0.96f, 0.82f, 1});
     auto tail = MakeMaterial("CarTailLamp", {0.85f, 0.05f, 0.05f, 1});
     for (float side : {-0.6f, 0.6f}) {
-        AddPart(engine, &car, "Headlamp", MeshShape::Box, {side, 0.72f, 2.21f}, {0.36f, 0.16f, 0.04f}, head, true);
-        AddPart(engine, &car, "TailLamp", MeshShape::Box, {side, 0.76f, -2.21f}, {0.34f, 0.14f, 0.04f}, tail, true);
+        AddPart(engine, &car, "Headlamp", MeshShape::Box, {side, 0.72f, 2.21f}, {0.36f, 0.16f, 0.04f}, head,
+                true);
+        AddPart(engine, &car, "TailLamp", MeshShape::Box, {side, 0.76f, -2.21f}, {0.34f, 0.14f, 0.04f}, tail,
+                true);
     }
 }
 

@@ -31,7 +31,8 @@ float Trim(const RoadNetwork& roads, size_t index, int node, Vec3 end, Vec3 outw
     for (float s = kStopLine; s < longest; s += kTrimStep) {
         Vec3 p = end + outward * s;
         bool clear = std::none_of(roads.lanes.begin(), roads.lanes.end(), [&](const Lane& o) {
-            return o.edge != lane.edge && (o.from == node || o.to == node) && DistanceToSegment(p, o.start, o.end) < kClearOfCrossing;
+            return o.edge != lane.edge && (o.from == node || o.to == node) &&
+                   DistanceToSegment(p, o.start, o.end) < kClearOfCrossing;
         });
         if (clear) return s;
     }

@@ -27,9 +27,11 @@ void AddWheels(Engine& engine, GameObject& van, const VehicleDef& def, const Van
     for (int i = 0; i < 4; ++i) {
         GameObject& wheel = engine.CreateObject(names[i], &van);
         wheel.transform().SetLocalPosition({xs[i], def.axleHeight - def.suspensionRest, zs[i]});
-        GameObject& tyre = AddPart(engine, &wheel, "Tyre", MeshShape::Cylinder, {}, {d, def.wheelWidth, d}, looks.tyre);
+        GameObject& tyre =
+            AddPart(engine, &wheel, "Tyre", MeshShape::Cylinder, {}, {d, def.wheelWidth, d}, looks.tyre);
         tyre.transform().SetLocalEulerAngles({0, 0, 90});
-        GameObject& hub = AddPart(engine, &wheel, "Hub", MeshShape::Cylinder, {}, {d * 0.55f, def.wheelWidth + 0.02f, d * 0.55f}, looks.hub);
+        GameObject& hub = AddPart(engine, &wheel, "Hub", MeshShape::Cylinder, {},
+                                  {d * 0.55f, def.wheelWidth + 0.02f, d * 0.55f}, looks.hub);
         hub.transform().SetLocalEulerAngles({0, 0, 90});
     }
 }
@@ -37,39 +39,44 @@ void AddWheels(Engine& engine, GameObject& van, const VehicleDef& def, const Van
 void AddBodywork(Engine& engine, GameObject& van, const VanLooks& looks) {
     const Vec3 c = kVanBoxCenter, s = kVanBoxSize;
     AddPart(engine, &van, "Body", MeshShape::Box, c, s, looks.body);
-    AddPart(engine, &van, "Band", MeshShape::Box, {0, c.y - 0.15f, 0}, {s.x + 0.04f, 0.28f, s.z - 0.3f}, looks.band);
-    AddPart(engine, &van, "Windscreen", MeshShape::Box, {0, c.y + 0.45f, s.z / 2}, {s.x - 0.2f, 0.6f, 0.04f}, looks.glass);
-    AddPart(engine, &van, "CabWindows", MeshShape::Box, {0, c.y + 0.45f, 1.6f}, {s.x + 0.02f, 0.55f, 1.3f}, looks.glass);
-    AddPart(engine, &van, "CargoWindows", MeshShape::Box, {0, c.y + 0.45f, -1.1f}, {s.x + 0.02f, 0.5f, 2.2f}, looks.glass);
+    AddPart(engine, &van, "Band", MeshShape::Box, {0, c.y - 0.15f, 0}, {s.x + 0.04f, 0.28f, s.z - 0.3f},
+            looks.band);
+    AddPart(engine, &van, "Windscreen", MeshShape::Box, {0, c.y + 0.45f, s.z / 2}, {s.x - 0.2f, 0.6f, 0.04f},
+            looks.glass);
+    AddPart(engine, &van, "CabWindows", MeshShape::Box, {0, c.y + 0.45f, 1.6f}, {s.x + 0.02f, 0.55f, 1.3f},
+            looks.glass);
+    AddPart(engine, &van, "CargoWindows", MeshShape::Box, {0, c.y + 0.45f, -1.1f}, {s.x + 0.02f, 0.5f, 2.2f},
+            looks.glass);
     for (float side : {-1.0f, 1.0f})
-        AddPart(engine, &van, "Headlamp", MeshShape::Box, {side * 0.75f, c.y - 0.35f, s.z / 2 + 0.01f}, {0.35f, 0.18f, 0.04f},
-                looks.lamp, true);
+        AddPart(engine, &van, "Headlamp", MeshShape::Box, {side * 0.75f, c.y - 0.35f, s.z / 2 + 0.01f},
+                {0.35f, 0.18f, 0.04f}, looks.lamp, true);
 }
 
 void AddLightBar(Engine& engine, GameObject& van, PoliceVan& out, const VanLooks& looks) {
     const float top = kVanBoxCenter.y + kVanBoxSize.y / 2;
     AddPart(engine, &van, "LightBar", MeshShape::Box, {0, top + 0.06f, 0.9f}, {1.3f, 0.1f, 0.35f}, looks.bar);
-    out.flasherRed = &AddPart(engine, &van, "FlasherRed", MeshShape::Box, {-0.33f, top + 0.15f, 0.9f}, {0.58f, 0.14f, 0.3f},
-                              looks.red, true);
-    out.flasherBlue = &AddPart(engine, &van, "FlasherBlue", MeshShape::Box, {0.33f, top + 0.15f, 0.9f}, {0.58f, 0.14f, 0.3f},
-                               looks.blue, true);
+    out.flasherRed = &AddPart(engine, &van, "FlasherRed", MeshShape::Box, {-0.33f, top + 0.15f, 0.9f},
+                              {0.58f, 0.14f, 0.3f}, looks.red, true);
+    out.flasherBlue = &AddPart(engine, &van, "FlasherBlue", MeshShape::Box, {0.33f, top + 0.15f, 0.9f},
+                               {0.58f, 0.14f, 0.3f}, looks.blue, true);
 }
 
 // Two rear doors, each on a hinge at a back corner, over a dark doorway that shows when they open.
 void AddRearDoors(Engine& engine, GameObject& van, PoliceVan& out, const VanLooks& looks) {
     const Vec3 c = kVanBoxCenter, s = kVanBoxSize;
     const float back = -s.z / 2, half = s.x / 2 - 0.04f, height = s.y - 0.12f;
-    AddPart(engine, &van, "Doorway", MeshShape::Box, {0, c.y - 0.02f, back - 0.01f}, {s.x - 0.16f, height - 0.1f, 0.02f},
-            looks.glass);
+    AddPart(engine, &van, "Doorway", MeshShape::Box, {0, c.y - 0.02f, back - 0.01f},
+            {s.x - 0.16f, height - 0.1f, 0.02f}, looks.glass);
     const char* names[] = {"RearDoorL", "RearDoorR"};
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
         GameObject& hinge = engine.CreateObject(names[i], &van);
         hinge.transform().SetLocalPosition({side * (s.x / 2 - 0.02f), c.y, back - 0.04f});
         // The door reaches from its hinge to the middle of the back.
-        AddPart(engine, &hinge, "Door", MeshShape::Box, {-side * half / 2, 0, 0}, {half, height, 0.05f}, looks.body);
-        AddPart(engine, &hinge, "DoorWindow", MeshShape::Box, {-side * half / 2, 0.45f, -0.03f}, {half - 0.24f, 0.5f, 0.02f},
-                looks.glass);
+        AddPart(engine, &hinge, "Door", MeshShape::Box, {-side * half / 2, 0, 0}, {half, height, 0.05f},
+                looks.body);
+        AddPart(engine, &hinge, "DoorWindow", MeshShape::Box, {-side * half / 2, 0.45f, -0.03f},
+                {half - 0.24f, 0.5f, 0.02f}, looks.glass);
         out.rearDoors[size_t(i)] = &hinge;
     }
 }
@@ -85,7 +92,8 @@ GameObject& SeatedDog(Engine& engine, GameObject& van, const std::string& name, 
     AddPart(engine, &dog, "Saddle", MeshShape::Box, {0, 0.42f, -0.05f}, {0.32f, 0.2f, 0.3f}, black);
     AddPart(engine, &dog, "SeatedHead", MeshShape::Box, {0, 0.8f, 0.2f}, {0.24f, 0.24f, 0.3f}, tan);
     for (float side : {-1.0f, 1.0f})
-        AddPart(engine, &dog, "Ear", MeshShape::Cone, {side * 0.08f, 0.98f, 0.14f}, {0.08f, 0.16f, 0.06f}, black);
+        AddPart(engine, &dog, "Ear", MeshShape::Cone, {side * 0.08f, 0.98f, 0.14f}, {0.08f, 0.16f, 0.06f},
+                black);
     dog.SetActive(false);
     return dog;
 }
@@ -113,12 +121,13 @@ VanLooks GhostLooks() {
     const Color tint{0.55f, 0.85f, 1, 1};
     auto ghostly = [&](const std::shared_ptr<Material>& m) {
         Color c = m->color;
-        c = {c.r + (tint.r - c.r) * 0.5f, c.g + (tint.g - c.g) * 0.5f, c.b + (tint.b - c.b) * 0.5f, kGhostAlpha};
+        c = {c.r + (tint.r - c.r) * 0.5f, c.g + (tint.g - c.g) * 0.5f, c.b + (tint.b - c.b) * 0.5f,
+             kGhostAlpha};
         return MakeMaterial("Ghost" + m->name, c);
     };
     VanLooks looks;
-    for (std::shared_ptr<Material>* m : {&looks.body, &looks.band, &looks.glass, &looks.bar, &looks.red, &looks.blue,
-                                         &looks.tyre, &looks.hub, &looks.lamp})
+    for (std::shared_ptr<Material>* m : {&looks.body, &looks.band, &looks.glass, &looks.bar, &looks.red,
+                                         &looks.blue, &looks.tyre, &looks.hub, &looks.lamp})
         *m = ghostly(*m);
     return looks;
 }

@@ -11,10 +11,11 @@ namespace kr {
 
 // What BuildPoliceVan made, for the gameplay scene to wire up.
 struct PoliceVan {
-    GameObject* van = nullptr;         // "Police_Van": Rigidbody, Collider (material "Player"), VehicleController
+    GameObject* van = nullptr;  // "Police_Van": Rigidbody, Collider (material "Player"), VehicleController
     Rigidbody* body = nullptr;
     VehicleController* controller = nullptr;
-    GameObject* roofVolume = nullptr;  // "RoofVolume": the overturn trigger; only an overturned van's touches ground
+    GameObject* roofVolume =
+        nullptr;  // "RoofVolume": the overturn trigger; only an overturned van's touches ground
     std::array<GameObject*, 3> vanDogs{};  // "VanDog0".."VanDog2": seated dogs, hidden, for `VanDogs`
     GameObject* flasherRed = nullptr;      // the light bar's two emissive halves
     GameObject* flasherBlue = nullptr;

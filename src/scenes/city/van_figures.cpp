@@ -15,10 +15,10 @@ GameObject& BuildMarker(Engine& engine, const std::string& name, Color color, Ga
     marker.AddComponent<Collider>(volume);
     Color glow = color;
     glow.a = 0.35f;
-    AddPart(engine, &marker, "Column", MeshShape::Cylinder, {0, 4, 0}, {6, 8, 6}, MakeMaterial(name + "Glow", glow),
-            true, true);
-    AddPart(engine, &marker, "Ring", MeshShape::Torus, {0, 0.08f, 0}, {10, 1, 10}, MakeMaterial(name + "Ring", color),
-            true);
+    AddPart(engine, &marker, "Column", MeshShape::Cylinder, {0, 4, 0}, {6, 8, 6},
+            MakeMaterial(name + "Glow", glow), true, true);
+    AddPart(engine, &marker, "Ring", MeshShape::Torus, {0, 0.08f, 0}, {10, 1, 10},
+            MakeMaterial(name + "Ring", color), true);
     return marker;
 }
 
@@ -50,11 +50,13 @@ GameObject& BuildDog(Engine& engine, const std::string& name, GameObject* parent
     AddPart(engine, &head, "Skull", MeshShape::Box, {}, {0.22f, 0.22f, 0.26f}, tan);
     AddPart(engine, &head, "Muzzle", MeshShape::Box, {0, -0.04f, 0.18f}, {0.12f, 0.1f, 0.16f}, black);
     for (float side : {-1.0f, 1.0f})
-        AddPart(engine, &head, "Ear", MeshShape::Cone, {side * 0.07f, 0.16f, -0.04f}, {0.07f, 0.14f, 0.05f}, black);
+        AddPart(engine, &head, "Ear", MeshShape::Cone, {side * 0.07f, 0.16f, -0.04f}, {0.07f, 0.14f, 0.05f},
+                black);
 
     GameObject& tail = engine.CreateObject("Tail", &dog);
     tail.transform().SetLocalPosition({0, 0.62f, -0.4f});
-    GameObject& brush = AddPart(engine, &tail, "Brush", MeshShape::Cylinder, {0, -0.08f, -0.12f}, {0.07f, 0.32f, 0.07f}, black);
+    GameObject& brush = AddPart(engine, &tail, "Brush", MeshShape::Cylinder, {0, -0.08f, -0.12f},
+                                {0.07f, 0.32f, 0.07f}, black);
     brush.transform().SetLocalEulerAngles({-50, 0, 0});
 
     Leg(engine, dog, "LegFL", {-0.1f, 0.45f, 0.28f}, tan);

@@ -1,5 +1,7 @@
 // The SDL2_mixer backend on SDL's "dummy" driver, which consumes audio without a sound card, and with
 // a driver that does not exist, which must leave the game silent but working.
+#include "engine/audio/audio_sdl.h"
+
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_sdl.h"
 #include "engine/device/headless_device.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -18,7 +19,8 @@ namespace {
 ClipPtr Tone(double seconds) {
     auto clip = std::make_shared<AudioClip>();
     clip->samples.resize(static_cast<size_t>(seconds * AudioClip::kSampleRate) * AudioClip::kChannels);
-    for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = static_cast<int16_t>((i % 100) * 100);
+    for (size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = static_cast<int16_t>((i % 100) * 100);
     return clip;
 }
 

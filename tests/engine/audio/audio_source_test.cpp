@@ -46,7 +46,8 @@ protected:
     void Seconds(double s) { test::StepSeconds(engine, s, 0.1); }
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (size_t i = trace.markIndex(); i < trace.lines().size(); ++i) out.push_back(trace.lines()[i].text);
+        for (size_t i = trace.markIndex(); i < trace.lines().size(); ++i)
+            out.push_back(trace.lines()[i].text);
         return out;
     }
 
@@ -76,8 +77,9 @@ TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAStoppedOrPlayingOne)
     s.Stop();
     s.Play();
     EXPECT_NEAR(s.time(), 0, 1e-6);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"audio play Music", "audio pause Music", "audio play Music",
-                                                 "audio play Music", "audio stop Music", "audio play Music"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"audio play Music", "audio pause Music", "audio play Music",
+                                        "audio play Music", "audio stop Music", "audio play Music"}));
 }
 
 TEST_F(AudioSourceTest, PausingOrStoppingASilentSourceWritesNothing) {

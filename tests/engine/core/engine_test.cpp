@@ -52,15 +52,15 @@ TEST_F(EngineTest, LifecycleAcrossASceneLoadKeepsSurvivorsAndDropsTheSecondCopy)
     engine.AddScene("B", &BuildSceneB);
     engine.Boot(0);
     Frames(1);
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"a.create", "m.create", "a.enable", "m.enable", "a.loaded A",
-                                                   "m.loaded A", "a.start", "m.start"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"a.create", "m.create", "a.enable", "m.enable",
+                                                   "a.loaded A", "m.loaded A", "a.start", "m.start"}));
     EXPECT_EQ(Calls().back(), "m.late");
 
     Calls().clear();
     engine.LoadScene("B");
     Frames(1);  // the load takes effect at the end of this frame
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"a.disable", "a.destroy", "b.create", "m2.create", "b.enable",
-                                                   "m.loaded B", "b.loaded B", "m2.destroy"}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"a.disable", "a.destroy", "b.create", "m2.create",
+                                                   "b.enable", "m.loaded B", "b.loaded B", "m2.destroy"}));
     Calls().clear();
     Frames(1);
     EXPECT_EQ(Notices(), (std::vector<std::string>{"b.start"}));
@@ -114,7 +114,8 @@ TEST_F(EngineTest, InactiveObjectsGetNoCallsUntilShownAndFindByNameSkipsThem) {
     p.gameObject().SetActive(true);
     EXPECT_EQ(engine.FindByName("hidden"), &p.gameObject());
     Frames(1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"hidden.enable", "hidden.start", "hidden.update", "hidden.late"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"hidden.enable", "hidden.start", "hidden.update", "hidden.late"}));
 }
 
 TEST_F(EngineTest, HidingAParentDisablesItsChildren) {
@@ -136,7 +137,8 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     EXPECT_NE(ref.get(), nullptr);  // still there until the frame ends
     Frames(1);
     EXPECT_EQ(ref.get(), nullptr);
-    EXPECT_EQ(Notices(), (std::vector<std::string>{"gone.create", "gone.enable", "gone.disable", "gone.destroy"}));
+    EXPECT_EQ(Notices(),
+              (std::vector<std::string>{"gone.create", "gone.enable", "gone.disable", "gone.destroy"}));
     // A new object in the same slot does not bring the old handle back.
     engine.CreateObject("new");
     EXPECT_EQ(ref.get(), nullptr);
@@ -258,15 +260,39 @@ TEST_F(EngineTest, TransformVersionMovesWithItsOwnAndItsAncestorsChanges) {
         bool child, grandchild, sibling;
     };
     const std::vector<Case> cases = {
-        {"root moved", [&] { root.transform().SetLocalPosition({1, 0, 0}); }, true, true, true},
-        {"root turned", [&] { root.transform().SetLocalEulerAngles({0, 45, 0}); }, true, true, true},
-        {"root scaled", [&] { root.transform().SetLocalScale({2, 2, 2}); }, true, true, true},
-        {"child placed in the world", [&] { child.transform().SetPosition({5, 0, 0}); }, true, true, false},
-        {"child turned in the world", [&] { child.transform().SetRotation(Quat::FromEuler({0, 10, 0})); }, true, true,
-         false},
-        {"grandchild moved", [&] { grandchild.transform().SetLocalPosition({0, 1, 0}); }, false, true, false},
+        {"root moved",
+         [&] {
+             root.transform().SetLocalPosition({1, 0, 0});
+         },
+         true, true, true},
+        {"root turned",
+         [&] {
+             root.transform().SetLocalEulerAngles({0, 45, 0});
+         },
+         true, true, true},
+        {"root scaled",
+         [&] {
+             root.transform().SetLocalScale({2, 2, 2});
+         },
+         true, true, true},
+        {"child placed in the world",
+         [&] {
+             child.transform().SetPosition({5, 0, 0});
+         },
+         true, true, false},
+        {"child turned in the world",
+         [&] {
+             child.transform().SetRotation(Quat::FromEuler({0, 10, 0}));
+         },
+         true, true, false},
+        {"grandchild moved",
+         [&] {
+             grandchild.transform().SetLocalPosition({0, 1, 0});
+         },
+         false, true, false},
         {"child re-parented", [&] { child.SetParent(&other); }, true, true, false},
-        {"only read", [&] { (void)child.transform().position(), (void)root.transform().forward(); }, false, false, false},
+        {"only read", [&] { (void)child.transform().position(), (void)root.transform().forward(); }, false,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -303,11 +329,8 @@ TEST_F(EngineTest, OnlyTypesThatOverrideAnEveryFrameCallAreListedForIt) {
         bool update, late;
     };
     const Case cases[] = {
-        {TypeOf<Probe>(), true, true},
-        {TypeOf<Manager>(), true, true},  // inherited from its base
-        {TypeOf<Spawner>(), true, false},
-        {TypeOf<LateOnly>(), false, true},
-        {TypeOf<Quiet>(), false, false},
+        {TypeOf<Probe>(), true, true},    {TypeOf<Manager>(), true, true},  // inherited from its base
+        {TypeOf<Spawner>(), true, false}, {TypeOf<LateOnly>(), false, true}, {TypeOf<Quiet>(), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.name);
@@ -329,8 +352,8 @@ TEST_F(EngineTest, EveryFrameCallsKeepCreationOrderAfterADestroy) {
     AddProbe(engine, "d");
     Calls().clear();
     Frames(2);
-    const std::vector<std::string> frame = {"a.update", "c.update", "d.update", "a.late",
-                                            "late-only.late", "c.late", "d.late"};
+    const std::vector<std::string> frame = {"a.update",       "c.update", "d.update", "a.late",
+                                            "late-only.late", "c.late",   "d.late"};
     std::vector<std::string> expected{"d.start"};
     expected.insert(expected.end(), frame.begin(), frame.end());
     expected.insert(expected.end(), frame.begin(), frame.end());
@@ -340,7 +363,8 @@ TEST_F(EngineTest, EveryFrameCallsKeepCreationOrderAfterADestroy) {
     Frames(1);
     Calls().clear();
     Frames(1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.update", "d.update", "a.late", "late-only.late", "d.late"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"a.update", "d.update", "a.late", "late-only.late", "d.late"}));
 }
 
 }  // namespace kr::testing

@@ -72,8 +72,8 @@ TEST_F(FrameOrderTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     Frames(3);
     Phases().clear();
     Frames(1);
-    EXPECT_EQ(Phases(), (std::vector<std::string>{"input", "physics", "update", "routine", "scheduled", "tween",
-                                                  "late", "render", "destroy"}));
+    EXPECT_EQ(Phases(), (std::vector<std::string>{"input", "physics", "update", "routine", "scheduled",
+                                                  "tween", "late", "render", "destroy"}));
 }
 
 TEST_F(FrameOrderTest, WhileTheAppIsPausedOnlyInputAndTheEndOfTheFrameRun) {

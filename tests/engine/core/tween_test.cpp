@@ -25,16 +25,32 @@ TEST_F(TweenTest, EachKindReachesItsTargetAndCallsItsCompletionByName) {
         Vec3 expected;
     };
     const Case cases[] = {
-        {"local move", [](Tweens& t, GameObject& o) { return t.MoveLocal(o, {1, 2, 3}, 1); },
-         [](const Transform& t) { return t.localPosition(); }, {1, 2, 3}},
-        {"local x", [](Tweens& t, GameObject& o) { return t.MoveLocalX(o, 4, 1); },
-         [](const Transform& t) { return t.localPosition(); }, {4, 0, 0}},
-        {"local y", [](Tweens& t, GameObject& o) { return t.MoveLocalY(o, -2, 1); },
-         [](const Transform& t) { return t.localPosition(); }, {0, -2, 0}},
-        {"scale", [](Tweens& t, GameObject& o) { return t.Scale(o, {0, 0, 0}, 1); },
-         [](const Transform& t) { return t.localScale(); }, {0, 0, 0}},
-        {"rotate", [](Tweens& t, GameObject& o) { return t.Rotate(o, {0, 90, 0}, 1); },
-         [](const Transform& t) { return t.eulerAngles(); }, {0, 90, 0}},
+        {"local move",
+         [](Tweens& t, GameObject& o) {
+             return t.MoveLocal(o, {1, 2, 3}, 1);
+         },
+         [](const Transform& t) { return t.localPosition(); },
+         {1, 2, 3}},
+        {"local x",
+         [](Tweens& t, GameObject& o) { return t.MoveLocalX(o, 4, 1); },
+         [](const Transform& t) { return t.localPosition(); },
+         {4, 0, 0}},
+        {"local y",
+         [](Tweens& t, GameObject& o) { return t.MoveLocalY(o, -2, 1); },
+         [](const Transform& t) { return t.localPosition(); },
+         {0, -2, 0}},
+        {"scale",
+         [](Tweens& t, GameObject& o) {
+             return t.Scale(o, {0, 0, 0}, 1);
+         },
+         [](const Transform& t) { return t.localScale(); },
+         {0, 0, 0}},
+        {"rotate",
+         [](Tweens& t, GameObject& o) {
+             return t.Rotate(o, {0, 90, 0}, 1);
+         },
+         [](const Transform& t) { return t.eulerAngles(); },
+         {0, 90, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +97,11 @@ TEST_F(TweenTest, PingPongGoesThereAndBackForEver) {
 }
 
 TEST_F(TweenTest, RepeatRestartsFromTheStart) {
-    engine.tweens().MoveLocal(object, {1, 0, 0}, 1).SetEase(Ease::Linear).SetLoops(2).OnComplete(receiver.gameObject(), "Ping");
+    engine.tweens()
+        .MoveLocal(object, {1, 0, 0}, 1)
+        .SetEase(Ease::Linear)
+        .SetLoops(2)
+        .OnComplete(receiver.gameObject(), "Ping");
     Frames(90);
     EXPECT_NEAR(object.transform().localPosition().x, 0.5, 1e-3);
     Frames(30);
@@ -96,8 +116,8 @@ TEST_F(TweenTest, ABeginningMoveReplacesOlderMovesOnTheSameAxesOnly) {
     tweens.MoveLocalX(object, 8, 1).SetEase(Ease::Linear);
     tweens.Scale(object, {2, 2, 2}, 1).SetEase(Ease::Linear);
     Frames(30);
-    tweens.MoveLocalY(object, 10, 0.2).SetEase(Ease::Linear);   // replaces the first y move
-    tweens.MoveLocal(object, {0, 0, 5}, 0.1).SetDelay(2);       // not begun before the others end
+    tweens.MoveLocalY(object, 10, 0.2).SetEase(Ease::Linear);  // replaces the first y move
+    tweens.MoveLocal(object, {0, 0, 5}, 0.1).SetDelay(2);      // not begun before the others end
     Frames(12);
     EXPECT_NEAR(object.transform().localPosition().y, 10, 1e-3);
     Frames(48);
@@ -121,8 +141,9 @@ TEST_F(TweenTest, StandsStillAtTimeScaleZeroAndDropsWhenItsObjectGoes) {
 }
 
 TEST(Easing, EndsAreFixedAndSineOutLeadsLinear) {
-    for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
-                   Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::OutBack, Ease::OutBounce}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
+          Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::OutBack, Ease::OutBounce}) {
         EXPECT_NEAR(ApplyEase(e, 0), 0, 1e-5);
         EXPECT_NEAR(ApplyEase(e, 1), 1, 1e-5);
     }

@@ -18,10 +18,10 @@ TEST(SdlDevice, OnlyWebAndStoreAddressesMayBeOpened) {
         {"https://example.com/privacy", true},
         {"HTTP://example.com", true},
         {"market://details?id=com.kennelrun.policevan", true},
-        {"https://", false},                        // nothing after the scheme
+        {"https://", false},  // nothing after the scheme
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"-https://example.com", false},            // would read as an option to a helper program
+        {"-https://example.com", false},              // would read as an option to a helper program
         {"https://example.com/\nurl open x", false},  // a line break would forge a trace line
         {"", false},
     };

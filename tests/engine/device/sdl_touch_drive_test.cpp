@@ -77,13 +77,15 @@ TEST_F(TouchDriveTest, TheWheelTurnsWithADragAndSpringsBack) {
     const Rect wheel = RectOf("Steering");
     const Vec2 c = wheel.center();
     ASSERT_TRUE(drive.Down(engine(), 1, {c.x, c.y + 80}));  // the top of the wheel
-    drive.Move(engine(), 1, {c.x + 56, c.y + 56});            // a quarter turn clockwise, in two moves
+    drive.Move(engine(), 1, {c.x + 56, c.y + 56});          // a quarter turn clockwise, in two moves
     drive.Move(engine(), 1, {c.x + 80, c.y});
     Frames(1);
     EXPECT_NEAR(drive.steering(), 90.0f / TouchDrive::kWheelLockDegrees, 0.02f) << "clockwise steers right";
-    EXPECT_NEAR(engine().FindByName("Steering")->transform().localEulerAngles().z, 270, 1) << "the picture turns";
+    EXPECT_NEAR(engine().FindByName("Steering")->transform().localEulerAngles().z, 270, 1)
+        << "the picture turns";
     // Past the lock the wheel stops.
-    for (int i = 0; i < 8; ++i) drive.Move(engine(), 1, {c.x - 80 * (i % 2 ? 1.0f : 0.0f), c.y - 80 * (i % 2 ? 0.0f : 1.0f)});
+    for (int i = 0; i < 8; ++i)
+        drive.Move(engine(), 1, {c.x - 80 * (i % 2 ? 1.0f : 0.0f), c.y - 80 * (i % 2 ? 0.0f : 1.0f)});
     EXPECT_LE(std::fabs(drive.steering()), 1.0f);
     drive.Up(engine(), 1);
     Frames(30);  // half a second

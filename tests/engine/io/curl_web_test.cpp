@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "scenario/local_server.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/trace.h"
+#include "scenario/local_server.h"
 
 namespace kr {
 namespace {

@@ -47,7 +47,8 @@ TEST(ImageDecodeTest, RefusesWhatIsTooLargeBrokenOrNotAnImage) {
         {"cut JPEG", test::EncodeJpeg(64, 64).substr(0, 40), "broken"},
         {"text", "<html>not found</html>", "not a PNG or JPEG image"},
         {"empty", "", "not a PNG or JPEG image"},
-        {"larger than the input cap", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2 << 20, 'x'), "too large"},
+        {"larger than the input cap", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2 << 20, 'x'),
+         "too large"},
     };
     for (const Case& c : cases) {
         DecodedImage image;
@@ -139,7 +140,8 @@ TEST(ImageDecodeTest, ABackgroundDecodeFinishesOnTheImageThread) {
     EXPECT_EQ(oversized->error(), "PNG image is larger than 1024x1024");
 
     auto atOnce = DecodeTextureInBackground(test::EncodePng(8, 8), 120, 120);
-    EXPECT_TRUE(atOnce->Finished()) << "with background decoding off, the decode is done when it is asked for";
+    EXPECT_TRUE(atOnce->Finished())
+        << "with background decoding off, the decode is done when it is asked for";
 }
 
 }  // namespace

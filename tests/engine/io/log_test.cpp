@@ -114,7 +114,7 @@ TEST(Log, AFileThatCannotBeWrittenIsSaidOnceOnTheTerminal) {
     std::filesystem::create_directory(dir / "folder");
     struct Case {
         std::string path;
-        bool opens;         // fopen succeeds; the writes fail
+        bool opens;  // fopen succeeds; the writes fail
         const char* reason;
     } cases[] = {
         {dir / "plain/engine.log", false, "Not a directory"},
@@ -152,7 +152,8 @@ TEST(Log, BufferedLinesRefusedAtTheCloseAreSaidOnce) {
     }
     const std::string terminal = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(terminal,
-              "ERROR Log: cannot write /dev/full (No space left on device); the last log lines were not kept on disk\n");
+              "ERROR Log: cannot write /dev/full (No space left on device); the last log lines were not kept "
+              "on disk\n");
 }
 
 TEST(Log, TheFileAndTheRotatedOneArePrivateWhateverTheUmask) {
@@ -163,7 +164,8 @@ TEST(Log, TheFileAndTheRotatedOneArePrivateWhateverTheUmask) {
         Trace trace;
         Log log(trace);
         ASSERT_TRUE(log.OpenFile(path, 200));
-        for (int i = 0; i < 20; ++i) log.Info("a line long enough to fill the file soon " + std::to_string(i));
+        for (int i = 0; i < 20; ++i)
+            log.Info("a line long enough to fill the file soon " + std::to_string(i));
     }
     ::umask(before);
     for (const std::string& file : {path, path + ".1"}) {

@@ -110,7 +110,8 @@ struct Refusal {
 
 TEST(Settings, BadFilesAreRefusedWholeWithOneLine) {
     // Within the size cap, and deep enough to overflow the stack of anything that walks it recursively.
-    static const std::string deep = "{\"probeOffset\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    static const std::string deep =
+        "{\"probeOffset\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     const Refusal cases[] = {
         {deep.c_str(), nullptr, "nested deeper than 64 levels"},
         {R"({"trafficCars": 5, "nope": 1})", "\"nope\"", "unknown key"},

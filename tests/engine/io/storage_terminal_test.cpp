@@ -32,7 +32,8 @@ TEST(StorageTerminal, ABadSettingsFileIsOneLineAndExitTwoInEveryMode) {
     for (const Case& c : files) {
         test::WriteFile(dir / "o.json", c.json);
         for (const std::string& mode : modes) {
-            auto run = test::RunKennelrun("--config " + dir / "o.json " + mode + " --data-dir " + dir / "data");
+            auto run =
+                test::RunKennelrun("--config " + dir / "o.json " + mode + " --data-dir " + dir / "data");
             EXPECT_EQ(run.exitCode, 2) << mode << "\n" << run.output;
             EXPECT_EQ(Count(run.output, "\n"), 1u) << mode << "\n" << run.output;
             EXPECT_TRUE(run.Has(c.reason)) << run.output;

@@ -83,7 +83,8 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
         return r.level >= 0 && r.counter >= committed && r.level >= highestLevel;
     };
     for (int kill = 0; kill < 200; ++kill) {
-        const test::ReportingChild child = test::ForkReportingChild([&](int fd) { WriteUntilKilled(dir.path(), fd); });
+        const test::ReportingChild child =
+            test::ForkReportingChild([&](int fd) { WriteUntilKilled(dir.path(), fd); });
         ASSERT_GE(child.pid, 0);
         const pid_t pid = child.pid;
         const int reports = child.reports;
@@ -100,7 +101,8 @@ TEST(StoreCrash, TwoHundredKillsLoseNoCommittedValue) {
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, round " << kill;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended by itself, round " << kill;
         while (::read(reports, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) ASSERT_TRUE(take(r, kill));
         ::close(reports);
     }

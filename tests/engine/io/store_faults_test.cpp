@@ -54,7 +54,8 @@ std::string CheckReadButNotWritten(const std::string& dir, bool fullDisk = false
     Harness h;
     auto store = h.Open(dir);
     if (store->persistent()) return "the store claims to write";
-    if (store->GetInt("Level") != 5 || store->GetString("Name") != "Rex") return "the saved progress was not read";
+    if (store->GetInt("Level") != 5 || store->GetString("Name") != "Rex")
+        return "the saved progress was not read";
     store->SetInt("Level", 6);
     store->Commit();
     if (store->GetInt("Level") != 6) return "a write is not kept in memory";
@@ -68,7 +69,8 @@ std::string CheckReadButNotWritten(const std::string& dir, bool fullDisk = false
     // A full disk may take the first bytes of a frame that never completes (SQLite ignores such a tail);
     // what the -wal held stays as it was.
     const std::string walAfter = ReadFile(dir + "/store.db-wal");
-    if (walAfter.compare(0, walBefore.size(), walBefore) != 0 || (walAfter.size() != walBefore.size() && !fullDisk))
+    if (walAfter.compare(0, walBefore.size(), walBefore) != 0 ||
+        (walAfter.size() != walBefore.size() && !fullDisk))
         return "store.db-wal changed: " + std::to_string(walBefore.size()) + " -> " +
                std::to_string(walAfter.size()) + " bytes";
     return {};
@@ -120,12 +122,13 @@ TEST(StoreFaults, AStoreWithoutWriteRightsIsReadAndWritesStayInMemory) {
 TEST(StoreFaults, AStoreOnAFullDiskIsReadAndWritesStayInMemory) {
     test::TempDir dir;
     const int status = test::RunOnSmallDisk(dir.path(), 1 << 20, [&] {
-        if (!test::WriteThenDie(dir.path(), [](SqliteStore& store) {
-                store.SetInt("Level", 5);
-                store.Commit();
-                store.SetString("Name", "Rex");
-                store.Commit();
-            }) ||
+        if (!test::WriteThenDie(dir.path(),
+                                [](SqliteStore& store) {
+                                    store.SetInt("Level", 5);
+                                    store.Commit();
+                                    store.SetString("Name", "Rex");
+                                    store.Commit();
+                                }) ||
             !test::FillUp(dir.path()))
             return 2;
         const std::string failure = CheckReadButNotWritten(dir.path(), true);
@@ -137,7 +140,8 @@ TEST(StoreFaults, AStoreOnAFullDiskIsReadAndWritesStayInMemory) {
         fs::remove(dir / "filler");
         Harness h;
         auto store = h.Open(dir.path());
-        if (!store->persistent() || store->GetString("Name") != "Rex" || store->GetInt("Level") != 5) return 3;
+        if (!store->persistent() || store->GetString("Name") != "Rex" || store->GetInt("Level") != 5)
+            return 3;
         return h.Errors().empty() ? 0 : 4;
     });
     if (status == test::kNoFullDisk) GTEST_SKIP() << "needs root or user namespaces to mount a small tmpfs";
@@ -147,13 +151,16 @@ TEST(StoreFaults, AStoreOnAFullDiskIsReadAndWritesStayInMemory) {
 // The same through the real program: the progress is there and said once not to be saved.
 TEST(StoreFaults, TheGameOnAFullDiskKeepsItsProgressAndSaysSoOnce) {
     test::TempDir scripts, data;
-    test::WriteFile(scripts / "save.scenario", "store Level int 5\nsdk consent status obtained\nboot\nwait 1\n");
+    test::WriteFile(scripts / "save.scenario",
+                    "store Level int 5\nsdk consent status obtained\nboot\nwait 1\n");
     test::WriteFile(scripts / "read.scenario", "boot\nwait 1\nexpect store Level 5\n");
     std::string output;
     const int status = test::RunOnSmallDisk(data.path(), 4 << 20, [&] {
-        const auto save = test::RunKennelrun("--scenario " + scripts / "save.scenario --data-dir " + data.path());
+        const auto save =
+            test::RunKennelrun("--scenario " + scripts / "save.scenario --data-dir " + data.path());
         if (save.exitCode != 0 || !test::FillUp(data.path())) return 2;
-        const auto read = test::RunKennelrun("--scenario " + scripts / "read.scenario --data-dir " + data.path());
+        const auto read =
+            test::RunKennelrun("--scenario " + scripts / "read.scenario --data-dir " + data.path());
         std::fprintf(stderr, "%s", read.output.c_str());
         if (read.exitCode != 0) return 1;
         size_t lines = 0;
@@ -210,15 +217,17 @@ TEST(StoreFaults, TheOwnWalOfAnOlderStoreWithoutIdentityIsReplayed) {
     test::TempDir dir;
     // As an earlier version left it: no identity in the header, killed with its last commits in the -wal.
     ASSERT_EQ(test::RunInChild([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open((dir / "store.db").c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024; PRAGMA journal_mode=WAL;"
-                     "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                     "INSERT INTO kv VALUES('Level', 1, 7);",
-                     nullptr, nullptr, nullptr);
-        ::_exit(0);
-    }), 0);
+                  sqlite3* db = nullptr;
+                  sqlite3_open((dir / "store.db").c_str(), &db);
+                  sqlite3_exec(
+                      db,
+                      "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024; PRAGMA journal_mode=WAL;"
+                      "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                      "INSERT INTO kv VALUES('Level', 1, 7);",
+                      nullptr, nullptr, nullptr);
+                  ::_exit(0);
+              }),
+              0);
     ASSERT_TRUE(fs::exists(dir / "store.db-wal"));
     Harness h;
     EXPECT_EQ(h.Open(dir.path())->GetInt("Level"), 7);
@@ -230,11 +239,12 @@ TEST(StoreFaults, EveryErrorIsOneLine) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "store.db").c_str(), &db), SQLITE_OK);
     // A schema entry whose name and text hold newlines: SQLite quotes the name in its message.
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE t(x); PRAGMA writable_schema=ON;"
-                           "UPDATE sqlite_master SET name = 'two' || char(10) || 'lines', sql = 'not' || char(10) || "
-                           "'sql';",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "CREATE TABLE t(x); PRAGMA writable_schema=ON;"
+                  "UPDATE sqlite_master SET name = 'two' || char(10) || 'lines', sql = 'not' || char(10) || "
+                  "'sql';",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     Harness h;

@@ -2,10 +2,10 @@
 // What the store's tests share: a log and trace that count the store's error lines, and a way to run
 // checks in a child process (one that is killed, or that gives up its rights).
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -1,5 +1,3 @@
-#include "engine/io/sqlite_store.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -7,12 +5,13 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
+#include "engine/io/sqlite_store.h"
+#include "engine/io/store_harness.h"
 #include "platform/log.h"
 #include "platform/trace.h"
-#include "engine/io/store_harness.h"
 #include "support/temp_dir.h"
 
 namespace kr {
@@ -225,7 +224,8 @@ TEST(Store, ACorruptFileIsMovedAsideAndAFreshStoreBegins) {
     const std::string& kept = aside[0];
     EXPECT_EQ(test::ReadFile(dir / kept), garbage);
     EXPECT_EQ(test::ReadFile(dir / (kept + "-wal")), "not a wal either");
-    for (const auto& name : aside) EXPECT_TRUE(name == kept || name == kept + "-wal" || name == kept + "-shm") << name;
+    for (const auto& name : aside)
+        EXPECT_TRUE(name == kept || name == kept + "-wal" || name == kept + "-shm") << name;
     EXPECT_NE(errors[0].find(kept + ";"), std::string::npos);
 
     // The fresh store works and opens cleanly the next time.
@@ -269,7 +269,8 @@ TEST(Store, ATableOfTheWrongShapeIsMovedAside) {
     ASSERT_EQ(aside.size(), 1u);
     ASSERT_EQ(sqlite3_open((dir / aside[0]).c_str(), &db), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT number FROM kv WHERE name = 'Level'", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT number FROM kv WHERE name = 'Level'", -1, &stmt, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 3);
     sqlite3_finalize(stmt);
@@ -293,7 +294,8 @@ TEST(Store, AnUnwritableDataDirectoryKeepsWorkingInMemory) {
     EXPECT_EQ(store->GetString("Name"), "Rex");
     auto errors = h.Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Store: cannot write " + (dir / "regular-file/data/store.db")), std::string::npos)
+    EXPECT_NE(errors[0].find("Store: cannot write " + (dir / "regular-file/data/store.db")),
+              std::string::npos)
         << errors[0];
     EXPECT_NE(errors[0].find("progress is kept in memory only"), std::string::npos);
     // Writes are still traced.
@@ -361,7 +363,8 @@ TEST(Store, ASecondStoreOnTheSameFileRunsInMemory) {
     EXPECT_FALSE(other->persistent());
     auto errors = second.Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Store: cannot write " + (dir / "store.db") + " (database is locked)"), std::string::npos)
+    EXPECT_NE(errors[0].find("Store: cannot write " + (dir / "store.db") + " (database is locked)"),
+              std::string::npos)
         << errors[0];
     // Its writes stay its own; the first store's file is untouched.
     other->SetInt("Level", 99);
@@ -395,11 +398,13 @@ TEST(Store, AnOlderTableWithARowidIsKept) {
     test::TempDir dir;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "store.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
-                           "INSERT INTO kv VALUES('Level', 1, 4), ('Time', 2, 1.5), ('Name', 3, 'Rex'), ('Odd', 9, 0);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db,
+            "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
+            "INSERT INTO kv VALUES('Level', 1, 4), ('Time', 2, 1.5), ('Name', 3, 'Rex'), ('Odd', 9, 0);",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     Harness h;
     auto store = h.Open(dir.path());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
-#include "support/engine_fixture.h"
 #include "platform/physics.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 

@@ -177,11 +177,20 @@ TEST_F(PhysicsTest, StaticCollidersAndVolumesFollowEveryKindOfMove) {
         void (*move)(GameObject& wall, GameObject& holder, GameObject& elsewhere);
     };
     const Case cases[] = {
-        {"the object", [](GameObject& wall, GameObject&, GameObject&) { wall.transform().SetLocalPosition({40, 0, 0}); }},
-        {"its parent", [](GameObject&, GameObject& holder, GameObject&) { holder.transform().SetPosition({40, 0, 0}); }},
+        {"the object",
+         [](GameObject& wall, GameObject&, GameObject&) {
+             wall.transform().SetLocalPosition({40, 0, 0});
+         }},
+        {"its parent",
+         [](GameObject&, GameObject& holder, GameObject&) {
+             holder.transform().SetPosition({40, 0, 0});
+         }},
         {"its parent turned",
-         [](GameObject&, GameObject& holder, GameObject&) { holder.transform().SetLocalEulerAngles({0, 90, 0}); }},
-        {"a new parent", [](GameObject& wall, GameObject&, GameObject& elsewhere) { wall.SetParent(&elsewhere); }},
+         [](GameObject&, GameObject& holder, GameObject&) {
+             holder.transform().SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"a new parent",
+         [](GameObject& wall, GameObject&, GameObject& elsewhere) { wall.SetParent(&elsewhere); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,7 +211,8 @@ TEST_F(PhysicsTest, StaticCollidersAndVolumesFollowEveryKindOfMove) {
         ball.GetComponent<Rigidbody>()->SetKinematic(true);
         Frames(2);
         RaycastHit hit;
-        EXPECT_FALSE(Physics::Raycast(engine, {40.6f, 10, 0}, {0, -1, 0}, 20, &hit) && hit.collider->gameObject().name() == "Wall");
+        EXPECT_FALSE(Physics::Raycast(engine, {40.6f, 10, 0}, {0, -1, 0}, 20, &hit) &&
+                     hit.collider->gameObject().name() == "Wall");
         EXPECT_EQ(probe.Count("enter Ball"), 0);
 
         c.move(wall, holder, elsewhere);

@@ -23,18 +23,18 @@ TEST(SteeringShaper, RampsInAndBackToCentreAtTheirRates) {
         double seconds;
         float expected;
     } steps[] = {
-        {1, 0.1, 0.4f},       // on the way in
-        {1, 0.15, 1},         // full after 0.25 s
-        {1, 1, 1},            // and stays there
-        {0, 0.1, 0.5f},       // let go: half way back
-        {0, 0.1, 0},          // straight after 0.2 s
-        {1, 0.25, 1},
-        {-1, 0.2, 0},         // the other way: back to centre at the return rate first...
-        {-1, 0.1, -0.4f},     // ...then out at the ramp rate
-        {-0.3f, 0.5, -0.3f},  // part of the way back, held there
+        {1, 0.1, 0.4f},                     // on the way in
+        {1, 0.15, 1},                       // full after 0.25 s
+        {1, 1, 1},                          // and stays there
+        {0, 0.1, 0.5f},                     // let go: half way back
+        {0, 0.1, 0},                        // straight after 0.2 s
+        {1, 0.25, 1},        {-1, 0.2, 0},  // the other way: back to centre at the return rate first...
+        {-1, 0.1, -0.4f},                   // ...then out at the ramp rate
+        {-0.3f, 0.5, -0.3f},                // part of the way back, held there
         {-0.3f, 0.5, -0.3f},
     };
-    for (const Case& c : steps) EXPECT_NEAR(Hold(s, c.input, c.seconds), c.expected, 1e-3f) << c.input << " " << c.seconds;
+    for (const Case& c : steps)
+        EXPECT_NEAR(Hold(s, c.input, c.seconds), c.expected, 1e-3f) << c.input << " " << c.seconds;
 }
 
 TEST(SteeringShaper, IsTheSameAtThirtyFramesASecondAsAtSixty) {

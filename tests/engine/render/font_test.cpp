@@ -20,13 +20,15 @@ class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        if (!font.LoadFirst(GlRenderer::FontCandidates(""), &error)) KR_SKIP_WITHOUT_GL("fonts-dejavu-core: " + error);
+        if (!font.LoadFirst(GlRenderer::FontCandidates(""), &error))
+            KR_SKIP_WITHOUT_GL("fonts-dejavu-core: " + error);
     }
     Font font;
 };
 
 TEST_F(FontTest, BakesTheLettersTheGameWrites) {
-    for (uint32_t c : {uint32_t{'A'}, uint32_t{'z'}, uint32_t{'0'}, uint32_t{':'}, uint32_t{'+'}, uint32_t{'!'}, 0xE9u}) {
+    for (uint32_t c :
+         {uint32_t{'A'}, uint32_t{'z'}, uint32_t{'0'}, uint32_t{':'}, uint32_t{'+'}, uint32_t{'!'}, 0xE9u}) {
         const Glyph* g = font.Find(c);
         ASSERT_NE(g, nullptr) << c;
         EXPECT_GT(g->advance, 0);
@@ -66,8 +68,8 @@ TEST_F(FontTest, LaysOutLinesToFitTheirBox) {
 TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {
     EXPECT_EQ(Font::Decode("a\xC3\xA9"), (std::vector<uint32_t>{'a', 0xE9}));
     EXPECT_EQ(Font::Decode("\xE2\x82\xAC"), (std::vector<uint32_t>{0x20AC}));
-    EXPECT_EQ(Font::Decode("\xC3"), (std::vector<uint32_t>{0xFFFD}));           // cut short
-    EXPECT_EQ(Font::Decode("\xFFx"), (std::vector<uint32_t>{0xFFFD, 'x'}));     // not UTF-8
+    EXPECT_EQ(Font::Decode("\xC3"), (std::vector<uint32_t>{0xFFFD}));        // cut short
+    EXPECT_EQ(Font::Decode("\xFFx"), (std::vector<uint32_t>{0xFFFD, 'x'}));  // not UTF-8
     EXPECT_EQ(Font::Decode("\xE2\x28\xA1"), (std::vector<uint32_t>{0xFFFD, '(', 0xFFFD}));
 }
 

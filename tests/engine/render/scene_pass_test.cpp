@@ -13,9 +13,9 @@
 #include "engine/render/mesh.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "support/skip_without_gl.h"
 #include "support/engine_fixture.h"
 #include "support/offscreen_renderer.h"
+#include "support/skip_without_gl.h"
 
 namespace kr {
 namespace {
@@ -25,7 +25,8 @@ constexpr int kWidth = 320, kHeight = 180;
 class ScenePass : public testing::EngineTest {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+        if (const std::string skip =
+                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
         engine.AddSystem(renderer_.get());  // told of destroyed objects, as in the game
@@ -67,11 +68,17 @@ TEST_F(ScenePass, ABatchedMeshIsDrawnAsItIsNowAfterItChanges) {
     } cases[] = {
         {"nothing", [](MeshRenderer&) {}, true, false},
         {"its holder moves left",
-         [](MeshRenderer& r) { r.gameObject().parent()->transform().SetLocalPosition({-4, 0, 0}); }, false, true},
+         [](MeshRenderer& r) {
+             r.gameObject().parent()->transform().SetLocalPosition({-4, 0, 0});
+         },
+         false, true},
         {"it is hidden", [](MeshRenderer& r) { r.visible = false; }, false, false},
         {"its object is turned off", [](MeshRenderer& r) { r.gameObject().SetActive(false); }, false, false},
-        {"its shared material turns blue", [](MeshRenderer& r) { r.sharedMaterial()->color = {0, 0, 1, 1}; }, false,
-         false},
+        {"its shared material turns blue",
+         [](MeshRenderer& r) {
+             r.sharedMaterial()->color = {0, 0, 1, 1};
+         },
+         false, false},
         {"it is moved to another parent",
          [this](MeshRenderer& r) {
              GameObject& other = engine.CreateObject("Other");

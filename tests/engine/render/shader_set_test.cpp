@@ -26,7 +26,8 @@ namespace {
 constexpr int kWidth = 160, kHeight = 90;
 
 const char* kVertex = "#version 300 es\nin vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
-const char* kFragment = "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* kFragment =
+    "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 const char* kBroken = "#version 300 es\nprecision highp float;\nout vec4 c;\nvoid main() { c = nonsense; }\n";
 
 class Shaders : public ::testing::Test {
@@ -84,7 +85,8 @@ TEST_F(Shaders, TheSetBuildsInOrderAndReportsEachFailureOnce) {
 class RendererShaders : public testing::EngineTest {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+        if (const std::string skip =
+                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
     }

@@ -32,8 +32,10 @@ TEST(SpriteShapes, EverySpriteFillsItsOwnCellAndNothingBeside) {
         for (int y = 0; y < kCell; ++y)
             for (int x = 0; x < kStride; ++x) {
                 const uint8_t v = strip[static_cast<size_t>(y) * kStride + x];
-                if (x < kCell || x >= 2 * kCell) EXPECT_EQ(v, kUntouched) << "at " << x << "," << y;
-                else cell.push_back(v);
+                if (x < kCell || x >= 2 * kCell)
+                    EXPECT_EQ(v, kUntouched) << "at " << x << "," << y;
+                else
+                    cell.push_back(v);
             }
         // Inside, outside and an edge between (0.5): a shape, not a blank or a solid square.
         EXPECT_GT(*std::max_element(cell.begin(), cell.end()), 192);

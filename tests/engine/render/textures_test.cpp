@@ -11,8 +11,8 @@
 #include "engine/render/gl_screenshot.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_textures.h"
-#include "support/skip_without_gl.h"
 #include "support/offscreen_video.h"
+#include "support/skip_without_gl.h"
 
 namespace kr {
 namespace {
@@ -41,7 +41,8 @@ void main() {
 class Textures : public testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenVideo(video_, kSize, kSize); !skip.empty()) KR_SKIP_WITHOUT_GL(skip);
+        if (const std::string skip = test::OpenOffscreenVideo(video_, kSize, kSize); !skip.empty())
+            KR_SKIP_WITHOUT_GL(skip);
         std::string error;
         ASSERT_TRUE(shader_.Build(kVertex, kFragment, {"aPos"}, &error)) << error;
     }
@@ -84,7 +85,8 @@ std::vector<uint8_t> Quarters(int channels) {
     const uint8_t corner[2][2] = {{10, 20}, {30, 40}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
-            for (int c = 0; c < channels; ++c) pixels[(static_cast<size_t>(y) * 4 + x) * channels + c] = corner[y][x];
+            for (int c = 0; c < channels; ++c)
+                pixels[(static_cast<size_t>(y) * 4 + x) * channels + c] = corner[y][x];
     return pixels;
 }
 

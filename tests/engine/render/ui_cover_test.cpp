@@ -12,9 +12,9 @@
 #include "engine/render/ui/gl_ad_overlay.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-#include "support/skip_without_gl.h"
 #include "support/engine_fixture.h"
 #include "support/offscreen_renderer.h"
+#include "support/skip_without_gl.h"
 
 namespace kr {
 namespace {
@@ -24,7 +24,8 @@ constexpr int kWidth = 320, kHeight = 180;
 class UiCover : public testing::EngineTest {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+        if (const std::string skip =
+                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
         GameObject& box = engine.CreateObject("Box");

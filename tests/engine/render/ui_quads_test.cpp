@@ -38,7 +38,8 @@ float Area(const UiQuad& q) { return (q.local.x1 - q.local.x0) * (q.local.y1 - q
 // The shader's coverage of a rounded rectangle at a point of its own frame.
 float Coverage(const UiQuad& q, float x, float y) {
     const float qx = std::fabs(x) - q.halfW + q.radius, qy = std::fabs(y) - q.halfH + q.radius;
-    const float d = std::hypot(std::fmax(qx, 0.0f), std::fmax(qy, 0.0f)) + std::fmin(std::fmax(qx, qy), 0.0f) - q.radius;
+    const float d =
+        std::hypot(std::fmax(qx, 0.0f), std::fmax(qy, 0.0f)) + std::fmin(std::fmax(qx, qy), 0.0f) - q.radius;
     return std::clamp(0.5f - d / std::fmax(q.param, 1.0f), 0.0f, 1.0f);
 }
 
@@ -60,8 +61,9 @@ TEST(UiQuads, OnlyALaterOpaqueUnturnedFillHidesWhatIsUnderIt) {
     for (const auto& c : cases) {
         const UiQuad glyph = Glyph(100, 100, 40);
         const std::vector<UiQuad> parts = VisibleParts({glyph, c.over});
-        const bool glyphDrawn = std::any_of(parts.begin(), parts.end(),
-                                            [](const UiQuad& p) { return p.kind == UiKind::DistanceField && p.halfW == 20; });
+        const bool glyphDrawn = std::any_of(parts.begin(), parts.end(), [](const UiQuad& p) {
+            return p.kind == UiKind::DistanceField && p.halfW == 20;
+        });
         EXPECT_EQ(glyphDrawn, !c.hides) << c.panel;
     }
     // Drawn after the panel, the glyph is on top of it and whole.
@@ -88,9 +90,7 @@ TEST(UiQuads, WhatShowsBesideAnOpaquePanelKeepsItsTextureCoordinates) {
 }
 
 TEST(UiQuads, ARoundedRectangleFillsOnlyWhereItIsFullyCovered) {
-    const struct {
-        float radius, soft;
-    } cases[] = {{0, 1}, {12, 1}, {30, 16}, {50, 1}, {6, 14}};
+    const struct { float radius, soft; } cases[] = {{0, 1}, {12, 1}, {30, 16}, {50, 1}, {6, 14}};
     for (const auto& c : cases) {
         const UiQuad box = Box(300, 200, 200, 100, kOpaque, c.radius, c.soft);
         const std::vector<UiQuad> parts = VisibleParts({box});
@@ -102,7 +102,8 @@ TEST(UiQuads, ARoundedRectangleFillsOnlyWhereItIsFullyCovered) {
             ++fills;
             for (float x : {p.local.x0, p.local.x1})
                 for (float y : {p.local.y0, p.local.y1})
-                    EXPECT_EQ(Coverage(box, x, y), 1.0f) << c.radius << " " << c.soft << " at " << x << "," << y;
+                    EXPECT_EQ(Coverage(box, x, y), 1.0f)
+                        << c.radius << " " << c.soft << " at " << x << "," << y;
         }
         EXPECT_EQ(fills, 1) << c.radius << " " << c.soft;
         EXPECT_NEAR(area, Area(box), 0.05f) << "the fill and the edges make up the quad";

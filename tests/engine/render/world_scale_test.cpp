@@ -25,7 +25,8 @@ constexpr int kWidth = 320, kHeight = 180;
 class WorldScale : public testing::EngineTest {
 protected:
     void SetUp() override {
-        if (const std::string skip = test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
+        if (const std::string skip =
+                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
             !skip.empty())
             KR_SKIP_WITHOUT_GL(skip);
         // A canvas with a thin crisp bar near the top left.

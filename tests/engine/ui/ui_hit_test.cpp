@@ -1,6 +1,6 @@
-#include "support/engine_fixture.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/engine_fixture.h"
 
 namespace kr::testing {
 namespace {

@@ -23,7 +23,8 @@ struct Spot {
 std::vector<Spot> Starts() {
     std::vector<Spot> out;
     for (int level = 1; level <= LevelTable::kCount; ++level)
-        out.push_back({"start " + std::to_string(level), LevelTable::Find(level)->start, LevelTable::Find(level)->heading});
+        out.push_back({"start " + std::to_string(level), LevelTable::Find(level)->start,
+                       LevelTable::Find(level)->heading});
     return out;
 }
 
@@ -48,7 +49,9 @@ Spot SpotOf(const MissionAction& move) {
     return {std::string(move.object) + " " + std::to_string(p.x) + "/" + std::to_string(p.z), p};
 }
 
-bool InYard(Vec3 p) { return GroundRect{kMarkerYard, kMarkerYardHalfSize, kMarkerYardHalfSize, 0}.Contains(p); }
+bool InYard(Vec3 p) {
+    return GroundRect{kMarkerYard, kMarkerYardHalfSize, kMarkerYardHalfSize, 0}.Contains(p);
+}
 
 // Every marker place of the level and mission tables (the parked place in the yard apart).
 std::vector<Spot> Markers() {
@@ -82,7 +85,8 @@ TEST(RoadNetwork, EveryStartLiesOnARoadAndFacesAlongIt) {
     RoadNetwork net = MakeRoadNetwork();
     for (const Spot& p : Starts()) {
         EXPECT_TRUE(net.OnRoad(p.position)) << p.what;
-        for (float metres : {10.0f, 25.0f}) EXPECT_TRUE(net.OnRoad(Ahead(p.position, p.heading, metres))) << p.what;
+        for (float metres : {10.0f, 25.0f})
+            EXPECT_TRUE(net.OnRoad(Ahead(p.position, p.heading, metres))) << p.what;
     }
 }
 
@@ -97,13 +101,15 @@ TEST(RoadNetwork, EveryStartStandsInALaneRunningItsWay) {
             const Vec3 d = (lane.end - lane.start).Normalized();
             const Vec3 right{d.z, 0, -d.x};
             const float along = Dot(p.position - lane.start, d), across = Dot(p.position - lane.start, right);
-            if (Dot(d, forward) > 0.99f && std::fabs(across) < 0.5f && along > -8 && along < (lane.end - lane.start).Length())
+            if (Dot(d, forward) > 0.99f && std::fabs(across) < 0.5f && along > -8 &&
+                along < (lane.end - lane.start).Length())
                 in = &lane;
         }
         ASSERT_NE(in, nullptr) << p.what;
         const Vec3 d = (in->end - in->start).Normalized();
         const Vec3 centre = net.nodes[size_t(in->from)].position;
-        EXPECT_GT(Dot(p.position - centre, Vec3{d.z, 0, -d.x}), 1.5f) << p.what << ": right of the centre-line";
+        EXPECT_GT(Dot(p.position - centre, Vec3{d.z, 0, -d.x}), 1.5f)
+            << p.what << ": right of the centre-line";
     }
 }
 
@@ -122,7 +128,8 @@ TEST(RoadNetwork, IsConnectedAndKeepsTheYardOffTheRoads) {
     EXPECT_FALSE(net.OnPaved(kMarkerYard));
     // The whole yard, markers' volumes included, is away from every road.
     GroundRect yard{kMarkerYard, kMarkerYardHalfSize, kMarkerYardHalfSize, 0};
-    for (size_t e = 0; e < net.edges.size(); ++e) EXPECT_FALSE(yard.Overlaps(net.EdgeRect(int(e)))) << "edge " << e;
+    for (size_t e = 0; e < net.edges.size(); ++e)
+        EXPECT_FALSE(yard.Overlaps(net.EdgeRect(int(e)))) << "edge " << e;
 }
 
 TEST(RoadNetwork, LanesRunOnTheirRoadsTrafficKeepingRight) {
@@ -156,7 +163,8 @@ TEST_F(CityTest, DownwardRaysAtEveryPlaceHitARoad) {
     auto check = [&](const Spot& p) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(engine, p.position + Vec3{0, 30, 0}, {0, -1, 0}, 60, &hit)) << p.what;
-        EXPECT_EQ(hit.collider->gameObject().tag(), "road") << p.what << " hit " << hit.collider->gameObject().name();
+        EXPECT_EQ(hit.collider->gameObject().tag(), "road")
+            << p.what << " hit " << hit.collider->gameObject().name();
         EXPECT_NEAR(hit.point.y, 0.02f, 0.02f) << p.what;
     };
     for (const Spot& p : Starts()) check(p);
@@ -179,7 +187,8 @@ TEST_F(CityTest, BuildingsStandClearOfEveryRoad) {
         Vec3 c = block->transform().position(), s = block->transform().localScale();
         GroundRect footprint{c, s.z / 2, s.x / 2, 0};
         for (size_t e = 0; e < city.roads.edges.size(); ++e)
-            ASSERT_FALSE(footprint.Overlaps(city.roads.EdgeRect(int(e)))) << "building at " << c.x << "," << c.z;
+            ASSERT_FALSE(footprint.Overlaps(city.roads.EdgeRect(int(e))))
+                << "building at " << c.x << "," << c.z;
     }
     EXPECT_GT(buildings, 150);
 }

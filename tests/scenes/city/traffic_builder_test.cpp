@@ -1,17 +1,18 @@
+#include "scenes/city/traffic_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
 
-#include "engine/physics/physics_fixture.h"
 #include "engine/io/settings.h"
-#include "traffic/traffic_network.h"
+#include "engine/physics/physics_fixture.h"
 #include "platform/render.h"
 #include "scenes/city/city.h"
-#include "scenes/city/traffic_builder.h"
 #include "scenes/city/van.h"
 #include "traffic/traffic_fixture.h"
+#include "traffic/traffic_network.h"
 
 namespace kr::testing {
 namespace {
@@ -50,8 +51,9 @@ TEST_F(CityTraffic, ThirtyCarsDriveAMinuteWithoutTouching) {
             for (size_t k = i + 1; k < cars.size(); ++k)
                 if (Overlap(BoxOf(*cars[i]), BoxOf(*cars[k]))) {
                     if (overlaps++ < 5)
-                        ADD_FAILURE() << cars[i]->gameObject().name() << " touches " << cars[k]->gameObject().name()
-                                      << " at frame " << frame << " lanes " << cars[i]->lane() << "/" << cars[k]->lane();
+                        ADD_FAILURE() << cars[i]->gameObject().name() << " touches "
+                                      << cars[k]->gameObject().name() << " at frame " << frame << " lanes "
+                                      << cars[i]->lane() << "/" << cars[k]->lane();
                 }
         }
     }
@@ -81,7 +83,8 @@ std::vector<Vec3> PositionsAfter(uint32_t seed, int frames) {
 
 TEST(CityTrafficRuns, TheSameSeedGivesTheSamePositions) {
     const int frames = 20 * 60;
-    std::vector<Vec3> a = PositionsAfter(5, frames), b = PositionsAfter(5, frames), other = PositionsAfter(6, frames);
+    std::vector<Vec3> a = PositionsAfter(5, frames), b = PositionsAfter(5, frames),
+                      other = PositionsAfter(6, frames);
     ASSERT_EQ(a.size(), 30u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, other);
@@ -115,9 +118,9 @@ int Glowing(const TrafficLight& light) {
     return n;
 }
 
-// Every signal head lights exactly one lamp, the one of its signal now; at a junction the heads of one phase agree and two phases
-// never both let traffic go; every approach into a signalled junction has a head facing it; and over a
-// minute every phase gets its green.
+// Every signal head lights exactly one lamp, the one of its signal now; at a junction the heads of one phase
+// agree and two phases never both let traffic go; every approach into a signalled junction has a head facing
+// it; and over a minute every phase gets its green.
 TEST_F(CityTraffic, LightsCycleAndEveryApproachSeesOne) {
     TrafficManager& traffic = Build(0, 2);
     auto lights = engine.FindComponents<TrafficLight>();
@@ -127,7 +130,8 @@ TEST_F(CityTraffic, LightsCycleAndEveryApproachSeesOne) {
         Frames(30);
         for (auto* l : lights) {
             ASSERT_EQ(Glowing(*l), 1) << l->gameObject().name() << " at junction " << l->junction;
-            ASSERT_EQ(l->state(), traffic.Signal(l->junction, l->phase)) << l->gameObject().name() << " shows an old signal";
+            ASSERT_EQ(l->state(), traffic.Signal(l->junction, l->phase))
+                << l->gameObject().name() << " shows an old signal";
             wentGreen[{l->junction, l->phase}] |= l->state() == SignalState::Green;
             for (auto* o : lights)
                 if (o->junction == l->junction && o->phase != l->phase) {
@@ -135,7 +139,8 @@ TEST_F(CityTraffic, LightsCycleAndEveryApproachSeesOne) {
                 }
         }
     }
-    for (auto& [key, green] : wentGreen) EXPECT_TRUE(green) << "junction " << key.first << " phase " << key.second;
+    for (auto& [key, green] : wentGreen)
+        EXPECT_TRUE(green) << "junction " << key.first << " phase " << key.second;
     TrafficGraph graph = TrafficGraphOf(city.roads);
     for (const TrafficLaneDef& lane : graph.lanes) {
         if (lane.toJunction < 0 || !graph.junctions[size_t(lane.toJunction)].signalled) continue;
@@ -170,7 +175,9 @@ TEST(CityTrafficGraph, EveryLaneLeadsOnAndWaitingCarsStayClear) {
     for (size_t i = 0; i < graph.lanes.size(); ++i)
         for (size_t k = 0; k < graph.lanes.size(); ++k) {
             const TrafficLaneDef &a = graph.lanes[i], &b = graph.lanes[k];
-            if (a.toJunction < 0 || a.toJunction != b.toJunction || roads.lanes[i].edge == roads.lanes[k].edge) continue;
+            if (a.toJunction < 0 || a.toJunction != b.toJunction ||
+                roads.lanes[i].edge == roads.lanes[k].edge)
+                continue;
             Vec3 d = a.end - b.end;
             EXPECT_GT(std::hypot(d.x, d.z), 3.6f) << "stop lines of lanes " << i << " and " << k;
         }
@@ -184,7 +191,8 @@ struct CountCase {
 
 // A car count from outside that cannot be met gives one clear line and a count that can.
 TEST_F(CityTraffic, ACarCountOutOfRangeIsMetAsFarAsItCanBe) {
-    const CountCase cases[] = {{0, 0, "trafficCars is 0"}, {-3, 0, "trafficCars -3 is negative"},
+    const CountCase cases[] = {{0, 0, "trafficCars is 0"},
+                               {-3, 0, "trafficCars -3 is negative"},
                                {10000, TrafficManager::kMaxCars, "trafficCars 10000 is more than 200"}};
     city = BuildCity(engine);
     for (const CountCase& c : cases) {
@@ -208,7 +216,9 @@ TEST(CityTrafficSettings, TheSettingsCountReachesTheManager) {
     std::string error;
     ASSERT_TRUE(settings.Set("trafficCars", 12, &error)) << error;
     engine.SetComponentConfigurer([&](Component& c) { settings.ApplyTo(c); });
-    engine.AddScene("City", [](Engine& e) { AddTraffic(e, BuildCity(e), TrafficManager::kDefaultCars, kCityTrafficSeed); });
+    engine.AddScene("City", [](Engine& e) {
+        AddTraffic(e, BuildCity(e), TrafficManager::kDefaultCars, kCityTrafficSeed);
+    });
     engine.Boot(0);
     engine.Step(1.0 / 60);
     TrafficManager* m = engine.FindComponent<TrafficManager>();
@@ -225,16 +235,18 @@ TEST_F(CityTraffic, AVanPutAtAStartFindsItsLaneClearAhead) {
         Vec3 at;
         float heading;
     };
-    const Start starts[] = {{{460, 1.2f, 575}, 90},         {{730, 1.2f, 330}, 270},   {{585, 1.2f, 505}, 180},
-                            {{584.7f, 1.2f, 478.56f}, 0},   {{59, 1.2f, 236}, 90},     {{653, 1.2f, 622.1f}, -41},
-                            {{326, 1.2f, 571.5f}, 180},     {{762.3f, 1.2f, 387.11f}, 0}};
+    const Start starts[] = {{{460, 1.2f, 575}, 90},     {{730, 1.2f, 330}, 270},
+                            {{585, 1.2f, 505}, 180},    {{584.7f, 1.2f, 478.56f}, 0},
+                            {{59, 1.2f, 236}, 90},      {{653, 1.2f, 622.1f}, -41},
+                            {{326, 1.2f, 571.5f}, 180}, {{762.3f, 1.2f, 387.11f}, 0}};
     PoliceVan van = BuildPoliceVan(engine, {0, 1.2f, -300}, 0);
     TrafficManager& traffic = Build(60, 3);
     const TrafficGraph graph = TrafficGraphOf(city.roads);
     Seconds(5);
     int placed = 0, index = 100;
     for (const Start& start : starts) {
-        const Vec3 forward{std::sin(start.heading * 3.14159265f / 180), 0, std::cos(start.heading * 3.14159265f / 180)};
+        const Vec3 forward{std::sin(start.heading * 3.14159265f / 180), 0,
+                           std::cos(start.heading * 3.14159265f / 180)};
         const Vec3 blocker = start.at + forward * 15;
         for (size_t l = 0; l < graph.lanes.size(); ++l) {
             const Vec3 d = (graph.lanes[l].end - graph.lanes[l].start).Normalized();
@@ -244,8 +256,10 @@ TEST_F(CityTraffic, AVanPutAtAStartFindsItsLaneClearAhead) {
                 along > (graph.lanes[l].end - graph.lanes[l].start).Length())
                 continue;
             GameObject& car = BuildTrafficCar(engine, index++);
-            if (traffic.PlaceCar(*car.GetComponent<TrafficCar>(), int(l), along + 2.2f)) ++placed;
-            else engine.Destroy(car);
+            if (traffic.PlaceCar(*car.GetComponent<TrafficCar>(), int(l), along + 2.2f))
+                ++placed;
+            else
+                engine.Destroy(car);
         }
         van.body->Teleport(start.at, Quat::FromEuler({0, start.heading, 0}));
         Frames(2);
@@ -254,8 +268,8 @@ TEST_F(CityTraffic, AVanPutAtAStartFindsItsLaneClearAhead) {
             const Vec3 rel = car->transform().position() - van.van->transform().position();
             const float along = Dot(rel, forward), across = Dot(rel, right);
             EXPECT_FALSE(along > -4 && along < 32 && std::fabs(across) < 2.3f)
-                << "start " << start.at.x << "," << start.at.z << ": " << car->gameObject().name() << " " << along
-                << " m ahead, " << across << " m across";
+                << "start " << start.at.x << "," << start.at.z << ": " << car->gameObject().name() << " "
+                << along << " m ahead, " << across << " m across";
         }
         Seconds(3);
     }

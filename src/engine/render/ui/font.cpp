@@ -1,11 +1,11 @@
 #include "engine/render/ui/font.h"
 
-#include "engine/render/ui/parallel_for.h"
-#include "platform/file_read.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#include "engine/render/ui/parallel_for.h"
+#include "platform/file_read.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -16,8 +16,8 @@ namespace kr {
 namespace {
 
 constexpr size_t kMaxFontBytes = 32u << 20;
-constexpr int kPadding = 6;               // pixels of distance field around each glyph
-constexpr unsigned char kOnEdge = 128;     // the field's value on the outline
+constexpr int kPadding = 6;             // pixels of distance field around each glyph
+constexpr unsigned char kOnEdge = 128;  // the field's value on the outline
 constexpr float kPixelDistScale = 128.0f / kPadding;
 
 // The font is named by a setting: a FIFO, a device or a directory is refused, never waited on.
@@ -35,8 +35,8 @@ std::vector<uint32_t> Repertoire() {
     std::vector<uint32_t> codes;
     for (uint32_t c = 32; c < 127; ++c) codes.push_back(c);
     for (uint32_t c = 160; c < 256; ++c) codes.push_back(c);
-    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u,
-                       0x2192u, 0x2713u, 0xFFFDu})
+    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu,
+                       0x2190u, 0x2192u, 0x2713u, 0xFFFDu})
         codes.push_back(c);
     return codes;
 }
@@ -48,7 +48,8 @@ Glyph BakeGlyph(const stbtt_fontinfo& info, int index, float scale) {
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
     g.advance = advance * scale;
     int w = 0, h = 0, x0 = 0, y0 = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
     if (sdf) {
         g.width = w;
         g.height = h;
@@ -62,7 +63,8 @@ Glyph BakeGlyph(const stbtt_fontinfo& info, int index, float scale) {
 
 }  // namespace
 
-bool Font::Load(const std::string& path, std::string* error, const std::string& cacheDir, std::string* cacheNote) {
+bool Font::Load(const std::string& path, std::string* error, const std::string& cacheDir,
+                std::string* cacheNote) {
     std::string ignored, ignoredNote;
     if (!error) error = &ignored;
     if (!cacheNote) cacheNote = &ignoredNote;
@@ -118,8 +120,8 @@ bool Font::Load(const std::string& path, std::string* error, const std::string& 
     return true;
 }
 
-bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error, const std::string& cacheDir,
-                     std::string* cacheNote) {
+bool Font::LoadFirst(const std::vector<std::string>& candidates, std::string* error,
+                     const std::string& cacheDir, std::string* cacheNote) {
     std::string why = "no font file given";
     for (const std::string& path : candidates)
         if (!path.empty() && Load(path, &why, cacheDir, cacheNote)) return true;

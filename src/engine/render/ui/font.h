@@ -19,13 +19,13 @@ public:
     bool Load(const std::string& path, std::string* error, const std::string& cacheDir = "",
               std::string* cacheNote = nullptr);
     // The first of `candidates` that loads; `error` names the last failure when none does.
-    bool LoadFirst(const std::vector<std::string>& candidates, std::string* error, const std::string& cacheDir = "",
-                   std::string* cacheNote = nullptr);
+    bool LoadFirst(const std::vector<std::string>& candidates, std::string* error,
+                   const std::string& cacheDir = "", std::string* cacheNote = nullptr);
 
     // The glyph of a code point, or of '?' when the font has none; null when not loaded.
     const Glyph* Find(uint32_t codepoint) const;
     float Kerning(uint32_t left, uint32_t right) const;  // baked pixels
-    float ascent() const { return baked_.ascent; }  // baked pixels above the baseline
+    float ascent() const { return baked_.ascent; }       // baked pixels above the baseline
     float lineHeight() const { return baked_.lineHeight; }
     bool loaded() const { return !baked_.glyphs.empty(); }
     const std::map<uint32_t, Glyph>& glyphs() const { return baked_.glyphs; }

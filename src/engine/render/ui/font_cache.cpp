@@ -60,10 +60,11 @@ bool ReadGlyphs(Reader& in, BakedFont* out) {
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t code = 0;
         Glyph g;
-        if (!in.Get(&code) || !in.Get(&g.width) || !in.Get(&g.height) || !in.Get(&g.offsetX) || !in.Get(&g.offsetY) ||
-            !in.Get(&g.advance))
+        if (!in.Get(&code) || !in.Get(&g.width) || !in.Get(&g.height) || !in.Get(&g.offsetX) ||
+            !in.Get(&g.offsetY) || !in.Get(&g.advance))
             return false;
-        if (g.width < 0 || g.height < 0 || g.width > static_cast<int>(kMaxSide) || g.height > static_cast<int>(kMaxSide))
+        if (g.width < 0 || g.height < 0 || g.width > static_cast<int>(kMaxSide) ||
+            g.height > static_cast<int>(kMaxSide))
             return false;
         if (!in.Get(static_cast<size_t>(g.width) * g.height, &g.distance)) return false;
         out->glyphs.emplace(code, std::move(g));
@@ -100,13 +101,15 @@ bool ReadFontCache(const std::string& path, uint64_t key, BakedFont* out, std::s
     error->clear();
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     *error = "the font cache " + path + " is damaged";
     if (bytes.size() < sizeof kMagic + 2 * sizeof(uint64_t)) return false;
     const size_t body = bytes.size() - sizeof(uint64_t);
     uint64_t checksum = 0;
     std::memcpy(&checksum, bytes.data() + body, sizeof checksum);
-    if (checksum != Fnv(bytes.data(), body) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    if (checksum != Fnv(bytes.data(), body) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return false;
     Reader in(bytes.data() + sizeof kMagic, body - sizeof kMagic);
     uint64_t stored = 0;
     BakedFont font;
@@ -115,8 +118,8 @@ bool ReadFontCache(const std::string& path, uint64_t key, BakedFont* out, std::s
         *error = "the font cache " + path + " belongs to another font";
         return false;
     }
-    if (!in.Get(&font.ascent) || !in.Get(&font.lineHeight) || !ReadGlyphs(in, &font) || !ReadKerning(in, &font) ||
-        !in.done() || font.glyphs.empty())
+    if (!in.Get(&font.ascent) || !in.Get(&font.lineHeight) || !ReadGlyphs(in, &font) ||
+        !ReadKerning(in, &font) || !in.done() || font.glyphs.empty())
         return false;
     *out = std::move(font);
     error->clear();

@@ -11,7 +11,7 @@
 namespace kr {
 
 struct Glyph {
-    int width = 0, height = 0;  // the bitmap, in pixels at the baked size
+    int width = 0, height = 0;       // the bitmap, in pixels at the baked size
     float offsetX = 0, offsetY = 0;  // bitmap top-left from the pen on the baseline (y down), baked pixels
     float advance = 0;               // baked pixels
     std::vector<uint8_t> distance;   // width * height, row 0 at the top

@@ -17,7 +17,7 @@ public:
         Font font;
         bool loaded = false;
         std::string error, cacheNote;  // as Font::LoadFirst gives them
-        UiAtlasImage atlas;             // the sprites and the font's glyphs
+        UiAtlasImage atlas;            // the sprites and the font's glyphs
     };
 
     // Starts loading the first of `candidates` that loads, with its glyphs cached in `cacheDir` (see Font),

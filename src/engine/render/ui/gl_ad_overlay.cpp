@@ -43,12 +43,13 @@ void GlAdOverlay::Draw(Engine& engine, GlUiBatch& batch, const GlUiAtlas& atlas)
     if (view.consent) DrawConsent(batch, atlas, *view.consent, width, height);
 }
 
-void GlAdOverlay::DrawConsent(GlUiBatch& batch, const GlUiAtlas& atlas, const AdConsentDialog& dialog, int width,
-                              int height) {
+void GlAdOverlay::DrawConsent(GlUiBatch& batch, const GlUiAtlas& atlas, const AdConsentDialog& dialog,
+                              int width, int height) {
     const float scale = std::max(height, 1) / 720.0f;
     batch.RoundedRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, kConsentDim, 0);
     const Rect p = dialog.panel;
-    batch.RoundedRect({p.x + 2 * scale, p.y - 6 * scale, p.width, p.height}, {0, 0, 0, 0.3f}, 24 * scale, 16 * scale);
+    batch.RoundedRect({p.x + 2 * scale, p.y - 6 * scale, p.width, p.height}, {0, 0, 0, 0.3f}, 24 * scale,
+                      16 * scale);
     batch.RoundedRect(p, kConsentPanel, 20 * scale);
     Label(batch, atlas, dialog.title.text, dialog.title.rect, 40 * scale, kConsentTitle);
     Label(batch, atlas, dialog.text.text, dialog.text.rect, 27 * scale, kConsentText);

@@ -7,9 +7,9 @@
 // ACCEPT and DECLINE buttons where the module placed them.
 #include <functional>
 
-#include "engine/ui/ad_overlay.h"
-#include "engine/render/ui/font.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/ui/font.h"
+#include "engine/ui/ad_overlay.h"
 
 namespace kr {
 

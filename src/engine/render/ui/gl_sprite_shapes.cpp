@@ -47,7 +47,7 @@ float Polygon(P p, const P* v, size_t n) {
         P e = v[j] - v[i], w = p - v[i];
         P b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
         d = std::min(d, Dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -64,7 +64,8 @@ float Heart(P p) {
 float Padlock(P p) {
     float body = Box(p, {0, -0.3f}, {0.66f, 0.5f}, 0.14f);
     float shackle = Cut(Ring(p, {0, 0.28f}, 0.4f, 0.11f), Box(p, {0, -0.2f}, {1, 0.45f}, 0));
-    float legs = Union(Segment(p, {-0.4f, 0.28f}, {-0.4f, 0}, 0.11f), Segment(p, {0.4f, 0.28f}, {0.4f, 0}, 0.11f));
+    float legs =
+        Union(Segment(p, {-0.4f, 0.28f}, {-0.4f, 0}, 0.11f), Segment(p, {0.4f, 0.28f}, {0.4f, 0}, 0.11f));
     float hole = Union(Circle(p, {0, -0.2f}, 0.13f), Box(p, {0, -0.42f}, {0.055f, 0.16f}, 0.03f));
     return Cut(Union(body, Union(shackle, legs)), hole);
 }
@@ -89,8 +90,12 @@ float Gear(P p) {
 }
 
 float Shield(P p) {
-    float outline = Polygon(p, {{-0.75f, 0.7f}, {0, 0.92f}, {0.75f, 0.7f}, {0.68f, -0.1f}, {0, -0.92f}, {-0.68f, -0.1f}});
-    return Cut(outline, Polygon(p, {{-0.5f, 0.55f}, {0, 0.7f}, {0.5f, 0.55f}, {0.45f, -0.05f}, {0, -0.62f}, {-0.45f, -0.05f}})) ;
+    float outline =
+        Polygon(p, {{-0.75f, 0.7f}, {0, 0.92f}, {0.75f, 0.7f}, {0.68f, -0.1f}, {0, -0.92f}, {-0.68f, -0.1f}});
+    return Cut(
+        outline,
+        Polygon(p,
+                {{-0.5f, 0.55f}, {0, 0.7f}, {0.5f, 0.55f}, {0.45f, -0.05f}, {0, -0.62f}, {-0.45f, -0.05f}}));
 }
 
 float Play(P p) { return Polygon(p, {{-0.5f, 0.75f}, {-0.5f, -0.75f}, {0.75f, 0}}) - 0.04f; }
@@ -100,7 +105,8 @@ float Film(P p) {
     float holes = 1e9f;
     for (int i = 0; i < 6; ++i) {
         float x = -0.7f + i * 0.28f;
-        holes = Union(holes, Union(Box(p, {x, 0.52f}, {0.07f, 0.06f}, 0.02f), Box(p, {x, -0.52f}, {0.07f, 0.06f}, 0.02f)));
+        holes = Union(holes, Union(Box(p, {x, 0.52f}, {0.07f, 0.06f}, 0.02f),
+                                   Box(p, {x, -0.52f}, {0.07f, 0.06f}, 0.02f)));
     }
     float play = Polygon(p, {{-0.2f, 0.3f}, {-0.2f, -0.3f}, {0.32f, 0}});
     return Cut(strip, Union(holes, play));
@@ -119,7 +125,8 @@ float Back(P p) {
 
 float Exit(P p) {
     float door = Cut(Box(p, {-0.3f, 0}, {0.5f, 0.8f}, 0.08f), Box(p, {-0.3f, 0}, {0.35f, 0.65f}, 0.02f));
-    float arrow = Union(Polygon(p, {{0.45f, 0.38f}, {0.9f, 0}, {0.45f, -0.38f}}), Box(p, {0.15f, 0}, {0.35f, 0.12f}, 0));
+    float arrow = Union(Polygon(p, {{0.45f, 0.38f}, {0.9f, 0}, {0.45f, -0.38f}}),
+                        Box(p, {0.15f, 0}, {0.35f, 0.12f}, 0));
     return Union(Cut(door, Box(p, {0.2f, 0}, {0.2f, 0.25f}, 0)), arrow);
 }
 
@@ -137,15 +144,18 @@ float Spinner(P p) {
 
 float Music(P p) {
     float notes = Union(Circle(p, {-0.45f, -0.55f}, 0.24f), Circle(p, {0.45f, -0.4f}, 0.24f));
-    float stems = Union(Segment(p, {-0.24f, -0.55f}, {-0.24f, 0.7f}, 0.07f), Segment(p, {0.66f, -0.4f}, {0.66f, 0.85f}, 0.07f));
+    float stems = Union(Segment(p, {-0.24f, -0.55f}, {-0.24f, 0.7f}, 0.07f),
+                        Segment(p, {0.66f, -0.4f}, {0.66f, 0.85f}, 0.07f));
     return Union(Union(notes, stems), Segment(p, {-0.24f, 0.7f}, {0.66f, 0.85f}, 0.12f));
 }
 
 float Sound(P p) {
-    float speaker = Union(Box(p, {-0.6f, 0}, {0.2f, 0.25f}, 0.03f), Polygon(p, {{-0.5f, 0.25f}, {-0.05f, 0.65f}, {-0.05f, -0.65f}, {-0.5f, -0.25f}}));
+    float speaker = Union(Box(p, {-0.6f, 0}, {0.2f, 0.25f}, 0.03f),
+                          Polygon(p, {{-0.5f, 0.25f}, {-0.05f, 0.65f}, {-0.05f, -0.65f}, {-0.5f, -0.25f}}));
     float waves = Union(Ring(p, {-0.1f, 0}, 0.45f, 0.07f), Ring(p, {-0.1f, 0}, 0.8f, 0.07f));
     waves = Cut(waves, Box(p, {-0.6f, 0}, {0.6f, 1}, 0));
-    waves = Cut(waves, Union(Polygon(p, {{0, 0}, {1, 1.3f}, {-1, 1.3f}}), Polygon(p, {{0, 0}, {1, -1.3f}, {-1, -1.3f}})));
+    waves = Cut(waves, Union(Polygon(p, {{0, 0}, {1, 1.3f}, {-1, 1.3f}}),
+                             Polygon(p, {{0, 0}, {1, -1.3f}, {-1, -1.3f}})));
     return Union(speaker, waves);
 }
 
@@ -180,18 +190,33 @@ using Shape = float (*)(P);
 
 const std::vector<std::pair<std::string, Shape>>& Shapes() {
     static const std::vector<std::pair<std::string, Shape>> shapes = {
-        {"circle", [](P p) { return Circle(p, {0, 0}, 0.94f); }},
+        {"circle",
+         [](P p) {
+             return Circle(p, {0, 0}, 0.94f);
+         }},
         {"disc_soft", nullptr},
         {"padlock", Padlock},
         {"heart", Heart},
         {"star", Star},
         {"gear", Gear},
         {"shield", Shield},
-        {"pause", [](P p) { return Union(Box(p, {-0.32f, 0}, {0.17f, 0.72f}, 0.07f), Box(p, {0.32f, 0}, {0.17f, 0.72f}, 0.07f)); }},
+        {"pause",
+         [](P p) {
+             return Union(Box(p, {-0.32f, 0}, {0.17f, 0.72f}, 0.07f),
+                          Box(p, {0.32f, 0}, {0.17f, 0.72f}, 0.07f));
+         }},
         {"play", Play},
         {"film", Film},
-        {"check", [](P p) { return Union(Segment(p, {-0.62f, 0.02f}, {-0.18f, -0.45f}, 0.14f), Segment(p, {-0.18f, -0.45f}, {0.66f, 0.52f}, 0.14f)); }},
-        {"close", [](P p) { return Union(Segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.14f), Segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.14f)); }},
+        {"check",
+         [](P p) {
+             return Union(Segment(p, {-0.62f, 0.02f}, {-0.18f, -0.45f}, 0.14f),
+                          Segment(p, {-0.18f, -0.45f}, {0.66f, 0.52f}, 0.14f));
+         }},
+        {"close",
+         [](P p) {
+             return Union(Segment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.14f),
+                          Segment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.14f));
+         }},
         {"exit", Exit},
         {"back", Back},
         {"home", Home},
@@ -204,8 +229,14 @@ const std::vector<std::pair<std::string, Shape>>& Shapes() {
         {"arrow_up", [](P p) { return ArrowRight(Rotate(p, -90)); }},
         {"arrow_down", [](P p) { return ArrowRight(Rotate(p, 90)); }},
         {"steering_wheel", SteeringWheel},
-        {"pedal_gas", [](P p) { return Pedal(p, {0.42f, 0.9f}); }},
-        {"pedal_brake", [](P p) { return Pedal(p, {0.75f, 0.55f}); }},
+        {"pedal_gas",
+         [](P p) {
+             return Pedal(p, {0.42f, 0.9f});
+         }},
+        {"pedal_brake",
+         [](P p) {
+             return Pedal(p, {0.75f, 0.55f});
+         }},
     };
     return shapes;
 }
@@ -239,7 +270,8 @@ bool RasterizeSprite(const std::string& name, int size, uint8_t* alpha, size_t s
                 // cuts a sharp edge at any size.
                 a = std::clamp(0.5f - it->second(p) / (pixel * kSpread * 2), 0.0f, 1.0f);
             }
-            alpha[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = static_cast<uint8_t>(a * 255 + 0.5f);
+            alpha[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] =
+                static_cast<uint8_t>(a * 255 + 0.5f);
         }
     return true;
 }

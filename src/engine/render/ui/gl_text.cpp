@@ -13,7 +13,8 @@ float Advance(const Font& font, uint32_t code, uint32_t next) {
 
 float Width(const Font& font, const std::vector<uint32_t>& codes, float scale) {
     float w = 0;
-    for (size_t i = 0; i < codes.size(); ++i) w += Advance(font, codes[i], i + 1 < codes.size() ? codes[i + 1] : 0);
+    for (size_t i = 0; i < codes.size(); ++i)
+        w += Advance(font, codes[i], i + 1 < codes.size() ? codes[i + 1] : 0);
     return w * scale;
 }
 
@@ -86,7 +87,8 @@ void DrawText(GlUiBatch& batch, const GlUiAtlas& atlas, const Font& font, const 
     // Shadows first, so no glyph's shadow lies over its neighbour.
     for (int pass = light ? 0 : 1; pass < 2; ++pass) {
         // Capital letters centred on the box: the cap height is about 0.73 em.
-        float baseline = centre.y + (layout.lines.size() - 1) * layout.lineHeight / 2 - layout.pixelSize * 0.73f / 2;
+        float baseline =
+            centre.y + (layout.lines.size() - 1) * layout.lineHeight / 2 - layout.pixelSize * 0.73f / 2;
         for (const TextLine& line : layout.lines) {
             float pen = style.align == TextAlign::Left    ? box.x
                         : style.align == TextAlign::Right ? box.x + box.width - line.width
@@ -104,10 +106,13 @@ void DrawText(GlUiBatch& batch, const GlUiAtlas& atlas, const Font& font, const 
                     if (pass == 0) c = c + Vec2{drop * 0.4f, -drop};
                     Vec2 turned{centre.x + c.x * cs - c.y * sn, centre.y + c.x * sn + c.y * cs};
                     Rect r{turned.x - w / 2, turned.y - h / 2, w, h};
-                    if (pass == 0) batch.Image(r, *image, {0, 0, 0, style.color.a * 0.35f}, style.degrees, edge - 0.1f);
-                    else batch.Image(r, *image, style.color, style.degrees, edge);
+                    if (pass == 0)
+                        batch.Image(r, *image, {0, 0, 0, style.color.a * 0.35f}, style.degrees, edge - 0.1f);
+                    else
+                        batch.Image(r, *image, style.color, style.degrees, edge);
                 }
-                pen += Advance(font, line.codes[i], i + 1 < line.codes.size() ? line.codes[i + 1] : 0) * scale;
+                pen +=
+                    Advance(font, line.codes[i], i + 1 < line.codes.size() ? line.codes[i + 1] : 0) * scale;
             }
             baseline -= layout.lineHeight;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the touch-button arrows of the driving controls (the wheel and pedals are HUD images): round,
 // half-transparent, brighter while held.
-#include "engine/render/gl_renderer.h"
 #include "engine/device/sdl_touch_drive.h"
+#include "engine/render/gl_renderer.h"
 
 namespace kr {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/render/gl_textures.h"
 #include "engine/render/ui/gl_sprite_shapes.h"
 #include "engine/render/ui/parallel_for.h"
-#include "engine/render/gl_textures.h"
 
 namespace kr {
 
@@ -44,11 +44,12 @@ UiAtlasImage GlUiAtlas::Compose(const Font& font) {
     // Each sprite is drawn straight into its own cell, in parallel: the cells do not overlap.
     ParallelFor(names.size(), [&](size_t index) {
         const int i = static_cast<int>(index);
-        RasterizeSprite(names[index], kSpriteCell, &atlas[At((i % columns) * kSpriteCell, (i / columns) * kSpriteCell)],
-                        kWidth);
+        RasterizeSprite(names[index], kSpriteCell,
+                        &atlas[At((i % columns) * kSpriteCell, (i / columns) * kSpriteCell)], kWidth);
     });
     for (size_t index = 0; index < names.size(); ++index) {
-        const int i = static_cast<int>(index), x = (i % columns) * kSpriteCell, y = (i / columns) * kSpriteCell;
+        const int i = static_cast<int>(index), x = (i % columns) * kSpriteCell,
+                  y = (i / columns) * kSpriteCell;
         image.sprites[names[index]] = RectOf(x, y, kSpriteCell, kSpriteCell, IsDistanceField(names[index]));
     }
     // Glyphs on the right half, on shelves.

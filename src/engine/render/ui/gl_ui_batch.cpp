@@ -113,9 +113,16 @@ void GlUiBatch::Emit(const UiQuad& q) {
                 q.centre.y + lx * q.sn + ly * q.cs,
                 i == 0 || i == 3 ? q.u0 : q.u1,
                 i < 2 ? q.v0 : q.v1,
-                q.color.r, q.color.g, q.color.b, q.color.a,
-                lx, ly,
-                q.halfW, q.halfH, q.radius, q.param};
+                q.color.r,
+                q.color.g,
+                q.color.b,
+                q.color.a,
+                lx,
+                ly,
+                q.halfW,
+                q.halfH,
+                q.radius,
+                q.param};
     }
     vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
@@ -131,8 +138,8 @@ void GlUiBatch::Flush() {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -142,8 +149,10 @@ void GlUiBatch::Flush() {
             first += run.size() * 6;
             continue;
         }
-        if (run.front().kind == UiKind::OpaqueFill) glDisable(GL_BLEND);
-        else glEnable(GL_BLEND);
+        if (run.front().kind == UiKind::OpaqueFill)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, run.front().texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(run.size() * 6));
         first += run.size() * 6;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/render/ui/gl_text.h"
 #include "engine/render/gl_textures.h"
+#include "engine/render/ui/gl_text.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
@@ -67,7 +67,8 @@ void GlUiPass::ForgetExpiredTextures() {
 
 bool GlUiPass::DrawRuntimeSprite(const std::string& name, Rect r, Color c, float radius, float degrees) {
     std::shared_ptr<const Sprite> sprite = SpriteLibrary::Find(name);
-    if (!sprite || !sprite->texture || sprite->texture->width <= 0 || sprite->texture->height <= 0) return false;
+    if (!sprite || !sprite->texture || sprite->texture->width <= 0 || sprite->texture->height <= 0)
+        return false;
     const Texture& t = *sprite->texture;
     if (t.pixels.size() < static_cast<size_t>(t.width) * t.height * 4) return false;
     auto it = uploaded_.find(&t);
@@ -77,7 +78,8 @@ bool GlUiPass::DrawRuntimeSprite(const std::string& name, Rect r, Color c, float
         it = uploaded_.find(&t);
     }
     const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
-    const AtlasRect uv{sprite->x / w, sprite->y / h, (sprite->x + sprite->width) / w, (sprite->y + sprite->height) / h, false};
+    const AtlasRect uv{sprite->x / w, sprite->y / h, (sprite->x + sprite->width) / w,
+                       (sprite->y + sprite->height) / h, false};
     // Fitted inside the widget with the sprite's own proportions.
     const float aspect = sprite->height > 0 ? sprite->width / sprite->height : 1;
     float fw = r.width, fh = r.width / aspect;
@@ -112,7 +114,8 @@ void GlUiPass::DrawObject(const GameObject& object, bool isRoot, Inherited in, f
     if (in.alpha <= 0.002f) return;
     const RectTransform* rt = object.GetComponent<RectTransform>();
     const Rect placed = rt && rt->enabled() ? rt->ScreenRect() : Rect{};
-    if (rt && rt->enabled() && !OffScreen(placed, engine_->screen(), 0.5f * std::fmax(placed.width, placed.height) + 64 * scale)) {
+    if (rt && rt->enabled() &&
+        !OffScreen(placed, engine_->screen(), 0.5f * std::fmax(placed.width, placed.height) + 64 * scale)) {
         Rect r = Squeezed(placed, in.squeeze, in.squeezeCentre);
         const float degrees = Degrees(object);
         const Button* button = object.GetComponent<Button>();
@@ -128,15 +131,19 @@ void GlUiPass::DrawObject(const GameObject& object, bool isRoot, Inherited in, f
         }
         if (const Image* image = object.GetComponent<Image>(); image && image->enabled()) {
             Inherited look = mine;
-            if (const Toggle* t = object.GetComponent<Toggle>(); t && t->enabled() && !t->isOn) look.alpha *= 0.45f;
+            if (const Toggle* t = object.GetComponent<Toggle>(); t && t->enabled() && !t->isOn)
+                look.alpha *= 0.45f;
             // A disabled button drains to grey.
             const Color colour = button && !button->interactable ? Grey(image->color) : image->color;
             DrawImage(object, *image, colour, r, degrees, look, scale);
         }
-        if (const Toggle* t = object.GetComponent<Toggle>(); t && t->enabled() && !object.GetComponent<Image>())
+        if (const Toggle* t = object.GetComponent<Toggle>();
+            t && t->enabled() && !object.GetComponent<Image>())
             DrawToggle(*t, r, mine, scale);
-        if (const Slider* s = object.GetComponent<Slider>(); s && s->enabled()) DrawSlider(*s, r, mine, scale);
-        if (const Text* text = object.GetComponent<Text>(); text && text->enabled()) DrawLabel(*text, r, degrees, mine, scale);
+        if (const Slider* s = object.GetComponent<Slider>(); s && s->enabled())
+            DrawSlider(*s, r, mine, scale);
+        if (const Text* text = object.GetComponent<Text>(); text && text->enabled())
+            DrawLabel(*text, r, degrees, mine, scale);
         in = mine;
     }
     for (const GameObject* child : object.children()) DrawObject(*child, false, in, scale);
@@ -144,8 +151,8 @@ void GlUiPass::DrawObject(const GameObject& object, bool isRoot, Inherited in, f
 
 void GlUiPass::SoftShadow(Rect r, float radius, float alpha, float scale) {
     const float drop = 5 * scale, blur = 14 * scale;
-    batch_.RoundedRect({r.x + drop * 0.3f, r.y - drop, r.width, r.height}, {0, 0, 0, 0.3f * alpha}, radius + blur * 0.3f,
-                       blur);
+    batch_.RoundedRect({r.x + drop * 0.3f, r.y - drop, r.width, r.height}, {0, 0, 0, 0.3f * alpha},
+                       radius + blur * 0.3f, blur);
 }
 
 void GlUiPass::DrawImage(const GameObject& object, const Image& image, Color colour, Rect r, float degrees,
@@ -165,7 +172,8 @@ void GlUiPass::DrawImage(const GameObject& object, const Image& image, Color col
             batch_.RoundedRect(r, c, radius + 6 * scale, 16 * scale, degrees);
             return;
         }
-        const bool covers = r.width >= engine_->screen().width * 0.95f && r.height >= engine_->screen().height * 0.95f;
+        const bool covers =
+            r.width >= engine_->screen().width * 0.95f && r.height >= engine_->screen().height * 0.95f;
         if (colour.a >= 0.85f && radius > 0 && !covers && !HasSiblingNamed(object, "Shadow"))
             SoftShadow(r, radius, c.a, scale);
         batch_.RoundedRect(r, c, radius, 1, degrees);
@@ -196,7 +204,8 @@ void GlUiPass::DrawToggle(const Toggle& toggle, Rect r, const Inherited& in, flo
     const float knob = h - 6 * scale;
     const float kx = toggle.isOn ? track.x + w - 3 * scale - knob : track.x + 3 * scale;
     const Rect k{kx, track.y + 3 * scale, knob, knob};
-    batch_.RoundedRect({k.x, k.y - 1.5f * scale, knob, knob}, Apply({0, 0, 0, 0.25f}, look), knob / 2, 3 * scale);
+    batch_.RoundedRect({k.x, k.y - 1.5f * scale, knob, knob}, Apply({0, 0, 0, 0.25f}, look), knob / 2,
+                       3 * scale);
     batch_.RoundedRect(k, Apply(Color::White(), look), knob / 2);
 }
 

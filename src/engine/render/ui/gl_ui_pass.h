@@ -18,7 +18,8 @@ namespace kr {
 
 class GlUiPass {
 public:
-    GlUiPass(GlUiBatch& batch, const GlUiAtlas& atlas, const Font& font) : batch_(batch), atlas_(atlas), font_(font) {}
+    GlUiPass(GlUiBatch& batch, const GlUiAtlas& atlas, const Font& font)
+        : batch_(batch), atlas_(atlas), font_(font) {}
     ~GlUiPass();
     GlUiPass(const GlUiPass&) = delete;
     GlUiPass& operator=(const GlUiPass&) = delete;
@@ -29,8 +30,8 @@ private:
     // What an object passes down to what is under it.
     struct Inherited {
         float alpha = 1;
-        float shade = 1;        // a pressed button darkens what it holds
-        float squeeze = 1;      // and shrinks it a little about its centre
+        float shade = 1;    // a pressed button darkens what it holds
+        float squeeze = 1;  // and shrinks it a little about its centre
         Vec2 squeezeCentre;
     };
     void DrawObject(const GameObject& object, bool isRoot, Inherited in, float scale);

@@ -69,7 +69,8 @@ struct Kind {
 
 // Indexed by UiKind.
 const Kind kKinds[] = {
-    {"#define USES_LOCAL\n#define USES_SHAPE\n", "void main() { fragColor = vec4(vColor.rgb, vColor.a * Coverage()); }"},
+    {"#define USES_LOCAL\n#define USES_SHAPE\n",
+     "void main() { fragColor = vec4(vColor.rgb, vColor.a * Coverage()); }"},
     {"", "void main() { fragColor = vColor; }"},
     {"#define USES_UV\n#define USES_SHAPE\n",
      R"(void main() {

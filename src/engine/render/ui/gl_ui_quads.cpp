@@ -154,7 +154,8 @@ std::vector<std::vector<UiQuad>> DrawRuns(const std::vector<UiQuad>& parts) {
                 into = r;
                 break;
             }
-            if (std::any_of(bounds[r].begin(), bounds[r].end(), [&](UiBox o) { return Overlap(o, b); })) break;
+            if (std::any_of(bounds[r].begin(), bounds[r].end(), [&](UiBox o) { return Overlap(o, b); }))
+                break;
         }
         if (into == runs.size()) {
             runs.emplace_back();

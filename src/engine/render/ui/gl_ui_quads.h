@@ -24,13 +24,13 @@ struct UiBox {
 struct UiQuad {
     UiKind kind = UiKind::RoundedRect;
     unsigned texture = 0;
-    UiBox local;                  // the part drawn, in the shape's own frame
+    UiBox local;                           // the part drawn, in the shape's own frame
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates at local.x0 / x1 and local.y0 / y1
     Vec2 centre;
-    float cs = 1, sn = 0;         // the turn
+    float cs = 1, sn = 0;  // the turn
     Color color;
     float halfW = 0, halfH = 0, radius = 0;
-    float param = 1;              // RoundedRect, Picture: edge softness in pixels; DistanceField: the cut
+    float param = 1;  // RoundedRect, Picture: edge softness in pixels; DistanceField: the cut
     bool turned() const { return sn != 0 || cs != 1; }
     // The same shape over only `part` of its own frame, its texture coordinates following.
     UiQuad Part(UiBox part) const;
