@@ -22,13 +22,13 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-class ScenePass : public testing::EngineTest {
+class ScenePass : public test::OffscreenRenderTest {
 protected:
+    ScenePass() : OffscreenRenderTest(kWidth, kHeight) {}
+
     void SetUp() override {
-        if (const std::string skip =
-                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
-            !skip.empty())
-            KR_SKIP_WITHOUT_GL(skip);
+        OffscreenRenderTest::SetUp();
+        if (!Opened()) return;
         engine.AddSystem(renderer_.get());  // told of destroyed objects, as in the game
     }
     void TearDown() override {
@@ -47,17 +47,7 @@ protected:
         r.sharedMaterial()->color = {1, 0, 0, 1};
         return r;
     }
-    // The colour at a point of the screen, x to the right of the centre in pixels.
-    std::array<uint8_t, 3> At(int dx) {
-        renderer_->Render(engine);
-        const std::vector<uint8_t> rgba = ReadFramebuffer(kWidth, kHeight);
-        const uint8_t* c = &rgba[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2 + dx) * 4];
-        return {c[0], c[1], c[2]};
-    }
     static bool Red(std::array<uint8_t, 3> c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
-
-    SdlVideo video_;
-    std::unique_ptr<GlRenderer> renderer_;
 };
 
 TEST_F(ScenePass, ABatchedMeshIsDrawnAsItIsNowAfterItChanges) {
@@ -89,12 +79,12 @@ TEST_F(ScenePass, ABatchedMeshIsDrawnAsItIsNowAfterItChanges) {
     };
     for (const auto& c : cases) {
         MeshRenderer& box = RedBox();
-        ASSERT_TRUE(Red(At(0))) << "drawn before: " << c.change;
+        ASSERT_TRUE(Red(CentrePixel(0))) << "drawn before: " << c.change;
         // Some frames pass first, so the box is batched as one that stays put.
-        for (int i = 0; i < 3; ++i) At(0);
+        for (int i = 0; i < 3; ++i) CentrePixel(0);
         c.apply(box);
-        EXPECT_EQ(Red(At(0)), c.redAtCentre) << c.change;
-        EXPECT_EQ(Red(At(-60)), c.redToTheLeft) << c.change;
+        EXPECT_EQ(Red(CentrePixel(0)), c.redAtCentre) << c.change;
+        EXPECT_EQ(Red(CentrePixel(-60)), c.redToTheLeft) << c.change;
         engine.Destroy(*box.gameObject().parent());
         Frames(1);
     }
@@ -107,7 +97,7 @@ TEST_F(ScenePass, LikePropsGoOutInOneDrawCall) {
         post.transform().SetLocalScale({0.2f, 2, 0.2f});
         post.AddComponent<MeshRenderer>().shape = MeshShape::Cylinder;
     }
-    At(0);
+    CentrePixel(0);
     EXPECT_EQ(renderer_->meshesDrawn(), 40u);
     EXPECT_EQ(renderer_->meshDrawCalls(), 1u);
 }
@@ -124,7 +114,7 @@ TEST_F(ScenePass, AFarRoundPropTakesFewerTriangles) {
     const float distances[2] = {6, 150};
     for (int i = 0; i < 2; ++i) {
         ball.transform().SetLocalPosition({0, 0, distances[i]});
-        EXPECT_TRUE(Red(At(0))) << distances[i] << " m";
+        EXPECT_TRUE(Red(CentrePixel(0))) << distances[i] << " m";
         triangles[i] = renderer_->meshTriangles();
     }
     EXPECT_EQ(triangles[0], BuildMesh(MeshShape::Sphere).indices.size() / 3);
@@ -152,7 +142,7 @@ TEST_F(ScenePass, AMarkedHolderCastsAShadowUnderTheMeshesBelowIt) {
         box.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
         box.AddComponent<MeshRenderer>().sharedMaterial()->color = {1, 0, 0, 1};
         Frames(1);
-        const std::array<uint8_t, 3> c = At(14);  // about 0.35 m to the side of the box's centre
+        const std::array<uint8_t, 3> c = CentrePixel(14);  // about 0.35 m to the side of the box's centre
         engine.Destroy(holder);
         Frames(1);
         return c[0] + c[1] + c[2];
@@ -179,7 +169,7 @@ TEST_F(ScenePass, AnOpaqueFullScreenLayerHidesTheWorld) {
     for (const auto& c : cases) {
         backdrop.color = {0.1f, 0.2f, 0.9f, c.alpha};
         layer.GetComponent<RectTransform>()->sizeDelta = {-2 * c.inset, -2 * c.inset};
-        const std::array<uint8_t, 3> centre = At(0);
+        const std::array<uint8_t, 3> centre = CentrePixel(0);
         EXPECT_EQ(renderer_->meshesDrawn() > 0, c.worldDrawn) << c.alpha << " " << c.inset;
         if (!c.worldDrawn) {
             EXPECT_EQ(centre, (std::array<uint8_t, 3>{26, 51, 230})) << "the backdrop's own colour";

@@ -82,14 +82,9 @@ TEST_F(Shaders, TheSetBuildsInOrderAndReportsEachFailureOnce) {
     EXPECT_EQ(error.rfind("broken: ", 0), 0u) << error;
 }
 
-class RendererShaders : public testing::EngineTest {
+class RendererShaders : public test::OffscreenRenderTest {
 protected:
-    void SetUp() override {
-        if (const std::string skip =
-                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
-            !skip.empty())
-            KR_SKIP_WITHOUT_GL(skip);
-    }
+    RendererShaders() : OffscreenRenderTest(kWidth, kHeight) {}
 
     // An opaque backdrop over the whole screen: a frame with no world under it.
     void Backdrop() {
@@ -111,16 +106,6 @@ protected:
         r.unlit = true;
         r.sharedMaterial()->color = colour;
     }
-
-    std::array<uint8_t, 3> Centre() {
-        renderer_->Render(engine);
-        const std::vector<uint8_t> rgba = ReadFramebuffer(kWidth, kHeight);
-        const uint8_t* c = &rgba[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
-        return {c[0], c[1], c[2]};
-    }
-
-    SdlVideo video_;
-    std::unique_ptr<GlRenderer> renderer_;
 };
 
 TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACallAfterIt) {
@@ -148,7 +133,7 @@ TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACa
 
 TEST_F(RendererShaders, AVariantFirstUsedInALaterFrameAndOneUsedAgainFollowTheCamera) {
     Shape(MeshShape::Box, 0, {1, 0, 0, 1});
-    const std::array<uint8_t, 3> red = Centre();
+    const std::array<uint8_t, 3> red = CentrePixel();
     EXPECT_GT(red[0], 200);
     EXPECT_LT(red[1], 60);
 
@@ -158,12 +143,12 @@ TEST_F(RendererShaders, AVariantFirstUsedInALaterFrameAndOneUsedAgainFollowTheCa
     ASSERT_EQ(engine.FindAllByTag("MainCamera").size(), 1u);
     GameObject* camera = engine.FindAllByTag("MainCamera")[0];
     camera->transform().SetLocalPosition({4, 0, 0});
-    const std::array<uint8_t, 3> blue = Centre();
+    const std::array<uint8_t, 3> blue = CentrePixel();
     EXPECT_LT(blue[0], 60);
     EXPECT_GT(blue[2], 200);
 
     camera->transform().SetLocalPosition({0, 0, 0});
-    EXPECT_GT(Centre()[0], 200);
+    EXPECT_GT(CentrePixel()[0], 200);
 }
 
 }  // namespace

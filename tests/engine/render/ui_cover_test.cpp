@@ -21,13 +21,13 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-class UiCover : public testing::EngineTest {
+class UiCover : public test::OffscreenRenderTest {
 protected:
+    UiCover() : OffscreenRenderTest(kWidth, kHeight) {}
+
     void SetUp() override {
-        if (const std::string skip =
-                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
-            !skip.empty())
-            KR_SKIP_WITHOUT_GL(skip);
+        OffscreenRenderTest::SetUp();
+        if (!Opened()) return;
         GameObject& box = engine.CreateObject("Box");
         box.transform().SetLocalPosition({0, 0, 10});
         box.AddComponent<MeshRenderer>();
@@ -64,8 +64,6 @@ protected:
         return renderer_->uiDrawCalls();
     }
 
-    SdlVideo video_;
-    std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlAdOverlay> overlay_;
     AdOverlayView view_;
 };

@@ -22,13 +22,13 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-class WorldScale : public testing::EngineTest {
+class WorldScale : public test::OffscreenRenderTest {
 protected:
+    WorldScale() : OffscreenRenderTest(kWidth, kHeight) {}
+
     void SetUp() override {
-        if (const std::string skip =
-                test::OpenOffscreenRenderer(video_, renderer_, log, engine, kWidth, kHeight);
-            !skip.empty())
-            KR_SKIP_WITHOUT_GL(skip);
+        OffscreenRenderTest::SetUp();
+        if (!Opened()) return;
         // A canvas with a thin crisp bar near the top left.
         GameObject& root = engine.CreateObject("Canvas");
         root.AddComponent<Canvas>();
@@ -64,9 +64,6 @@ protected:
             }
         return n;
     }
-
-    SdlVideo video_;
-    std::unique_ptr<GlRenderer> renderer_;
 };
 
 TEST_F(WorldScale, AtFullScaleTheFrameIsTheOneAlwaysDrawn) {
