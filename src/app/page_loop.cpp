@@ -40,12 +40,15 @@ constexpr int kStarted = 3;
 PageRun* g_run = nullptr;
 
 // The page's text under Module[key], cut to fit `size` bytes; false when it holds none.
+// The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would break its operators.
+// clang-format off
 EM_JS(int, ReadPageText, (const char* key, char* out, int size), {
     const value = Module[UTF8ToString(key)];
-    if (typeof value != = 'string') return 0;
+    if (typeof value !== 'string') return 0;
     stringToUTF8(value, out, size);
     return 1;
 });
+// clang-format on
 
 std::string PageText(const char* key) {
     char text[1024];
@@ -84,9 +87,11 @@ void TellStorageRefusal(GameApp& app) {
 
 // The van's place and heading (degrees about the vertical) while a level is loaded, for the page's
 // tests and benches: window.krVan, read-only; undefined without a van.
+// clang-format off
 EM_JS(void, PublishVan, (int shown, float x, float y, float z, float heading), {
-    window.krVan = shown ? {x, y, z, heading} : undefined;
+    window.krVan = shown ? { x, y, z, heading } : undefined;
 });
+// clang-format on
 
 void ShowVan(Engine& engine) {
     GameObject* van = engine.FindByName("Police_Van");
@@ -155,11 +160,9 @@ void Frame() {
     // The page's tests and benches read what the game shows through these.
     if (run.shownScene != app.engine().activeSceneName()) {
         run.shownScene = app.engine().activeSceneName();
-        EM_ASM(
-            {
-                if (Module.onScene) Module.onScene(UTF8ToString($0));
-            },
-            run.shownScene.c_str());
+        // clang-format off
+        EM_ASM({ if (Module.onScene) Module.onScene(UTF8ToString($0)); }, run.shownScene.c_str());
+        // clang-format on
     }
 }
 
