@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/device.h"
 #include "platform/trace.h"
 
 namespace kr {
@@ -42,6 +43,23 @@ inline void FinishRequest(WebRequest& r, Trace& trace, long status, std::string 
         trace.Emit("http fail " + Trace::Quote(r.url) + " " + error);
     }
     r.error = std::move(error);
+}
+
+// Opens a request as every client opens one: a fresh WebRequest for `url` and its trace line
+// `http VERB URL`.
+inline std::shared_ptr<WebRequest> OpenRequest(Trace& trace, const char* verb, const std::string& url) {
+    auto request = std::make_shared<WebRequest>();
+    request->url = url;
+    trace.Emit(std::string("http ") + verb + " " + Trace::Quote(url));
+    return request;
+}
+
+// Why a request must end unsent: the client's refusal of its address (bad whatever the network), else
+// "network unreachable" on an offline device; empty when it may go out.
+inline std::string RefuseToSend(std::string addressRefusal, const Device& device) {
+    if (addressRefusal.empty() && device.reachability() == Reachability::NotReachable)
+        return "network unreachable";
+    return addressRefusal;
 }
 
 class Web {

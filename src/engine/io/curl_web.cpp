@@ -149,16 +149,10 @@ std::shared_ptr<WebRequest> CurlWeb::Post(const std::string& url, std::string bo
 
 std::shared_ptr<WebRequest> CurlWeb::Begin(const char* verb, const std::string& url,
                                            const WebOptions& options, std::unique_ptr<Transfer> t) {
-    auto request = std::make_shared<WebRequest>();
-    request->url = url;
-    trace_.Emit(std::string("http ") + verb + " " + Trace::Quote(url));
-
+    auto request = OpenRequest(trace_, verb, url);
     t->request = request;
     t->maxBytes = options.maxBytes;
-    // A bad address is bad whatever the network; an offline device sends nothing at all.
-    t->refusal = RefuseAddress(url);
-    if (t->refusal.empty() && device_.reachability() == Reachability::NotReachable)
-        t->refusal = "network unreachable";
+    t->refusal = RefuseToSend(RefuseAddress(url), device_);
     if (t->refusal.empty()) t->refusal = Start(*t, options);
     transfers_.push_back(std::move(t));
     return request;

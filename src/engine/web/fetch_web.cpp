@@ -82,14 +82,10 @@ std::shared_ptr<WebRequest> FetchWeb::Post(const std::string& url, std::string b
 
 std::shared_ptr<WebRequest> FetchWeb::Begin(const char* verb, const std::string& url,
                                             const WebOptions& options, std::unique_ptr<Transfer> t) {
-    auto request = std::make_shared<WebRequest>();
-    request->url = url;
-    trace_.Emit(std::string("http ") + verb + " " + Trace::Quote(url));
+    auto request = OpenRequest(trace_, verb, url);
     t->request = request;
     t->maxBytes = options.maxBytes;
-    t->refusal = RefuseAddress(url);
-    if (t->refusal.empty() && device_.reachability() == Reachability::NotReachable)
-        t->refusal = "network unreachable";
+    t->refusal = RefuseToSend(RefuseAddress(url), device_);
     if (t->refusal.empty()) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
