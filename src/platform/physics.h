@@ -132,6 +132,10 @@ struct Physics {
     // engine has no physics world.
     static bool Raycast(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
                         RaycastHit* hit);
+    // The same against still colliders only (those on no body: the ground, kerbs, buildings), never a
+    // car or the van passing: what stands under a point.
+    static bool RaycastStill(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
+                             RaycastHit* hit);
 };
 
 }  // namespace kr

@@ -82,9 +82,13 @@ private:
 }  // namespace
 
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                     const btCollisionObject* skip) {
+                                     const btCollisionObject* skip, RayReach reach) {
     NearestAlongRay ray(from, to, skip);
-    ray.m_collisionFilterGroup = kStaticGroup | kBodyGroup;  // static colliders only meet bodies
+    // Static colliders only meet bodies: the ray passes as both to meet everything, or as a body that
+    // meets nothing but static colliders.
+    const bool still = reach == RayReach::StillOnly;
+    ray.m_collisionFilterGroup = still ? kBodyGroup : kStaticGroup | kBodyGroup;
+    ray.m_collisionFilterMask = still ? int(kStaticGroup) : int(btBroadphaseProxy::AllFilter);
     world.rayTest(from, to, ray);
     return ray.best;
 }

@@ -135,7 +135,8 @@ struct RayHitBt {
     btVector3 normal;
 };
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                     const btCollisionObject* skip = nullptr);
+                                     const btCollisionObject* skip = nullptr,
+                                     RayReach reach = RayReach::Everything);
 
 // Contacts and their notices (physics_contacts.cpp).
 void UpdateTriggers(PhysicsState& state);

@@ -216,12 +216,12 @@ bool PhysicsWorld::WheelPose(const VehicleController& v, int wheel, Vec3* positi
     return e && e->rig && e->rig->WheelPose(wheel, position, rotation);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, RayReach reach) {
     SyncDirty(*state_);
     Vec3 dir = direction.Normalized();
     if (dir.Length() == 0 || !(maxDistance > 0)) return false;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    std::optional<RayHitBt> ray = ExactRayTest(state_->world, from, to);
+    std::optional<RayHitBt> ray = ExactRayTest(state_->world, from, to, nullptr, reach);
     if (!ray) return false;
     auto* owner = static_cast<const ColliderOwner*>(ray->object->getUserPointer());
     if (!owner || !owner->collider) return false;
