@@ -164,6 +164,7 @@ btTransform ColliderPose(const Collider& c) {
 }
 
 void RemoveColliderEntries(PhysicsState& s, const Collider& c) {
+    ++s.stillChanges;
     if (auto it = s.statics.find(&c); it != s.statics.end()) {
         s.world.removeRigidBody(it->second->body.get());
         auto& watch = s.staticWatch;
@@ -185,12 +186,14 @@ void RemoveBodyEntry(PhysicsState& s, const Rigidbody& rb) {
     auto& v = s.bodyEntries;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& e) { return e->component == &rb; });
     if (it == v.end()) return;
+    ++s.stillChanges;
     (*it)->rig.reset();  // the vehicle goes before the body it stands on
     s.world.removeRigidBody((*it)->body.get());
     v.erase(it);
 }
 
 void RebuildObject(PhysicsState& s, GameObject& object) {
+    ++s.stillChanges;
     for (auto& comp : object.components())
         if (auto* c = dynamic_cast<Collider*>(comp.get())) RemoveColliderEntries(s, *c);
     auto* rb = object.GetComponent<Rigidbody>();
@@ -241,6 +244,7 @@ void PushScenePoses(PhysicsState& s) {
         if (!Moved(p, q, e->position, e->rotation)) continue;
         e->position = p;
         e->rotation = q;
+        ++s.stillChanges;
         e->body->setWorldTransform(ColliderPose(*e->collider));
         s.world.updateSingleAabb(e->body.get());
     }

@@ -106,6 +106,7 @@ struct PhysicsState {
     std::vector<std::unique_ptr<TriggerEntry>> triggers;
     std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
     std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step
+    uint64_t stillChanges = 0;    // still colliders moved, colliders or bodies built or gone: for RegionState
 
     std::set<std::pair<const Collider*, const Collider*>> touching;  // solid pairs in contact
     std::vector<Notice> notices;

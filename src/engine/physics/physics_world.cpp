@@ -2,6 +2,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 #include "engine/physics/physics_state.h"
@@ -232,6 +233,26 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         hit->distance = float(ray->fraction) * maxDistance;
     }
     return true;
+}
+
+Physics::Region PhysicsWorld::RegionState(Vec3 min, Vec3 max) {
+    SyncDirty(*state_);
+    Physics::Region region;
+    region.stillChanges = state_->stillChanges;
+    const btVector3 low = ToBt(min), high = ToBt(max);
+    auto bits = [&](btScalar v) { region.bodies.push_back(std::bit_cast<uint32_t>(v)); };
+    for (size_t i = 0; i < state_->bodyEntries.size(); ++i) {
+        const btRigidBody& body = *state_->bodyEntries[i]->body;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, low, high)) continue;
+        region.bodies.push_back(uint32_t(i));
+        const btTransform& t = body.getWorldTransform();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) bits(t.getBasis()[r][c]);
+        for (int a = 0; a < 3; ++a)
+            bits(t.getOrigin()[a]), bits(proxy->m_aabbMin[a]), bits(proxy->m_aabbMax[a]);
+    }
+    return region;
 }
 
 // One step: the scene's changes go in, vehicles get their controls, Bullet steps once by exactly `dt`,

@@ -50,6 +50,7 @@ public:
 
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
                  RayReach reach = RayReach::Everything);
+    Physics::Region RegionState(Vec3 min, Vec3 max);
 
     void OnFixedStep(Engine& engine, double dt) override;
     void OnObjectDestroyed(GameObject& object) override;
