@@ -135,6 +135,7 @@ BodyEntry& EnsureBody(PhysicsState& s, Rigidbody& rb) {
         e->body->setAngularVelocity(ToBt(rb.angularVelocity() * kRadiansPerDegree));
     }
     s.world.addRigidBody(e->body.get(), kBodyGroup, kStaticGroup | kBodyGroup);
+    s.bodyOf.emplace(e->object, e.get());  // the first body of an object stays the one found
     s.bodyEntries.push_back(std::move(e));
     return *s.bodyEntries.back();
 }
@@ -189,7 +190,17 @@ void RemoveBodyEntry(PhysicsState& s, const Rigidbody& rb) {
     ++s.stillChanges;
     (*it)->rig.reset();  // the vehicle goes before the body it stands on
     s.world.removeRigidBody((*it)->body.get());
+    const GameObject* object = (*it)->object;
+    const auto mapped = s.bodyOf.find(object);
+    const bool found = mapped != s.bodyOf.end() && mapped->second == it->get();
     v.erase(it);
+    if (!found) return;
+    s.bodyOf.erase(mapped);
+    for (auto& e : v)
+        if (e->object == object) {
+            s.bodyOf.emplace(object, e.get());
+            break;
+        }
 }
 
 void RebuildObject(PhysicsState& s, GameObject& object) {

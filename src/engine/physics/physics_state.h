@@ -105,6 +105,7 @@ struct PhysicsState {
     std::vector<StaticWatch> staticWatch;  // one for each of `statics`, in no particular order
     std::vector<std::unique_ptr<TriggerEntry>> triggers;
     std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
+    std::unordered_map<const GameObject*, BodyEntry*> bodyOf;  // each object's first of `bodyEntries`
     std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step
     uint64_t stillChanges = 0;    // still colliders moved, colliders or bodies built or gone: for RegionState
 

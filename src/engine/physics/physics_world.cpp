@@ -52,9 +52,8 @@ BodyEntry* PhysicsState::FindBody(const Rigidbody& body) const {
 }
 
 BodyEntry* PhysicsState::FindBodyOf(const GameObject& object) const {
-    for (auto& e : bodyEntries)
-        if (e->object == &object) return e.get();
-    return nullptr;
+    auto it = bodyOf.find(&object);
+    return it == bodyOf.end() ? nullptr : it->second;
 }
 
 GameObject* PhysicsState::AttachedBody(GameObject& object) const {
