@@ -208,11 +208,13 @@ void Minimap::DrawRoads() {
     roadView_ = view;
     const RoadNetwork& net = planner_->roads();
     const float scale = radiusPx / std::fmax(viewMetres, 1.0f);
+    // Each junction is placed on the map once for all the roads that meet there.
+    nodesOnMap_.clear();
+    for (const RoadNode& node : net.nodes) nodesOnMap_.push_back(ToMap(node.position));
     for (size_t i = 0; i < roads_.size() && i < net.edges.size(); ++i) {
         const RoadEdge& e = net.edges[i];
-        PlaceCapsule(roads_[i], ToMap(net.nodes[size_t(e.from)].position),
-                     ToMap(net.nodes[size_t(e.to)].position), std::fmax(e.width * scale, kMinRoadPx),
-                     kRimWidth);
+        PlaceCapsule(roads_[i], nodesOnMap_[size_t(e.from)], nodesOnMap_[size_t(e.to)],
+                     std::fmax(e.width * scale, kMinRoadPx), kRimWidth);
     }
 }
 

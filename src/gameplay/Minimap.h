@@ -89,6 +89,7 @@ private:
     ObjectRef roadLayer_, routeLayer_, markerDot_;
     std::vector<Capsule> roads_, routeParts_;
     std::optional<RoadView> roadView_;
+    std::vector<Vec2> nodesOnMap_;  // the road network's junctions where DrawRoads last put them
 };
 
 }  // namespace kr
