@@ -2,7 +2,8 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "engine/physics/physics_state.h"
@@ -239,7 +240,12 @@ Physics::Region PhysicsWorld::RegionState(Vec3 min, Vec3 max) {
     Physics::Region region;
     region.stillChanges = state_->stillChanges;
     const btVector3 low = ToBt(min), high = ToBt(max);
-    auto bits = [&](btScalar v) { region.bodies.push_back(std::bit_cast<uint32_t>(v)); };
+    auto bits = [&](btScalar v) {
+        uint32_t b = 0;
+        static_assert(sizeof v == sizeof b);
+        std::memcpy(&b, &v, sizeof b);
+        region.bodies.push_back(b);
+    };
     for (size_t i = 0; i < state_->bodyEntries.size(); ++i) {
         const btRigidBody& body = *state_->bodyEntries[i]->body;
         const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
