@@ -163,10 +163,10 @@ void WindowGame::Frame(double realDelta) {
         SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
     p.video.Present();
     // With this frame on the screen, the sounds are made for the screens to come, and one shader no frame
-    // has needed yet is compiled.
+    // has needed yet is compiled or, once all are, one UI program's code generated for its first draw.
     if (!p.soundsStarted) p.app->StartSounds();
     p.soundsStarted = true;
-    p.renderer->BuildAhead();
+    if (!p.renderer->BuildAhead()) p.renderer->WarmUpNext();
 }
 
 bool WindowGame::ended() const {

@@ -24,6 +24,15 @@ void GlRenderer::Init(const std::string& fontPath, const std::string& cacheDir) 
 }
 
 void GlRenderer::Init(FontLoad font) {
+    // In the order a screen wants them: every screen's UI first, then the sky and the city.
+    batch_.Init(shaders_);
+    sky_.Init(shaders_);
+    scene_->Init(shaders_);
+    // While the font may still be loading, the driver makes the code of what every first screen draws
+    // with, its boxes and its text (a software driver spends most of a cold start's first frame there).
+    atlas_.Reserve();
+    batch_.WarmUp(UiKind::RoundedRect, atlas_.texture());
+    batch_.WarmUp(UiKind::DistanceField, atlas_.texture());
     FontLoad::Result loaded = font.Take();
     if (!loaded.loaded)
         log_.Error("Renderer: " + loaded.error +
@@ -31,10 +40,6 @@ void GlRenderer::Init(FontLoad font) {
     if (!loaded.cacheNote.empty()) log_.Info("Renderer: " + loaded.cacheNote);
     font_ = std::move(loaded.font);
     atlas_.Upload(std::move(loaded.atlas));
-    // In the order a screen wants them: every screen's UI first, then the sky and the city.
-    batch_.Init(shaders_);
-    sky_.Init(shaders_);
-    scene_->Init(shaders_);
 }
 
 bool GlRenderer::BuildAhead() {

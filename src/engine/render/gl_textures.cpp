@@ -48,10 +48,15 @@ GLuint UploadLevels(GLint internalFormat, GLenum format, int channels, int width
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     std::vector<uint8_t> level;
     for (int l = 1; width > 1 || height > 1; ++l) {
-        level = HalfSize(pixels, width, height, channels, &width, &height);
-        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
-                     level.data());
-        pixels = level.data();
+        // Without pixels, every level is only made room for.
+        if (pixels) {
+            level = HalfSize(pixels, width, height, channels, &width, &height);
+            pixels = level.data();
+        } else {
+            width = std::max(width / 2, 1);
+            height = std::max(height / 2, 1);
+        }
+        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     }
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -70,6 +75,7 @@ GLuint GlTextures::Upload(int width, int height, const uint8_t* rgba, bool repea
 GLuint GlTextures::UploadMask(int width, int height, const uint8_t* alpha, bool repeat) {
 #ifdef __EMSCRIPTEN__
     // WebGL 2 has no texture swizzle: the mask goes up as white with it as alpha.
+    if (!alpha) return UploadLevels(GL_RGBA, GL_RGBA, 4, width, height, nullptr, repeat);
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) rgba[i * 4 + 3] = alpha[i];
     return Upload(width, height, rgba.data(), repeat);

@@ -32,7 +32,8 @@ public:
     // Uploads RGBA pixels; repeating with mipmaps, or clamped and filtered for sprites and glyphs.
     static GLuint Upload(int width, int height, const uint8_t* rgba, bool repeat);
     // Uploads one byte a texel that shaders read as white with that alpha (a quarter of an RGBA
-    // texture): masks and distance fields; filtered as Upload does.
+    // texture): masks and distance fields; filtered as Upload does. With no `alpha`, a texture of the
+    // same size, format and sampling whose texels are not given (a shader's code can be made for it).
     static GLuint UploadMask(int width, int height, const uint8_t* alpha, bool repeat);
 
 private:

@@ -70,6 +70,11 @@ UiAtlasImage GlUiAtlas::Compose(const Font& font) {
     return image;
 }
 
+void GlUiAtlas::Reserve() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = GlTextures::UploadMask(kWidth, kHeight, nullptr, false);
+}
+
 void GlUiAtlas::Upload(UiAtlasImage image) {
     sprites_ = std::move(image.sprites);
     glyphs_ = std::move(image.glyphs);

@@ -34,6 +34,9 @@ public:
 
     // Draws the sprites and packs the font's glyphs (an unloaded font packs none).
     static UiAtlasImage Compose(const Font& font);
+    // A texture sampled as the atlas's will be, before its image is composed: what is drawn with it
+    // meanwhile gets its shader code made for the atlas.
+    void Reserve();
     // Uploads a composed image as the texture.
     void Upload(UiAtlasImage image);
     // Compose and Upload.
