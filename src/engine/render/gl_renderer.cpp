@@ -123,12 +123,14 @@ void GlRenderer::Render(Engine& engine) {
     ++frames_;
 }
 
-// Clears the bound framebuffer of `width` x `height` and draws the world into it (nothing but the
-// clear colour under a full-screen layer).
+// Clears the bound framebuffer of `width` x `height` and draws the world into it; under a full-screen
+// layer, clears it to the layer's colour and draws nothing.
 void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     const Camera* cam = Camera::Main(engine);
-    const Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.95f, 1};
+    const Color bg = !worldDrawn_ ? batch_.coverColor()
+                     : cam        ? cam->background
+                                  : Color{0.55f, 0.75f, 0.95f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

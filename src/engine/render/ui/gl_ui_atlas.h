@@ -21,6 +21,7 @@ struct AtlasRect {
 // without a GL context.
 struct UiAtlasImage {
     std::vector<uint8_t> alpha;
+    std::vector<std::vector<uint8_t>> levels;  // its mipmap levels, made with it
     std::map<std::string, AtlasRect> sprites;
     std::map<uint32_t, AtlasRect> glyphs;
 };

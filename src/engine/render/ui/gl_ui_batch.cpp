@@ -65,7 +65,10 @@ void GlUiBatch::RoundedRect(Rect r, Color color, float radius, float softness, f
     radius = std::fmin(std::fmax(radius, 0.0f), std::fmin(r.width, r.height) / 2);
     if (Covers(r, color, radius, softness, degrees)) {
         quads_.clear();  // all that came before is hidden
+        // Every pixel comes out as its colour: the screen is cleared to it instead of shading a pass.
         covered_ = true;
+        coverColor_ = color;
+        return;
     }
     UiQuad q;
     q.kind = UiKind::RoundedRect;

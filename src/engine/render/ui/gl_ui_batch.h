@@ -40,8 +40,10 @@ public:
     void Picture(Rect r, const AtlasRect& uv, Color tint, float radius = 0, float degrees = 0);
     // The texture the next shapes sample (the UI atlas, or a downloaded image).
     void UseTexture(GLuint texture);
-    // Whether an opaque, unturned rectangle added since Begin covers the whole screen.
+    // Whether an opaque, unturned rectangle added since Begin covers the whole screen. The latest such
+    // rectangle is not drawn: the screen is to be cleared to `coverColor` before Flush.
     bool coversScreen() const { return covered_; }
+    Color coverColor() const { return coverColor_; }
     // Draws what was added, over what is on the screen.
     void Flush();
     // The draw calls of the last Flush.
@@ -73,6 +75,7 @@ private:
     int width_ = 1, height_ = 1;
     GLuint texture_ = 0;
     bool covered_ = false;
+    Color coverColor_;
     size_t drawCalls_ = 0;
     // Each kind (OpaqueFill: the fill program without blending) that has drawn, warm-up draws included.
     std::array<bool, kUiKinds> drawn_{};
