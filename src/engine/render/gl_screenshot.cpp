@@ -17,16 +17,21 @@ std::vector<uint8_t> ReadFramebuffer(int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL reads bottom row first; images run from the top. Opaque: the framebuffer's alpha is whatever
-    // blending left there. One pass, a row at a time while it is in the cache.
+    // GL reads bottom row first; images run from the top: rows swap in place, in pairs. Opaque: the
+    // framebuffer's alpha is whatever blending left there.
     const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> flipped(pixels.size());
-    for (int y = 0; y < height; ++y) {
-        uint8_t* to = &flipped[static_cast<size_t>(y) * row];
-        std::memcpy(to, &pixels[static_cast<size_t>(height - 1 - y) * row], row);
-        for (size_t i = 3; i < row; i += 4) to[i] = 255;
+    std::vector<uint8_t> spare(row);
+    for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+        uint8_t* a = &pixels[static_cast<size_t>(top) * row];
+        uint8_t* b = &pixels[static_cast<size_t>(bottom) * row];
+        if (a != b) {
+            std::memcpy(spare.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, spare.data(), row);
+        }
+        for (size_t i = 3; i < row; i += 4) a[i] = b[i] = 255;
     }
-    return flipped;
+    return pixels;
 }
 
 namespace {
