@@ -82,7 +82,9 @@ int StartPhases(const std::string& dir) {
     }
     step("window and GL context");
     auto app = std::make_unique<kr::GameApp>(dir);
-    step("game: store, analytics, scenes registered");
+    // As a main-menu screenshot does: its sounds are made while the window, the font and the renderer start.
+    app->StartSounds();
+    step("game: store, analytics, scenes registered; the sounds' synthesis started");
     const auto fonts = kr::GlRenderer::FontCandidates("");
     kr::FontLoad(fonts, dir).Take();
     step("font: glyphs baked (cold) or read from the data folder (warm); UI atlas composed");
