@@ -7,6 +7,7 @@
 // program: one draw call for each run of shapes of one kind and texture.
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,20 @@ public:
     void Picture(Rect r, const AtlasRect& uv, Color tint, float radius = 0, float degrees = 0);
     // The texture the next shapes sample (the UI atlas, or a downloaded image).
     void UseTexture(GLuint texture);
-    // Whether an opaque, unturned rectangle added since Begin covers the whole screen.
+    // Whether an opaque, unturned rectangle added since Begin covers the whole screen. The latest such
+    // rectangle is not drawn: the screen is to be cleared to `coverColor` before Flush.
     bool coversScreen() const { return covered_; }
+    Color coverColor() const { return coverColor_; }
     // Draws what was added, over what is on the screen.
     void Flush();
     // The draw calls of the last Flush.
     size_t drawCalls() const { return drawCalls_; }
+    // Draws nothing (one triangle of no area) with `kind`'s program and blending, so that the driver
+    // generates their code now, and not in the frame that first shows them; `atlas` is the texture the
+    // image programs sample.
+    void WarmUp(UiKind kind, GLuint atlas);
+    // The same for the next kind the UI has not drawn with yet, between frames; false when none is left.
+    bool WarmUpNext(GLuint atlas);
 
 private:
     struct Vertex {
@@ -56,6 +65,8 @@ private:
     void Add(UiQuad q, Rect r, float margin, float degrees);
     bool Covers(Rect r, Color color, float radius, float softness, float degrees) const;
     void Emit(const UiQuad& q);
+    UiKind DrawnAs(UiKind kind) const;
+    bool Use(UiKind kind);
 
     GlUiPrograms programs_;
     GLuint vao_ = 0, vbo_ = 0;
@@ -64,7 +75,10 @@ private:
     int width_ = 1, height_ = 1;
     GLuint texture_ = 0;
     bool covered_ = false;
+    Color coverColor_;
     size_t drawCalls_ = 0;
+    // Each kind (OpaqueFill: the fill program without blending) that has drawn, warm-up draws included.
+    std::array<bool, kUiKinds> drawn_{};
 };
 
 }  // namespace kr
