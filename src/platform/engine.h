@@ -56,7 +56,10 @@ public:
     // Changes whenever the world pose or scale may have changed: a set on this transform or on any
     // ancestor, or a new parent. Whoever keeps a copy of the world pose compares versions instead of
     // walking the parent chain again.
-    uint64_t version() const { return version_; }
+    uint64_t version() const {
+        if (stale_) Freshen();
+        return version_;
+    }
 
     // World space, through the parent chain.
     Vec3 position() const;
@@ -97,14 +100,25 @@ public:
 
 private:
     friend class GameObject;
-    // Bumps the version of this transform and of every transform below it.
+    // Marks this transform and every transform below it as moved: each takes a new version when it is
+    // next read. A transform already marked has everything below it marked, so the marking stops there.
     void Touch();
+    // Gives a marked transform and its marked ancestors their new versions. A transform that is not marked
+    // has no marked ancestor, so the walk up ends at the first one that is not.
+    void Freshen() const;
+    // The world pose and scale, walked up the parent chain once for each version.
+    void CacheWorld() const;
 
     GameObject& owner_;
-    uint64_t version_ = 0;
+    mutable uint64_t version_ = 0;
+    mutable bool stale_ = false;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    mutable uint64_t worldVersion_ = ~uint64_t{0};
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 class GameObject {

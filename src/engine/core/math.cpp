@@ -92,21 +92,4 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return q.Normalized();
 }
 
-Quat Quat::Normalized() const {
-    float l = std::sqrt(w * w + x * x + y * y + z * z);
-    if (l < 1e-12f) return Identity();
-    return {w / l, x / l, y / l, z / l};
-}
-
-Vec3 Quat::Rotate(Vec3 v) const {
-    Vec3 u{x, y, z};
-    Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * w + Cross(u, t);
-}
-
-Quat operator*(Quat a, Quat b) {
-    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
 }  // namespace kr

@@ -2,25 +2,39 @@
 
 namespace kr {
 
-Vec3 Transform::position() const {
+// Each of the three is folded from this transform up to the root in the same order as it always was, so
+// a cached value has the bits a fresh walk would give.
+void Transform::CacheWorld() const {
+    const uint64_t now = version();
+    if (worldVersion_ == now) return;
     Vec3 p = localPosition_;
+    Quat q = localRotation_;
+    Vec3 s = localScale_;
     for (GameObject* a = owner_.parent(); a; a = a->parent()) {
         const Transform& t = a->transform();
         p = t.localRotation_.Rotate(Scale(t.localScale_, p)) + t.localPosition_;
+        q = t.localRotation_ * q;
+        s = Scale(s, t.localScale_);
     }
-    return p;
+    worldPosition_ = p;
+    worldRotation_ = q;
+    worldScale_ = s;
+    worldVersion_ = now;
+}
+
+Vec3 Transform::position() const {
+    CacheWorld();
+    return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (GameObject* a = owner_.parent(); a; a = a->parent()) q = a->transform().localRotation_ * q;
-    return q;
+    CacheWorld();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (GameObject* a = owner_.parent(); a; a = a->parent()) s = Scale(s, a->transform().localScale_);
-    return s;
+    CacheWorld();
+    return worldScale_;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -59,15 +73,17 @@ void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& paren
     Touch();
 }
 
-// The world pose of everything below follows this one, so their versions move with it.
 void Transform::Touch() {
-    ++version_;
-    for (GameObject* child : owner_.children()) {
-        Transform& below = child->transform();
-        if (child->children().empty())
-            ++below.version_;  // most parts of a model have none below them
-        else
-            below.Touch();
+    if (stale_) return;
+    stale_ = true;
+    for (GameObject* child : owner_.children()) child->transform().Touch();
+}
+
+void Transform::Freshen() const {
+    for (const Transform* t = this; t && t->stale_;
+         t = t->owner_.parent() ? &t->owner_.parent()->transform() : nullptr) {
+        t->stale_ = false;
+        ++t->version_;
     }
 }
 
