@@ -305,6 +305,88 @@ TEST_F(EngineTest, TransformVersionMovesWithItsOwnAndItsAncestorsChanges) {
     }
 }
 
+// A moved transform marks what lies below it and versions are given out when read, so reads and moves
+// interleaved in any order must still leave every world pose as a fresh walk up the chain gives it, and
+// every version that was read before a move different after it.
+TEST_F(EngineTest, WorldPosesStayFreshHoweverReadsAndMovesInterleave) {
+    auto& root = engine.CreateObject("root");
+    auto& mid = engine.CreateObject("mid", &root);
+    auto& leaf = engine.CreateObject("leaf", &mid);
+    auto& other = engine.CreateObject("other");
+    other.transform().SetLocalPosition({0, 3, 0});
+    mid.transform().SetLocalPosition({0, 0, 2});
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    GameObject* const chain[] = {&root, &mid, &leaf};
+    auto walked = [](const GameObject& o) {
+        Vec3 p = o.transform().localPosition();
+        Quat q = o.transform().localRotation();
+        for (const GameObject* a = o.parent(); a; a = a->parent()) {
+            p = a->transform().localRotation().Rotate(Scale(a->transform().localScale(), p)) +
+                a->transform().localPosition();
+            q = a->transform().localRotation() * q;
+        }
+        return std::pair{p, q};
+    };
+    auto same = [](const std::pair<Vec3, Quat>& a, const std::pair<Vec3, Quat>& b) {
+        return a.first == b.first && a.second.w == b.second.w && a.second.x == b.second.x &&
+               a.second.y == b.second.y && a.second.z == b.second.z;
+    };
+    // Each step moves or reads one object; "leaf read, root moved, root moved again" is the order that
+    // would leave the leaf behind if marking stopped at an ancestor marked before the leaf was read.
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"leaf read", [&] { (void)leaf.transform().position(); }},
+        {"root moved",
+         [&] {
+             root.transform().SetLocalPosition({1, 0, 0});
+         }},
+        {"leaf read", [&] { (void)leaf.transform().position(); }},
+        {"root moved again",
+         [&] {
+             root.transform().SetLocalPosition({2, 0, 0});
+         }},
+        {"root turned",
+         [&] {
+             root.transform().SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"mid read", [&] { (void)mid.transform().rotation(); }},
+        {"root scaled",
+         [&] {
+             root.transform().SetLocalScale({2, 2, 2});
+         }},
+        {"mid moved in the world",
+         [&] {
+             mid.transform().SetPosition({4, 0, 4});
+         }},
+        {"leaf read", [&] { (void)leaf.transform().lossyScale(); }},
+        {"mid re-parented", [&] { mid.SetParent(&other); }},
+        {"other moved",
+         [&] {
+             other.transform().SetLocalPosition({0, 5, 0});
+         }},
+        {"mid back under root", [&] { mid.SetParent(&root); }},
+        {"root moved",
+         [&] {
+             root.transform().SetLocalPosition({0, 0, 7});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto before = walked(leaf);
+        const uint64_t version = leaf.transform().version();
+        step.apply();
+        for (const GameObject* o : chain) {
+            SCOPED_TRACE(o->name());
+            const auto [p, q] = walked(*o);
+            EXPECT_TRUE(same({o->transform().position(), o->transform().rotation()}, {p, q}));
+        }
+        if (!same(walked(leaf), before)) EXPECT_NE(leaf.transform().version(), version);
+    }
+}
+
 namespace {
 // Overrides nothing it is called for every frame.
 class Quiet : public Component {
