@@ -112,6 +112,9 @@ private:
     GameObject& owner_;
     mutable uint64_t version_ = 0;
     mutable bool stale_ = false;
+    // Every child is marked (a child loses its mark only through Freshen, which clears this), so a new
+    // mark here need not visit them.
+    mutable bool childrenMarked_ = false;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};

@@ -76,14 +76,18 @@ void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& paren
 void Transform::Touch() {
     if (stale_) return;
     stale_ = true;
+    if (childrenMarked_) return;
+    childrenMarked_ = true;
     for (GameObject* child : owner_.children()) child->transform().Touch();
 }
 
 void Transform::Freshen() const {
-    for (const Transform* t = this; t && t->stale_;
-         t = t->owner_.parent() ? &t->owner_.parent()->transform() : nullptr) {
+    for (const Transform* t = this; t && t->stale_;) {
         t->stale_ = false;
         ++t->version_;
+        const GameObject* parent = t->owner_.parent();
+        t = parent ? &parent->transform() : nullptr;
+        if (t) t->childrenMarked_ = false;
     }
 }
 
