@@ -383,7 +383,9 @@ TEST_F(EngineTest, WorldPosesStayFreshHoweverReadsAndMovesInterleave) {
             const auto [p, q] = walked(*o);
             EXPECT_TRUE(same({o->transform().position(), o->transform().rotation()}, {p, q}));
         }
-        if (!same(walked(leaf), before)) EXPECT_NE(leaf.transform().version(), version);
+        if (!same(walked(leaf), before)) {
+            EXPECT_NE(leaf.transform().version(), version);
+        }
     }
 }
 
