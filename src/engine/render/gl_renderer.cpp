@@ -35,6 +35,7 @@ void GlRenderer::Init(FontLoad font) {
     batch_.Init(shaders_);
     sky_.Init(shaders_);
     scene_->Init(shaders_);
+    worldTarget_.Init(shaders_);
 }
 
 bool GlRenderer::BuildAhead() {
