@@ -104,9 +104,11 @@ void GlRenderer::Render(Engine& engine) {
               height = GlWorldTarget::Side(screen.height, worldScale_);
     const bool smaller = worldDrawn_ && (width < screen.width || height < screen.height);
     if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
+        // A modal panel's dim darkens the world as it is stretched, not by blending the screen again.
+        const float light = worldTarget_.tints() ? batch_.TakeOutScreenShades() : 1;
         DrawWorld(engine, width, height);
         // The stretched world covers every pixel of the screen: it needs no clearing of its own.
-        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height);
+        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height, light);
         glViewport(0, 0, screen.width, screen.height);
         worldScaleDrawn_ = worldScale_;
     } else if (smaller && worldTarget_.broken() && !targetRefused_) {

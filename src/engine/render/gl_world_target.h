@@ -47,16 +47,20 @@ public:
         return false;
     }
 
-    // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound.
+    // Whether the stretch can tint the world (its program builds); without it the blit stands in.
+    bool tints() { return stretch_.Use(); }
+
+    // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound,
+    // its colours times `light` (when tints()).
     // The first stretch is checked: a screen the driver cannot blit onto (a multisampled one) makes the
     // buffer broken, and the world is drawn at full resolution from the next frame.
-    void StretchOnto(GLint screenFramebuffer, int width, int height) {
+    void StretchOnto(GLint screenFramebuffer, int width, int height, float light = 1) {
         if (!checked_)
             while (glGetError() != GL_NO_ERROR) {
             }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
         if (stretch_.Use())
-            DrawStretch(width, height);
+            DrawStretch(width, height, light);
         else
             Blit(screenFramebuffer, width, height);
         if (checked_) return;
@@ -83,16 +87,21 @@ void main() {
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uWorld;
+uniform float uLight;  // under a screen-wide shade, what is left of the world's light
 out vec4 fragColor;
-void main() { fragColor = texture(uWorld, vUv); }
+void main() {
+  vec4 c = texture(uWorld, vUv);
+  fragColor = vec4(c.rgb * uLight, c.a);
+}
 )";
 
-    void DrawStretch(int width, int height) {
+    void DrawStretch(int width, int height, float light) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glUniform1i(stretch_.Uniform("uWorld"), 0);
+        glUniform1f(stretch_.Uniform("uLight"), light);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, colour_);
         glBindVertexArray(0);

@@ -3,6 +3,8 @@
 // top keeps every pixel it has at full resolution; under an opaque full-screen layer nothing is scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -105,6 +107,39 @@ TEST_F(WorldScale, UnderAnOpaqueFullScreenLayerNothingIsScaled) {
     const std::vector<uint8_t> full = Draw(1);
     EXPECT_EQ(Draw(0.5f), full);
     EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 1);
+}
+
+// A modal panel's dim over a smaller world is not blended over the screen again: it darkens the world as
+// it is stretched and the UI drawn before it. What comes out is the dimmed picture all the same, and what
+// is drawn after the dim keeps its own colours.
+TEST_F(WorldScale, AScreenWideShadeDarkensWhatIsUnderItAndNothingAbove) {
+    const std::vector<uint8_t> plain = Draw(0.5f);
+    GameObject& canvas = *engine.FindByName("Canvas");
+    GameObject& dim = engine.CreateObject("Dim", &canvas);
+    dim.AddComponent<RectTransform>().Stretch();
+    Image& shade = dim.AddComponent<Image>();
+    shade.sprite = "dim";
+    shade.color = {0, 0, 0, 0.45f};
+    GameObject& above = engine.CreateObject("Above", &canvas);
+    RectTransform& rt = above.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.75f, 0.2f};
+    rt.sizeDelta = {80, 80};  // 20x20 pixels
+    above.AddComponent<Image>().color = {0.9f, 0.8f, 0.1f, 1};
+    const std::vector<uint8_t> dimmed = Draw(0.5f);
+    const int ax = kWidth * 3 / 4, ay = kHeight - kHeight / 5;  // the square's centre, rows from the top
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (std::abs(x - ax) <= 11 && std::abs(y - ay) <= 11) continue;
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4 + c;
+                worst = std::max(worst, std::abs(dimmed[i] - static_cast<int>(std::lround(plain[i] * 0.55))));
+            }
+        }
+    EXPECT_LE(worst, 2) << "every pixel under the shade is darkened to 0.55 of itself";
+    const size_t centre = (static_cast<size_t>(ay) * kWidth + ax) * 4;
+    EXPECT_NEAR(dimmed[centre], 230, 2) << "the square over the shade is not darkened";
+    EXPECT_NEAR(dimmed[centre + 1], 204, 2);
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ public:
     void UseTexture(GLuint texture);
     // Whether an opaque, unturned rectangle added since Begin covers the whole screen.
     bool coversScreen() const { return covered_; }
+    // Takes out every plain black shade over the whole screen (the dim behind a modal panel) and darkens
+    // what was added before it by as much instead; returns the share of the world's light left under the
+    // shades (1: none was taken out). For a world drawn apart and tinted by that share as it is stretched
+    // onto the screen, the picture comes out the same without blending every pixel of the screen again.
+    float TakeOutScreenShades();
     // Draws what was added, over what is on the screen.
     void Flush();
     // The draw calls of the last Flush.
@@ -55,6 +60,7 @@ private:
     };
     void Add(UiQuad q, Rect r, float margin, float degrees);
     bool Covers(Rect r, Color color, float radius, float softness, float degrees) const;
+    bool ShadesScreen(const UiQuad& q) const;
     void Emit(const UiQuad& q);
 
     GlUiPrograms programs_;
