@@ -5,6 +5,14 @@
 
 namespace kr {
 
+namespace {
+
+// Opaque UI smaller than this (square pixels) is stretched under all the same: cutting round every small
+// box would cost more triangles than it saves pixels.
+constexpr float kHiddenArea = 4096;
+
+}  // namespace
+
 std::vector<std::string> GlRenderer::FontCandidates(const std::string& fontPath) {
     if (!fontPath.empty()) return {fontPath};
     return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -108,7 +116,8 @@ void GlRenderer::Render(Engine& engine) {
         const float light = worldTarget_.tints() ? batch_.TakeOutScreenShades() : 1;
         DrawWorld(engine, width, height);
         // The stretched world covers every pixel of the screen: it needs no clearing of its own.
-        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height, light);
+        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height, light,
+                                 batch_.OpaqueBoxes(kHiddenArea));
         glViewport(0, 0, screen.width, screen.height);
         worldScaleDrawn_ = worldScale_;
     } else if (smaller && worldTarget_.broken() && !targetRefused_) {

@@ -3,29 +3,35 @@
 // over the screen with linear filtering, before the UI is drawn on top at full resolution. Made at the
 // first use and made again when the size changes.
 //
-// The stretch is one triangle over the whole screen reading the colour texture: on a software rasterizer
-// a scaling glBlitFramebuffer costs several times as much (it converts and filters through a generic
-// path), and on a phone's GPU the triangle costs no more. Where the program cannot be built the blit
-// stands in.
+// The stretch draws the screen, less what opaque UI will cover, reading the colour texture: on a software
+// rasterizer a scaling glBlitFramebuffer costs several times as much (it converts and filters through a
+// generic path) and fills every pixel, and on a phone's GPU the rectangles cost no more. Where the
+// program cannot be built the blit stands in.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/gl_shader.h"
+#include "engine/render/ui/gl_ui_quads.h"
 
 namespace kr {
 
 class GlWorldTarget {
 public:
     GlWorldTarget() = default;
-    ~GlWorldTarget() { Release(); }
+    ~GlWorldTarget() {
+        Release();
+        if (vbo_) glDeleteBuffers(1, &vbo_);
+        if (vao_) glDeleteVertexArrays(1, &vao_);
+    }
     GlWorldTarget(const GlWorldTarget&) = delete;
     GlWorldTarget& operator=(const GlWorldTarget&) = delete;
 
     // Defines the stretch's program into `shaders` (compiled when first used).
     void Init(GlShaderSet& shaders) {
-        stretch_.Define("world stretch shader", kStretchVertex, kStretchFragment, {});
+        stretch_.Define("world stretch shader", kStretchVertex, kStretchFragment, {"aPos"});
         shaders.Add(&stretch_);
     }
 
@@ -51,16 +57,18 @@ public:
     bool tints() { return stretch_.Use(); }
 
     // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound,
-    // its colours times `light` (when tints()).
+    // its colours times `light` (when tints()), leaving out the screen boxes in `hidden` (pixels from the
+    // lower left), which the UI will fill.
     // The first stretch is checked: a screen the driver cannot blit onto (a multisampled one) makes the
     // buffer broken, and the world is drawn at full resolution from the next frame.
-    void StretchOnto(GLint screenFramebuffer, int width, int height, float light = 1) {
+    void StretchOnto(GLint screenFramebuffer, int width, int height, float light = 1,
+                     const std::vector<UiBox>& hidden = {}) {
         if (!checked_)
             while (glGetError() != GL_NO_ERROR) {
             }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
         if (stretch_.Use())
-            DrawStretch(width, height, light);
+            DrawStretch(width, height, light, hidden);
         else
             Blit(screenFramebuffer, width, height);
         if (checked_) return;
@@ -74,13 +82,14 @@ public:
     bool broken() const { return broken_; }
 
 private:
-    // A triangle whose corners are worked out from their number covers the screen; no vertex buffer.
+    // Corners in screen pixels, placed as the UI places its own so that the edges meet without a gap.
     static constexpr const char* kStretchVertex = R"(#version 300 es
+in vec2 aPos;
+uniform vec2 uScreen;
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vUv = aPos / uScreen;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
     static constexpr const char* kStretchFragment = R"(#version 300 es
@@ -95,17 +104,36 @@ void main() {
 }
 )";
 
-    void DrawStretch(int width, int height, float light) {
+    void DrawStretch(int width, int height, float light, const std::vector<UiBox>& hidden) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        corners_.clear();
+        for (const UiBox& b : Uncovered({0, 0, w, h}, hidden))
+            corners_.insert(corners_.end(),
+                            {b.x0, b.y0, b.x1, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, b.x0, b.y1});
+        if (corners_.empty()) return;
+        if (!vao_) {
+            glGenVertexArrays(1, &vao_);
+            glGenBuffers(1, &vbo_);
+            glBindVertexArray(vao_);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        }
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)),
+                     corners_.data(), GL_STREAM_DRAW);
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glUniform1i(stretch_.Uniform("uWorld"), 0);
         glUniform1f(stretch_.Uniform("uLight"), light);
+        glUniform2f(stretch_.Uniform("uScreen"), w, h);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, colour_);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
         glBindVertexArray(0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
     void Blit(GLint screenFramebuffer, int width, int height) {
@@ -146,6 +174,8 @@ void main() {
     }
 
     GlShader stretch_;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::vector<float> corners_;  // the rectangles the stretch draws, two triangles each
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;

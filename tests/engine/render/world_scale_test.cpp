@@ -142,5 +142,35 @@ TEST_F(WorldScale, AScreenWideShadeDarkensWhatIsUnderItAndNothingAbove) {
     EXPECT_NEAR(dimmed[centre + 1], 204, 2);
 }
 
+// The stretch leaves out what an opaque panel will cover, and only that: round the panel every pixel is
+// the world as stretched without it, inside it the panel's own colour.
+TEST_F(WorldScale, TheStretchLeavesOutOnlyWhatAnOpaquePanelCovers) {
+    const std::vector<uint8_t> without = Draw(0.5f);
+    GameObject& panel = engine.CreateObject("Panel", engine.FindByName("Canvas"));
+    RectTransform& rt = panel.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+    rt.sizeDelta = {640, 360};  // 160x90 pixels in the middle
+    panel.AddComponent<Image>().color = {0.2f, 0.3f, 0.8f, 1};
+    // A flat cover on the screen first: a pixel the stretch misses would keep its colour.
+    GameObject& cover = engine.CreateObject("Cover", engine.FindByName("Canvas"));
+    cover.AddComponent<RectTransform>().Stretch();
+    cover.AddComponent<Image>().color = {1, 0, 1, 1};
+    Draw(0.5f);
+    cover.SetActive(false);
+    const std::vector<uint8_t> with = Draw(0.5f);
+    const int x0 = kWidth / 2 - 80, x1 = kWidth / 2 + 80, y0 = kHeight / 2 - 45, y1 = kHeight / 2 + 45;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            const bool outside = x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1;
+            const bool inside = x > x0 && x < x1 - 1 && y > y0 && y < y1 - 1;
+            if (outside)
+                ASSERT_EQ(std::vector<uint8_t>(with.begin() + i, with.begin() + i + 3),
+                          std::vector<uint8_t>(without.begin() + i, without.begin() + i + 3))
+                    << "pixel " << x << "," << y;
+            if (inside) ASSERT_EQ(with[i + 2], 204) << "pixel " << x << "," << y;
+        }
+}
+
 }  // namespace
 }  // namespace kr

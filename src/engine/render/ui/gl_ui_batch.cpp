@@ -79,6 +79,15 @@ float GlUiBatch::TakeOutScreenShades() {
     return light;
 }
 
+std::vector<UiBox> GlUiBatch::OpaqueBoxes(float minArea) const {
+    std::vector<UiBox> boxes;
+    for (const UiQuad& q : quads_) {
+        const UiBox b = OpaqueInside(q);
+        if (!b.empty() && (b.x1 - b.x0) * (b.y1 - b.y0) >= minArea) boxes.push_back(b);
+    }
+    return boxes;
+}
+
 // `q` over `r` grown by `margin` on each side, turned by `degrees` about its centre.
 void GlUiBatch::Add(UiQuad q, Rect r, float margin, float degrees) {
     const float hw = r.width / 2 + margin, hh = r.height / 2 + margin;

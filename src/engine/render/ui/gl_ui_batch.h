@@ -46,6 +46,9 @@ public:
     // shades (1: none was taken out). For a world drawn apart and tinted by that share as it is stretched
     // onto the screen, the picture comes out the same without blending every pixel of the screen again.
     float TakeOutScreenShades();
+    // The screen boxes opaque shapes added since Begin fill (at least `minArea` square pixels each):
+    // whatever is drawn under the UI need not be drawn there.
+    std::vector<UiBox> OpaqueBoxes(float minArea) const;
     // Draws what was added, over what is on the screen.
     void Flush();
     // The draw calls of the last Flush.
