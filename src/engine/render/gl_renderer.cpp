@@ -111,13 +111,24 @@ void GlRenderer::Render(Engine& engine) {
     const int width = GlWorldTarget::Side(screen.width, worldScale_),
               height = GlWorldTarget::Side(screen.height, worldScale_);
     const bool smaller = worldDrawn_ && (width < screen.width || height < screen.height);
-    if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
-        // A modal panel's dim darkens the world as it is stretched, not by blending the screen again.
-        const float light = worldTarget_.tints() ? batch_.TakeOutScreenShades() : 1;
-        DrawWorld(engine, width, height);
-        // The stretched world covers every pixel of the screen: it needs no clearing of its own.
-        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height, light,
-                                 batch_.OpaqueBoxes(kHiddenArea));
+    const bool backdrop =
+        smaller && engine.renderSettings().backdropScale < 1 && engine.renderSettings().backdropFrames > 1;
+    if (backdrop && ReuseBackdrop(engine, width, height, screenFramebuffer)) {
+        worldScaleDrawn_ = worldScale_;
+    } else if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
+        // A backdrop drawn now is kept for the next frames, its sprites and particles drawn over it each
+        // frame.
+        DrawWorld(engine, width, height, !backdrop);
+        backdropAge_ = kNoBackdrop;
+        if (backdrop && worldTarget_.StretchIntoKept(screenFramebuffer, screen.width, screen.height)) {
+            backdropAge_ = 0;
+        } else {
+            // A modal panel's dim darkens the world as it is stretched, not by blending the screen again.
+            const float light = worldTarget_.tints() ? batch_.TakeOutScreenShades() : 1;
+            worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height, light,
+                                     batch_.OpaqueBoxes(kHiddenArea));
+        }
+        if (backdrop) DrawFloating(engine);
         glViewport(0, 0, screen.width, screen.height);
         worldScaleDrawn_ = worldScale_;
     } else if (smaller && worldTarget_.broken() && !targetRefused_) {
@@ -130,9 +141,29 @@ void GlRenderer::Render(Engine& engine) {
     ++frames_;
 }
 
+// Shows the kept backdrop when it is recent enough and made for these sizes, then the sprites and
+// particles over it; false when it has to be drawn again.
+bool GlRenderer::ReuseBackdrop(Engine& engine, int width, int height, GLint screenFramebuffer) {
+    const Screen& screen = engine.screen();
+    if (backdropAge_ == kNoBackdrop || backdropAge_ + 1 >= engine.renderSettings().backdropFrames ||
+        !worldTarget_.keeps(width, height, screen.width, screen.height))
+        return false;
+    ++backdropAge_;
+    worldTarget_.ShowKept(screenFramebuffer);
+    DrawFloating(engine);
+    return true;
+}
+
+// The world's sprites and particles straight onto the screen, over a kept backdrop.
+void GlRenderer::DrawFloating(Engine& engine) {
+    const Screen& screen = engine.screen();
+    glViewport(0, 0, screen.width, screen.height);
+    scene_->DrawFloating(engine, ViewOf(engine, screen.width, screen.height), LightingOf(engine));
+}
+
 // Clears the bound framebuffer of `width` x `height` and draws the world into it (nothing but the
 // clear colour under a full-screen layer).
-void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
+void GlRenderer::DrawWorld(Engine& engine, int width, int height, bool floating) {
     glViewport(0, 0, width, height);
     const Camera* cam = Camera::Main(engine);
     const Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.95f, 1};
@@ -144,7 +175,7 @@ void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
     const GlLighting lighting = LightingOf(engine);
     scene_->DrawOpaque(engine, view, lighting);
     sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
-    scene_->DrawBlended(engine, view, lighting);
+    scene_->DrawBlended(engine, view, lighting, floating);
 }
 
 }  // namespace kr

@@ -3,6 +3,9 @@
 // over the screen with linear filtering, before the UI is drawn on top at full resolution. Made at the
 // first use and made again when the size changes.
 //
+// A slow backdrop (a menu's) can be kept: stretched once into a colour buffer of the screen's size, which
+// the frames until its next redraw copy onto the screen one to one (a plain copy, no filtering).
+//
 // The stretch draws the screen, less what opaque UI will cover, reading the colour texture: on a software
 // rasterizer a scaling glBlitFramebuffer costs several times as much (it converts and filters through a
 // generic path) and fills every pixel, and on a phone's GPU the rectangles cost no more. Where the
@@ -23,6 +26,7 @@ public:
     GlWorldTarget() = default;
     ~GlWorldTarget() {
         Release();
+        ReleaseKept();
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (vao_) glDeleteVertexArrays(1, &vao_);
     }
@@ -51,6 +55,38 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
         Release();
         return false;
+    }
+
+    // Stretches what was drawn into the kept buffer of `width` x `height` and copies that onto the screen;
+    // false (nothing drawn) when the driver cannot make the buffer.
+    bool StretchIntoKept(GLint screenFramebuffer, int width, int height) {
+        if (keptBroken_ || !stretch_.Use()) return false;
+        if (width != keptWidth_ || height != keptHeight_) MakeKept(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            keptBroken_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+            return false;
+        }
+        DrawStretch(width, height, 1, {});
+        ShowKept(screenFramebuffer);
+        return true;
+    }
+
+    // Copies the kept backdrop onto the screen's framebuffer and leaves that bound.
+    void ShowKept(GLint screenFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+        glBlitFramebuffer(0, 0, keptWidth_, keptHeight_, 0, 0, keptWidth_, keptHeight_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+    }
+
+    // Whether the world target's buffer for `width` x `height` and the kept one for the screen's
+    // `screenWidth` x `screenHeight` are both already made at those sizes.
+    bool keeps(int width, int height, int screenWidth, int screenHeight) const {
+        return kept_ && width == width_ && height == height_ && screenWidth == keptWidth_ &&
+               screenHeight == keptHeight_;
     }
 
     // Whether the stretch can tint the world (its program builds); without it the blit stands in.
@@ -143,6 +179,26 @@ void main() {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
     }
 
+    void MakeKept(int width, int height) {
+        ReleaseKept();
+        keptWidth_ = width;
+        keptHeight_ = height;
+        glGenFramebuffers(1, &kept_);
+        glGenRenderbuffers(1, &keptColour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, keptColour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
+    }
+
+    void ReleaseKept() {
+        if (kept_) glDeleteFramebuffers(1, &kept_);
+        if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+        kept_ = keptColour_ = 0;
+        keptWidth_ = keptHeight_ = 0;
+    }
+
     void Make(int width, int height) {
         Release();
         width_ = width;
@@ -175,6 +231,9 @@ void main() {
 
     GlShader stretch_;
     GLuint vao_ = 0, vbo_ = 0;
+    GLuint kept_ = 0, keptColour_ = 0;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    bool keptBroken_ = false;
     std::vector<float> corners_;  // the rectangles the stretch draws, two triangles each
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0, depth_ = 0;

@@ -164,12 +164,50 @@ TEST_F(WorldScale, TheStretchLeavesOutOnlyWhatAnOpaquePanelCovers) {
             const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
             const bool outside = x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1;
             const bool inside = x > x0 && x < x1 - 1 && y > y0 && y < y1 - 1;
-            if (outside)
+            if (outside) {
                 ASSERT_EQ(std::vector<uint8_t>(with.begin() + i, with.begin() + i + 3),
                           std::vector<uint8_t>(without.begin() + i, without.begin() + i + 3))
                     << "pixel " << x << "," << y;
-            if (inside) ASSERT_EQ(with[i + 2], 204) << "pixel " << x << "," << y;
+            }
+            if (inside) {
+                ASSERT_EQ(with[i + 2], 204) << "pixel " << x << "," << y;
+            }
         }
+}
+
+// A slow backdrop (a menu's) is drawn again only every few frames, the frames between showing the last
+// one; its sprites are drawn every frame all the same, a new scene redraws at once, and at full
+// resolution (screenshots) nothing is kept.
+TEST_F(WorldScale, ASlowBackdropIsRedrawnEveryFewFramesItsSpritesEveryFrame) {
+    engine.renderSettings().backdropScale = 0.5f;
+    engine.renderSettings().backdropFrames = 3;
+    GameObject& box = *engine.FindByName("Box");
+    GameObject& spark = engine.CreateObject("Spark");
+    spark.transform().SetLocalPosition({-3, 1, 5});
+    spark.AddComponent<SpriteRenderer>().color = {1, 1, 0, 1};
+    const std::vector<uint8_t> first = Draw(0.5f);
+    EXPECT_GT(renderer_->meshDrawCalls(), 0u);
+    box.transform().SetLocalPosition({1, 0, 6});  // the red box moves half a width to the right
+    EXPECT_EQ(Draw(0.5f), first) << "the kept backdrop";
+    EXPECT_TRUE(renderer_->backdropReused());
+    EXPECT_EQ(renderer_->meshDrawCalls(), 0u);
+    spark.transform().SetLocalPosition({3, 1, 5});
+    const std::vector<uint8_t> sparkMoved = Draw(0.5f);
+    EXPECT_TRUE(renderer_->backdropReused());
+    EXPECT_NE(sparkMoved, first) << "the sprite is drawn where it is now";
+    const std::vector<uint8_t> redrawn = Draw(0.5f);
+    EXPECT_FALSE(renderer_->backdropReused()) << "the third frame after draws it again";
+    EXPECT_NE(redrawn, sparkMoved) << "with the box where it is now";
+
+    box.transform().SetLocalPosition({-2.5f, 0, 6});
+    renderer_->OnSceneLoaded(engine, "another");
+    EXPECT_NE(Draw(0.5f), redrawn) << "a new scene's first frame draws its backdrop";
+    EXPECT_FALSE(renderer_->backdropReused());
+
+    const std::vector<uint8_t> full = Draw(1);
+    box.transform().SetLocalPosition({1, 0, 6});
+    EXPECT_NE(Draw(1), full) << "at full resolution every frame is drawn";
+    EXPECT_FALSE(renderer_->backdropReused());
 }
 
 }  // namespace
