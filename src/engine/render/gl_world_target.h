@@ -58,9 +58,17 @@ public:
     }
 
     // Stretches what was drawn into the kept buffer of `width` x `height` and copies that onto the screen;
-    // false (nothing drawn) when the driver cannot make the buffer.
+    // false (nothing drawn) when the driver cannot make the buffer or copy it: a multisampled screen (a
+    // browser's antialiased canvas) takes no copy, and then nothing is kept.
     bool StretchIntoKept(GLint screenFramebuffer, int width, int height) {
         if (keptBroken_ || !stretch_.Use()) return false;
+        if (!keptChecked_) {
+            GLint samples = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+            glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+            keptBroken_ = samples > 0;
+            if (keptBroken_) return false;
+        }
         if (width != keptWidth_ || height != keptHeight_) MakeKept(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, kept_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -69,8 +77,15 @@ public:
             return false;
         }
         DrawStretch(width, height, 1, {});
+        if (!keptChecked_)
+            while (glGetError() != GL_NO_ERROR) {
+            }
         ShowKept(screenFramebuffer);
-        return true;
+        if (keptChecked_) return true;
+        keptChecked_ = true;
+        if (glGetError() == GL_NO_ERROR) return true;
+        keptBroken_ = true;
+        return false;
     }
 
     // Copies the kept backdrop onto the screen's framebuffer and leaves that bound.
@@ -234,6 +249,7 @@ void main() {
     GLuint kept_ = 0, keptColour_ = 0;
     int keptWidth_ = 0, keptHeight_ = 0;
     bool keptBroken_ = false;
+    bool keptChecked_ = false;    // the first copy has been checked for an error
     std::vector<float> corners_;  // the rectangles the stretch draws, two triangles each
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0, depth_ = 0;
