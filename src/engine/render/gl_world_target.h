@@ -90,11 +90,7 @@ public:
 
     // Copies the kept backdrop onto the screen's framebuffer and leaves that bound.
     void ShowKept(GLint screenFramebuffer) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
-        glBlitFramebuffer(0, 0, keptWidth_, keptHeight_, 0, 0, keptWidth_, keptHeight_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+        Copy(kept_, keptWidth_, keptHeight_, screenFramebuffer, keptWidth_, keptHeight_, GL_NEAREST);
     }
 
     // Whether the world target's buffer for `width` x `height` and the kept one for the screen's
@@ -121,7 +117,7 @@ public:
         if (stretch_.Use())
             DrawStretch(width, height, light, hidden);
         else
-            Blit(screenFramebuffer, width, height);
+            Copy(framebuffer_, width_, height_, screenFramebuffer, width, height, GL_LINEAR);
         if (checked_) return;
         checked_ = true;
         if (glGetError() == GL_NO_ERROR) return;
@@ -187,11 +183,21 @@ void main() {
         glBindVertexArray(0);
     }
 
-    void Blit(GLint screenFramebuffer, int width, int height) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+    static GLuint NewRenderbuffer(GLenum format, int width, int height) {
+        GLuint buffer = 0;
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return buffer;
+    }
+
+    // Copies `from` (`width` x `height`) over `to` (`toWidth` x `toHeight`) and leaves `to` bound.
+    static void Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(to));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(to));
     }
 
     void MakeKept(int width, int height) {
@@ -199,10 +205,7 @@ void main() {
         keptWidth_ = width;
         keptHeight_ = height;
         glGenFramebuffers(1, &kept_);
-        glGenRenderbuffers(1, &keptColour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, keptColour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        keptColour_ = NewRenderbuffer(GL_RGBA8, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, kept_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
     }
@@ -227,10 +230,7 @@ void main() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        depth_ = NewRenderbuffer(GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
