@@ -194,7 +194,8 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     using Clock = std::chrono::steady_clock;
     FrameRateMeter meter(app.log());
     ScreenRenderScales worldScales(c.renderScale);
-    float scaleTold = 0;  // the scale the log last named
+    float scaleTold = 0;  // the scale and screen the log last named
+    std::string screenTold;
     auto last = Clock::now();
     while (!game.ended() && !PendingQuitSignal()) {
         const auto now = Clock::now();
@@ -203,8 +204,9 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
         const std::string shown = game.onScreen();
         const float scale = worldScales.ScaleOf(shown);
         game.SetWorldScale(scale, worldScales.adapts());
-        if (worldScales.adapts() && scale != scaleTold) {
+        if (worldScales.adapts() && (scale != scaleTold || shown != screenTold)) {
             scaleTold = scale;
+            screenTold = shown;
             char line[128];
             std::snprintf(line, sizeof line, "World scale: %.1f of the resolution on %s", scale,
                           shown.c_str());
