@@ -35,6 +35,7 @@ public:
 
     // Defines the stretch's program into `shaders` (compiled when first used).
     void Init(GlShaderSet& shaders) {
+        if (!kStretchByDrawing) return;
         stretch_.Define("world stretch shader", kStretchVertex, kStretchFragment, {"aPos"});
         shaders.Add(&stretch_);
     }
@@ -61,7 +62,7 @@ public:
     // false (nothing drawn) when the driver cannot make the buffer or copy it: a multisampled screen (a
     // browser's antialiased canvas) takes no copy, and then nothing is kept.
     bool StretchIntoKept(GLint screenFramebuffer, int width, int height) {
-        if (keptBroken_ || !stretch_.Use()) return false;
+        if (keptBroken_ || !tints()) return false;
         if (!keptChecked_) {
             GLint samples = 0;
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
@@ -101,7 +102,7 @@ public:
     }
 
     // Whether the stretch can tint the world (its program builds); without it the blit stands in.
-    bool tints() { return stretch_.Use(); }
+    bool tints() { return kStretchByDrawing && stretch_.Use(); }
 
     // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound,
     // its colours times `light` (when tints()), leaving out the screen boxes in `hidden` (pixels from the
@@ -114,7 +115,7 @@ public:
             while (glGetError() != GL_NO_ERROR) {
             }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
-        if (stretch_.Use())
+        if (tints())
             DrawStretch(width, height, light, hidden);
         else
             Copy(framebuffer_, width_, height_, screenFramebuffer, width, height, GL_LINEAR);
@@ -129,6 +130,14 @@ public:
     bool broken() const { return broken_; }
 
 private:
+    // In a browser the page's canvas keeps the blit (the drawn stretch and the kept backdrop are not
+    // used there yet: its frames showed no world with them).
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kStretchByDrawing = false;
+#else
+    static constexpr bool kStretchByDrawing = true;
+#endif
+
     // Corners in screen pixels, placed as the UI places its own so that the edges meet without a gap.
     static constexpr const char* kStretchVertex = R"(#version 300 es
 in vec2 aPos;
