@@ -72,6 +72,11 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
     if (part == Part::UiOnly)
         for (MeshRenderer* m : engine.FindComponents<MeshRenderer>()) m->visible = false;
     renderer.SetWorldScale(worldScale);
+    // As in the window after its first frames: every program built and the UI's warm, so each draws with
+    // its own.
+    renderer.Render(engine);
+    while (renderer.BuildAhead() || renderer.WarmUpNext()) {
+    }
     for (auto _ : state) {
         renderer.Render(engine);
         glFinish();

@@ -3,9 +3,10 @@
 // MESA_SHADER_CACHE_DISABLE=true) and warm (the same data folder as the last start, the driver's cache on),
 // beside a bare program that opens SDL and a GL context and draws one frame, in interleaved rounds. Then
 // where a start's time goes, cold and warm: a child of this benchmark goes the way of a main-menu
-// screenshot one step at a time (the window, the game, the font, each shader program compiled and linked,
-// the scene, the first draw, which is where the driver generates the code of each program's variants, a
-// second draw, the PNG) and times each step. Medians of the rounds.
+// screenshot one step at a time (the window, the game, the font, the renderer's start, which builds the
+// UI's boxes' and text's programs and has the driver generate their code, each other shader program
+// compiled and linked, the scene, the first draw, where the driver generates the code of the variants it
+// has not made yet, a second draw, the PNG) and times each step. Medians of the rounds.
 //   bench_startup                      the kennelrun built beside this benchmark
 //   KR_BASELINE=PATH bench_startup     and another kennelrun, with the ratio of the two
 #include <GLES3/gl3.h>
@@ -81,7 +82,9 @@ int StartPhases(const std::string& dir) {
     }
     step("window and GL context");
     auto app = std::make_unique<kr::GameApp>(dir);
-    step("game: store, analytics, scenes registered");
+    // As a main-menu screenshot does: its sounds are made while the window, the font and the renderer start.
+    app->StartSounds();
+    step("game: store, analytics, scenes registered; the sounds' synthesis started");
     const auto fonts = kr::GlRenderer::FontCandidates("");
     kr::FontLoad(fonts, dir).Take();
     step("font: glyphs baked (cold) or read from the data folder (warm); UI atlas composed");
@@ -89,7 +92,9 @@ int StartPhases(const std::string& dir) {
         // Every program of the renderer, each compiled and linked on its own; this renderer is then put away.
         kr::GlRenderer all(app->log());
         all.Init(kr::FontLoad(fonts, dir));
-        step("a renderer: font from the data folder, UI atlas composed and uploaded");
+        step(
+            "a renderer: the boxes' and text's programs built and their code generated while the font "
+            "loads (from the data folder), UI atlas composed and uploaded");
         while (const kr::GlShader* built = all.shaders().BuildNext())
             step("compile and link: " + built->name());
     }

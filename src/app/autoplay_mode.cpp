@@ -63,6 +63,8 @@ int Report(RunReporter& reporter, const AutoplayRun& run, double simulated, doub
 int RunHeadless(const CommandLine& c, RunReporter& reporter) {
     std::optional<ScratchDirectory> fresh;
     GameApp app(c.dataDir.empty() ? FreshDataDirectory(fresh) : c.dataDir);
+    // Nothing is shown: the sounds are made while the game starts, for the main menu a moment later.
+    app.StartSounds();
     app.trace().KeepAtMost(kPlayTraceLines);
     std::string error;
     if (!SetUp(app, c, true, &error)) return Refuse(error);

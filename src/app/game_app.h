@@ -69,6 +69,11 @@ public:
     // One frame of `realDelta` seconds: the web is polled (once, or until in step with a local server),
     // then the engine runs the frame. Every driver of the game goes through here.
     void Frame(double realDelta);
+    // Starts synthesising the game's sounds on worker threads and returns at once. The window calls it
+    // once its first frame is on the screen: the start-up screen needs no sound, and on a phone's few
+    // cores the workers would otherwise take the time that frame needs. The first scene with a sound
+    // manager waits only for what is not made yet (without this call, it makes them all then).
+    void StartSounds() { synth::StartClips(); }
     // With a local web server in the run: before each frame, wait (at most kWebSyncSeconds) until every
     // request in flight is answered or held back by the server, so answers arrive on a known frame.
     // `held` tells how many requests the server holds for their delay.
@@ -121,12 +126,6 @@ private:
     void ApplyServiceSettings();
     void SyncWeb();
 
-    // The game's sounds are synthesised on worker threads while everything else starts up: the start-up
-    // scene needs none, and the first scene with a sound manager waits only for what is not made yet.
-    struct ClipsStarted {
-        ClipsStarted() { synth::StartClips(); }
-    };
-    ClipsStarted clipsStarted_;
     std::string dataDir_;
     Trace trace_;
     Log log_{trace_};

@@ -17,6 +17,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_screenshot.h"
 #include "platform/store.h"
+#include "scenes/scenes.h"
 
 namespace kr {
 
@@ -82,6 +83,10 @@ int RunScreenshot(const CommandLine& c) {
     Engine& engine = app.engine();
     SceneStart start;
     if (!FindSceneStart(app, c.scene, c.level, &start, &error)) return Refuse(error);
+    // A scene after the start-up screen builds its sound manager, which waits for the sounds: they are
+    // made while the window opens. The start-up screen needs none, and its frame would only share the
+    // cores with them.
+    if (start.scene >= 0 && start.scene != kStartupSceneIndex) app.StartSounds();
 
     // The font loads while the offscreen context is made.
     FontLoad font(GlRenderer::FontCandidates(app.settings().GetString("fontPath")), app.dataDir());

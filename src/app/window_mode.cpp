@@ -67,6 +67,7 @@ struct WindowGame::Parts {
     float worldScale = 1;            // what the frame times allow
     bool followBackdrop = false;     // and a menu's backdrop may need less
     bool inEngine = false;
+    bool soundsStarted = false;  // after the first frame is shown
 
     ~Parts() {
         if (!inEngine) return;
@@ -161,8 +162,11 @@ void WindowGame::Frame(double realDelta) {
     if (p.input->TakeScreenshotRequest())
         SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
     p.video.Present();
-    // With this frame on the screen, one shader no frame has needed yet is compiled for the screens to come.
-    p.renderer->BuildAhead();
+    // With this frame on the screen, the sounds are made for the screens to come, and one shader no frame
+    // has needed yet is compiled or, once all are, one UI program's code generated for its first draw.
+    if (!p.soundsStarted) p.app->StartSounds();
+    p.soundsStarted = true;
+    if (!p.renderer->BuildAhead()) p.renderer->WarmUpNext();
 }
 
 bool WindowGame::ended() const {

@@ -16,8 +16,8 @@ struct GameClips {
     ClipPtr pickup;         // pick-up
 };
 
-// Starts making every clip on worker threads and returns at once; later calls do nothing. The app calls
-// it first thing, so the clips are made while the rest starts up.
+// Starts making every clip on worker threads and returns at once; later calls do nothing. The window
+// calls it once its first frame is shown, so the clips are made while the start-up screen is up.
 void StartClips();
 // Every clip, waiting for those still being made (starting them if nobody did).
 const GameClips& Clips();

@@ -42,6 +42,18 @@ private:
     bool newIdentity_ = false;
 };
 
+// Puts a connection in WAL mode with NORMAL syncs: a commit survives the process being killed at any
+// moment and costs no fsync, and each checkpoint syncs. `newFile` (an empty database: nothing saved in it
+// yet) is set up with 1 KiB pages and without waiting for the disk, which would otherwise cost a dozen
+// syncs before the game can show anything; SyncNormally() then ends that setup, and the first checkpoint
+// (the store's at close at the latest) puts the new file on the disk. Should power fail before that, the
+// next start finds a torn or unmarked file and moves it aside with the usual message; what a commit
+// saved in WAL mode with NORMAL syncs was never safe from power loss before its checkpoint either.
+int SetUpWal(sqlite3* db, bool newFile);
+int SyncNormally(sqlite3* db);
+// Whether the connection's database has no page yet (a file just made).
+bool EmptyDatabase(sqlite3* db);
+
 // Renames the companions of a database file that exist (suffix "" is the file itself) to
 // PATH.corrupt-<unix time>[-N] plus the same suffix, never over an earlier one. A bad file takes its -wal
 // and -shm along: a stale -wal beside a fresh database would be replayed into it. `aside` is the new

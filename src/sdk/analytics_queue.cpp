@@ -108,12 +108,10 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 250);
-    // Small pages keep the write-ahead log short, as an event is a few hundred bytes (a no-op on an
-    // existing database). WAL with NORMAL sync: a commit survives the process being killed at any moment
-    // and costs no fsync.
-    int rc = Exec("PRAGMA page_size=1024");
-    if (rc == SQLITE_OK) rc = Exec("PRAGMA journal_mode=WAL");
-    if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=NORMAL");
+    // A new file's small pages keep the write-ahead log short, as an event is a few hundred bytes. WAL
+    // with NORMAL sync: a commit survives the process being killed at any moment and costs no fsync.
+    const bool newFile = file && EmptyDatabase(db_);
+    int rc = SetUpWal(db_, newFile);
     // Damaged pages are found here, before they refuse a write in the middle of the run.
     std::string check = "ok";
     if (rc == SQLITE_OK && file) rc = QuickCheck(&check);
@@ -125,6 +123,7 @@ AnalyticsQueue::OpenResult AnalyticsQueue::Open(const std::string& path) {
     if (rc == SQLITE_OK && file && (rc = walMarker_.Begin(db_, true)) == SQLITE_OK &&
         walMarker_.newIdentity())
         walMarker_.Checkpoint();  // the header with the identity in the file itself, beside any -wal
+    if (rc == SQLITE_OK && newFile) rc = SyncNormally(db_);
     if (rc != SQLITE_OK) {
         openFailure_ = check != "ok" ? "quick_check: " + check : std::string(sqlite3_errmsg(db_));
         for (char& c : openFailure_)

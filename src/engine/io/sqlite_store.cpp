@@ -226,8 +226,10 @@ bool SqliteStore::Attach(const std::string& file, std::string* reason, bool* cor
     int rc = OpenExclusive(file);
     if (rc == SQLITE_OK) rc = CheckFile(&kind, &why);
     const bool fresh = kind.empty();
-    if (rc == SQLITE_OK) rc = SetUpJournal(fresh);
+    const bool newFile = rc == SQLITE_OK && EmptyDatabase(db_);
+    if (rc == SQLITE_OK) rc = SetUpJournal(fresh, newFile);
     if (rc == SQLITE_OK) rc = MarkIdentity(fresh);
+    if (rc == SQLITE_OK && newFile) rc = SyncNormally(db_);
     if (rc == SQLITE_OK) rc = LoadValues();
     if (rc == SQLITE_OK) rc = PrepareStatements();
     if (rc != SQLITE_OK) {
@@ -310,14 +312,12 @@ int SqliteStore::CheckFile(std::string* kind, std::string* why) {
     return SQLITE_OK;
 }
 
-int SqliteStore::SetUpJournal(bool fresh) {
+int SqliteStore::SetUpJournal(bool fresh, bool newFile) {
     int rc;
     // A new file gets small pages: a commit appends one page per changed b-tree page to the -wal, and a
-    // store of a few hundred short rows has no use for 4 KiB ones (a third less time per commit).
-    if (fresh && (rc = RunSql(db_, "PRAGMA page_size=1024")) != SQLITE_OK) return rc;
-    // Every commit appends to the -wal without waiting for the disk; a checkpoint now and then syncs it.
-    if ((rc = RunSql(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return rc;
-    if ((rc = RunSql(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
+    // store of a few hundred short rows has no use for 4 KiB ones (a third less time per commit). Every
+    // commit appends to the -wal without waiting for the disk; a checkpoint now and then syncs it.
+    if ((rc = SetUpWal(db_, newFile)) != SQLITE_OK) return rc;
     // WITHOUT ROWID: the key's b-tree is the table, so a write changes one b-tree instead of two.
     if (fresh)
         return RunSql(db_,

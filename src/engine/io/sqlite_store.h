@@ -75,7 +75,7 @@ private:
     // (empty: nothing yet); `why` says what is wrong when the file fails a check of its own.
     int CheckFile(std::string* kind, std::string* why);
     // The journal and page settings, and the kv table on a `fresh` file.
-    int SetUpJournal(bool fresh);
+    int SetUpJournal(bool fresh, bool newFile);
     // Reads or draws the database's identity and marks the -wal with it.
     int MarkIdentity(bool fresh);
     int LoadValues();

@@ -82,6 +82,29 @@ int WalMarker::Checkpoint() {
     return rc;
 }
 
+int SetUpWal(sqlite3* db, bool newFile) {
+    int rc = SQLITE_OK;
+    if (newFile) {
+        rc = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !newFile) rc = SyncNormally(db);
+    return rc;
+}
+
+int SyncNormally(sqlite3* db) {
+    return sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+bool EmptyDatabase(sqlite3* db) {
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &count, nullptr) != SQLITE_OK) return false;
+    const bool empty = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) == 0;
+    sqlite3_finalize(count);
+    return empty;
+}
+
 bool MoveAside(const std::string& path, std::initializer_list<const char*> suffixes, std::string* aside,
                std::string* error) {
     const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));

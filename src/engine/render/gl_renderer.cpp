@@ -32,6 +32,16 @@ void GlRenderer::Init(const std::string& fontPath, const std::string& cacheDir) 
 }
 
 void GlRenderer::Init(FontLoad font) {
+    // In the order a screen wants them: every screen's UI first, then the sky and the city.
+    batch_.Init(shaders_);
+    sky_.Init(shaders_);
+    scene_->Init(shaders_);
+    worldTarget_.Init(shaders_);
+    // While the font may still be loading, the driver makes the code of what every first screen draws
+    // with, its boxes and its text (a software driver spends most of a cold start's first frame there).
+    atlas_.Reserve();
+    batch_.WarmUp(UiKind::RoundedRect, atlas_.texture());
+    batch_.WarmUp(UiKind::DistanceField, atlas_.texture());
     FontLoad::Result loaded = font.Take();
     if (!loaded.loaded)
         log_.Error("Renderer: " + loaded.error +
@@ -39,11 +49,6 @@ void GlRenderer::Init(FontLoad font) {
     if (!loaded.cacheNote.empty()) log_.Info("Renderer: " + loaded.cacheNote);
     font_ = std::move(loaded.font);
     atlas_.Upload(std::move(loaded.atlas));
-    // In the order a screen wants them: every screen's UI first, then the sky and the city.
-    batch_.Init(shaders_);
-    sky_.Init(shaders_);
-    scene_->Init(shaders_);
-    worldTarget_.Init(shaders_);
 }
 
 bool GlRenderer::BuildAhead() {
@@ -161,12 +166,14 @@ void GlRenderer::DrawFloating(Engine& engine) {
     scene_->DrawFloating(engine, ViewOf(engine, screen.width, screen.height), LightingOf(engine));
 }
 
-// Clears the bound framebuffer of `width` x `height` and draws the world into it (nothing but the
-// clear colour under a full-screen layer).
+// Clears the bound framebuffer of `width` x `height` and draws the world into it; under a full-screen
+// layer, clears it to the layer's colour and draws nothing.
 void GlRenderer::DrawWorld(Engine& engine, int width, int height, bool floating) {
     glViewport(0, 0, width, height);
     const Camera* cam = Camera::Main(engine);
-    const Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.95f, 1};
+    const Color bg = !worldDrawn_ ? batch_.coverColor()
+                     : cam        ? cam->background
+                                  : Color{0.55f, 0.75f, 0.95f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -49,6 +49,11 @@ public:
     // theirs built: a window calls it after each frame it shows. False when there was none left (or no
     // frame yet).
     bool BuildAhead();
+    // Has the driver generate the code of one UI program and blending that no frame has drawn with yet,
+    // drawing nothing; the first frame draws its fills with the rounded rectangles' program (the same
+    // pixels) until theirs is warm. A window calls it after each frame once BuildAhead has none left.
+    // False when none is left.
+    bool WarmUpNext() { return batch_.WarmUpNext(atlas_.texture()); }
     GlShaderSet& shaders() { return shaders_; }
 
     void OnRender(Engine& engine) override { Render(engine); }

@@ -40,6 +40,8 @@ private:
     std::vector<float> lattice_;
 };
 
+constexpr int kCloudSize = 256;
+
 // Four octaves of noise in a tile that repeats without a seam: the cloud cover (alpha only), baked once so
 // the sky costs one texture read a pixel.
 std::vector<uint8_t> CloudCover(int size) {
@@ -66,8 +68,6 @@ GlSky::~GlSky() {
 void GlSky::Init(GlShaderSet& shaders) {
     shader_.Define("sky shader", shaders::kSkyVertex, shaders::kSkyFragment, {"aPos", "aNormal", "aUv"});
     shaders.Add(&shader_);
-    const int size = 256;
-    clouds_ = GlTextures::UploadMask(size, size, CloudCover(size).data(), true);
 }
 
 void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material* skybox) {
@@ -78,6 +78,9 @@ void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material*
     if (!(tint == Color::White()))
         tint = {std::min(tint.r * 2, 1.25f), std::min(tint.g * 2, 1.25f), std::min(tint.b * 2, 1.25f), 1};
     if (!shader_.Use()) return;
+    // Baked at the first sky drawn, not at the start: a first screen without a sky does not wait for it.
+    if (!clouds_)
+        clouds_ = GlTextures::UploadMask(kCloudSize, kCloudSize, CloudCover(kCloudSize).data(), true);
     glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
     // The turn's cosine and sine once a frame rather than in every pixel.
     const float angle = (skybox ? skybox->GetFloat("_Rotation") : 0.0f) * 3.14159265f / 180;

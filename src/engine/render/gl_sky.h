@@ -22,7 +22,8 @@ public:
 
     static constexpr size_t kDrawCalls = 1;  // the dome, one mesh
 
-    // Defines the sky's program into `shaders` (compiled when first drawn) and bakes the clouds.
+    // Defines the sky's program into `shaders` (compiled when first drawn); the clouds are baked at the
+    // first Draw.
     void Init(GlShaderSet& shaders);
     // Draws the sky on the far plane where nothing was drawn yet (depth test on), so the pixels the city
     // covers cost nothing.

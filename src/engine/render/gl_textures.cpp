@@ -37,21 +37,25 @@ std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int 
 }
 
 // A new texture with every mipmap level uploaded, wrapping or clamped, filtered trilinearly. The levels are
-// made here rather than by glGenerateMipmap: on a software driver that compiles a blit shader for each
-// format on first use, which costs a start far more than averaging the texels.
+// made here (or given, made before) rather than by glGenerateMipmap: on a software driver that compiles a
+// blit shader for each format on first use, which costs a start far more than averaging the texels.
 GLuint UploadLevels(GLint internalFormat, GLenum format, int channels, int width, int height,
-                    const uint8_t* pixels, bool repeat) {
+                    const uint8_t* pixels, bool repeat, const std::vector<std::vector<uint8_t>>* given) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    std::vector<uint8_t> level;
+    const std::vector<std::vector<uint8_t>> made =
+        pixels && !given ? GlTextures::MipLevels(width, height, channels, pixels)
+                         : std::vector<std::vector<uint8_t>>{};
+    const std::vector<std::vector<uint8_t>>& levels = given ? *given : made;
     for (int l = 1; width > 1 || height > 1; ++l) {
-        level = HalfSize(pixels, width, height, channels, &width, &height);
-        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
-                     level.data());
-        pixels = level.data();
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        // Without pixels, every level is only made room for.
+        const uint8_t* level = static_cast<size_t>(l) <= levels.size() ? levels[l - 1].data() : nullptr;
+        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, level);
     }
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -63,18 +67,30 @@ GLuint UploadLevels(GLint internalFormat, GLenum format, int channels, int width
 
 }  // namespace
 
-GLuint GlTextures::Upload(int width, int height, const uint8_t* rgba, bool repeat) {
-    return UploadLevels(GL_RGBA, GL_RGBA, 4, width, height, rgba, repeat);
+std::vector<std::vector<uint8_t>> GlTextures::MipLevels(int width, int height, int channels,
+                                                        const uint8_t* pixels) {
+    std::vector<std::vector<uint8_t>> levels;
+    while (width > 1 || height > 1) {
+        levels.push_back(HalfSize(pixels, width, height, channels, &width, &height));
+        pixels = levels.back().data();
+    }
+    return levels;
 }
 
-GLuint GlTextures::UploadMask(int width, int height, const uint8_t* alpha, bool repeat) {
+GLuint GlTextures::Upload(int width, int height, const uint8_t* rgba, bool repeat) {
+    return UploadLevels(GL_RGBA, GL_RGBA, 4, width, height, rgba, repeat, nullptr);
+}
+
+GLuint GlTextures::UploadMask(int width, int height, const uint8_t* alpha, bool repeat,
+                              const std::vector<std::vector<uint8_t>>* levels) {
 #ifdef __EMSCRIPTEN__
-    // WebGL 2 has no texture swizzle: the mask goes up as white with it as alpha.
+    // WebGL 2 has no texture swizzle: the mask goes up as white with it as alpha (its levels made again).
+    if (!alpha) return UploadLevels(GL_RGBA, GL_RGBA, 4, width, height, nullptr, repeat, nullptr);
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) rgba[i * 4 + 3] = alpha[i];
     return Upload(width, height, rgba.data(), repeat);
 #endif
-    const GLuint id = UploadLevels(GL_R8, GL_RED, 1, width, height, alpha, repeat);
+    const GLuint id = UploadLevels(GL_R8, GL_RED, 1, width, height, alpha, repeat, levels);
     // The one channel is stored as red and read as alpha, under white.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/gl_texture_images.h"
 
@@ -32,8 +33,15 @@ public:
     // Uploads RGBA pixels; repeating with mipmaps, or clamped and filtered for sprites and glyphs.
     static GLuint Upload(int width, int height, const uint8_t* rgba, bool repeat);
     // Uploads one byte a texel that shaders read as white with that alpha (a quarter of an RGBA
-    // texture): masks and distance fields; filtered as Upload does.
-    static GLuint UploadMask(int width, int height, const uint8_t* alpha, bool repeat);
+    // texture): masks and distance fields; filtered as Upload does. With no `alpha`, a texture of the
+    // same size, format and sampling whose texels are not given (a shader's code can be made for it).
+    // `levels`, when given, are its MipLevels, made beforehand (on a thread, say).
+    static GLuint UploadMask(int width, int height, const uint8_t* alpha, bool repeat,
+                             const std::vector<std::vector<uint8_t>>* levels = nullptr);
+    // Every mipmap level below an image's own, largest first, each texel the rounded mean of the 2x2
+    // above it; needs no GL context.
+    static std::vector<std::vector<uint8_t>> MipLevels(int width, int height, int channels,
+                                                       const uint8_t* pixels);
 
 private:
     Log& log_;

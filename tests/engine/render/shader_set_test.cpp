@@ -1,7 +1,8 @@
 // Shader programs are compiled when first drawn with, or one a frame ahead once a frame is shown: a start
-// compiles only what its first frame needs, a program that does not compile is reported once and draws
-// nothing, and a variant first used in a later frame (or again after the camera moved) is placed by that
-// frame's camera.
+// compiles only what its first frame needs (the renderer's start, the boxes' and the text's programs every
+// first screen draws with), a program that does not compile is reported once and draws nothing, fills
+// drawn before their own program is warm look as after, and a variant first used in a later frame (or
+// again after the camera moved) is placed by that frame's camera.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -87,13 +88,14 @@ protected:
     RendererShaders() : OffscreenRenderTest(kWidth, kHeight) {}
 
     // An opaque backdrop over the whole screen: a frame with no world under it.
-    void Backdrop() {
+    GameObject& Backdrop() {
         GameObject& root = engine.CreateObject("Canvas");
         root.AddComponent<Canvas>();
         root.AddComponent<RectTransform>().Stretch();
         GameObject& layer = engine.CreateObject("Backdrop", &root);
         layer.AddComponent<RectTransform>().Stretch();
         layer.AddComponent<Image>().color = {0.1f, 0.2f, 0.3f, 1};
+        return root;
     }
 
     // An unlit object of `shape` and `colour`, 1.5 m across, 10 m ahead of the origin at `x`.
@@ -109,18 +111,19 @@ protected:
 };
 
 TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACallAfterIt) {
+    // The renderer's start built the boxes' and the text's programs; the other three of the UI and the
+    // six of the world (the sky, the world quads and the four mesh variants) wait.
     const size_t all = renderer_->shaders().unbuilt();
-    EXPECT_GE(all, 10u);
+    EXPECT_GE(all, 9u);
     EXPECT_FALSE(renderer_->BuildAhead());  // before the first frame nothing is compiled ahead
     EXPECT_EQ(renderer_->shaders().unbuilt(), all);
 
+    // The backdrop is a fill, drawn by the boxes' program until the fills' own is warm, and it hides the
+    // world: the frame builds nothing.
     Backdrop();
     renderer_->Render(engine);
     const size_t left = renderer_->shaders().unbuilt();
-    // The backdrop's UI programs (a fill, or a plain rounded rectangle) and none of the six of the world
-    // it hides: the sky, the world quads and the four mesh variants.
-    EXPECT_GE(left, all - 2);
-    EXPECT_LT(left, all);
+    EXPECT_EQ(left, all);
 
     for (size_t i = left; i > 0; --i) {
         EXPECT_TRUE(renderer_->BuildAhead());
@@ -129,6 +132,43 @@ TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACa
     EXPECT_FALSE(renderer_->BuildAhead());
     std::string error;
     EXPECT_TRUE(renderer_->shaders().BuildAll(&error)) << error;  // every program and variant compiles
+}
+
+TEST_F(RendererShaders, FillsDrawnBeforeTheirProgramsAreWarmLookAsAfter) {
+    GameObject& canvas = Backdrop();  // an opaque fill over the whole screen
+    // A translucent and an opaque rounded panel, whose insides are fills, the translucent one over the
+    // opaque one, and a turned one (drawn whole, not as a fill and its edge).
+    struct Panel {
+        Vec2 anchor, size;
+        Color color;
+        float degrees;
+    };
+    for (const Panel& p : {Panel{{0.4f, 0.5f}, {560, 400}, {0.9f, 0.5f, 0.1f, 1}, 0},
+                           Panel{{0.55f, 0.45f}, {480, 320}, {0.2f, 0.8f, 0.4f, 0.6f}, 0},
+                           Panel{{0.85f, 0.5f}, {240, 240}, {1, 1, 1, 0.8f}, 20}}) {
+        GameObject& o = engine.CreateObject("Panel", &canvas);
+        RectTransform& rt = o.AddComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = p.anchor;
+        rt.sizeDelta = p.size;
+        o.transform().SetLocalRotation(Quat::FromEuler({0, 0, p.degrees}));
+        Image& image = o.AddComponent<Image>();
+        image.sprite = "rounded_rect";
+        image.cornerRadius = 72;
+        image.color = p.color;
+    }
+    renderer_->Render(engine);
+    const std::vector<uint8_t> before = ReadFramebuffer(kWidth, kHeight);
+    int warmed = 0;
+    while (renderer_->BuildAhead() || renderer_->WarmUpNext()) ++warmed;
+    EXPECT_GE(warmed, 3);  // the fill drawn blended and not, and the mask, at least
+    EXPECT_FALSE(renderer_->WarmUpNext());
+    renderer_->Render(engine);
+    const std::vector<uint8_t> after = ReadFramebuffer(kWidth, kHeight);
+    EXPECT_TRUE(before == after) << "a fill's pixels changed with the program drawing it";
+    // Not a blank frame: where the translucent panel lies over the opaque one, both colours mix.
+    const uint8_t* mixed = &after[(static_cast<size_t>(kHeight) / 2 * kWidth + kWidth / 2) * 4];
+    EXPECT_GT(mixed[1], 100);
+    EXPECT_GT(mixed[0], 100);
 }
 
 TEST_F(RendererShaders, AVariantFirstUsedInALaterFrameAndOneUsedAgainFollowTheCamera) {

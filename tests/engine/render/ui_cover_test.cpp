@@ -4,11 +4,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
 #include "engine/device/sdl_video.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_screenshot.h"
 #include "engine/render/ui/gl_ad_overlay.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -98,6 +100,33 @@ TEST_F(UiCover, ALoadingScreensBackdropHidesTheCanvasesUnderIt) {
     Canvas& over = AddCanvas(20, false);
     EXPECT_GT(UiDrawCalls(), backdropAlone) << "the buttons over it are";
     engine.Destroy(over.gameObject());
+}
+
+// A full-screen backdrop is not shaded: the screen is cleared to its colour. The clear must give every
+// colour the byte the shaded rectangle gives it, halfway values included, or screens would change.
+TEST_F(UiCover, ABackdropClearedToItsColourLooksAsOneDrawn) {
+    GameObject& root = engine.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
+    root.AddComponent<RectTransform>().Stretch();
+    GameObject& layer = engine.CreateObject("Layer", &root);
+    RectTransform& rt = layer.AddComponent<RectTransform>();
+    Image& image = layer.AddComponent<Image>();
+    auto centre = [&](bool wholeScreen) {
+        rt.Stretch();
+        // One reference pixel short of the screen's edges: drawn, as any rectangle is.
+        if (!wholeScreen) rt.sizeDelta = {-2, -2};
+        renderer_->Render(engine);
+        const std::vector<uint8_t> rgba = ReadFramebuffer(kWidth, kHeight);
+        const uint8_t* c = &rgba[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+        return std::array<uint8_t, 3>{c[0], c[1], c[2]};
+    };
+    for (const Color& colour : {Color{0.1f, 0.2f, 0.4f, 1}, Color{0.5f / 255, 127.5f / 255, 254.5f / 255, 1},
+                                Color{1.0f / 3, 2.0f / 3, 0.5f, 1}, Color{0, 1, 0.999f, 1}}) {
+        image.color = colour;
+        const std::array<uint8_t, 3> drawn = centre(false);
+        EXPECT_EQ(centre(true), drawn) << colour.r << " " << colour.g << " " << colour.b;
+        EXPECT_EQ(renderer_->meshesDrawn(), 0u);
+    }
 }
 
 }  // namespace

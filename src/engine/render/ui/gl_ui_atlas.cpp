@@ -67,14 +67,23 @@ UiAtlasImage GlUiAtlas::Compose(const Font& font) {
         x += g.width + 1;
         shelf = std::max(shelf, g.height);
     }
+#ifndef __EMSCRIPTEN__  // (the browser's mask goes up as RGBA, with levels of its own)
+    image.levels = GlTextures::MipLevels(kWidth, kHeight, 1, atlas.data());
+#endif
     return image;
+}
+
+void GlUiAtlas::Reserve() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = GlTextures::UploadMask(kWidth, kHeight, nullptr, false);
 }
 
 void GlUiAtlas::Upload(UiAtlasImage image) {
     sprites_ = std::move(image.sprites);
     glyphs_ = std::move(image.glyphs);
     if (texture_) glDeleteTextures(1, &texture_);
-    texture_ = GlTextures::UploadMask(kWidth, kHeight, image.alpha.data(), false);
+    texture_ = GlTextures::UploadMask(kWidth, kHeight, image.alpha.data(), false,
+                                      image.levels.empty() ? nullptr : &image.levels);
 }
 
 const AtlasRect* GlUiAtlas::Sprite(const std::string& name) const {

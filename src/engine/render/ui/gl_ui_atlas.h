@@ -21,6 +21,7 @@ struct AtlasRect {
 // without a GL context.
 struct UiAtlasImage {
     std::vector<uint8_t> alpha;
+    std::vector<std::vector<uint8_t>> levels;  // its mipmap levels, made with it
     std::map<std::string, AtlasRect> sprites;
     std::map<uint32_t, AtlasRect> glyphs;
 };
@@ -34,6 +35,9 @@ public:
 
     // Draws the sprites and packs the font's glyphs (an unloaded font packs none).
     static UiAtlasImage Compose(const Font& font);
+    // A texture sampled as the atlas's will be, before its image is composed: what is drawn with it
+    // meanwhile gets its shader code made for the atlas.
+    void Reserve();
     // Uploads a composed image as the texture.
     void Upload(UiAtlasImage image);
     // Compose and Upload.

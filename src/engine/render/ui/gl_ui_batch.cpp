@@ -104,7 +104,10 @@ void GlUiBatch::RoundedRect(Rect r, Color color, float radius, float softness, f
     radius = std::fmin(std::fmax(radius, 0.0f), std::fmin(r.width, r.height) / 2);
     if (Covers(r, color, radius, softness, degrees)) {
         quads_.clear();  // all that came before is hidden
+        // Every pixel comes out as its colour: the screen is cleared to it instead of shading a pass.
         covered_ = true;
+        coverColor_ = color;
+        return;
     }
     UiQuad q;
     q.kind = UiKind::RoundedRect;
@@ -166,6 +169,55 @@ void GlUiBatch::Emit(const UiQuad& q) {
     vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
+// A fill is the fully covered inside of a rounded rectangle, so the rounded rectangle's program draws it
+// with the same pixels (coverage 1, and an opaque colour blended over anything is that colour). Until a
+// fill's own program and blending have drawn once, fills take that program: the first frame then waits
+// for the driver's code of one program fewer. WarmUpNext gives them theirs between frames.
+UiKind GlUiBatch::DrawnAs(UiKind kind) const {
+    const bool fill = kind == UiKind::Fill || kind == UiKind::OpaqueFill;
+    return fill && !drawn_[static_cast<size_t>(kind)] ? UiKind::RoundedRect : kind;
+}
+
+// Puts `kind`'s program in use, blending all but an opaque fill; false when it cannot be built.
+bool GlUiBatch::Use(UiKind kind) {
+    if (!programs_.Use(kind, width_, height_)) return false;
+    if (kind == UiKind::OpaqueFill)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
+    drawn_[static_cast<size_t>(kind)] = true;
+    return true;
+}
+
+void GlUiBatch::WarmUp(UiKind kind, GLuint atlas) {
+    const Vertex nowhere{};
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 3, std::vector<Vertex>(3, nowhere).data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    if (Use(kind)) glDrawArrays(GL_TRIANGLES, 0, 3);
+    // A program that cannot be built counts as warm: it never draws.
+    drawn_[static_cast<size_t>(kind)] = true;
+    glEnable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+bool GlUiBatch::WarmUpNext(GLuint atlas) {
+    // In the order screens want them; a picture samples a downloaded image, whose format the atlas's
+    // is not, so it is left to its first draw.
+    for (UiKind kind :
+         {UiKind::RoundedRect, UiKind::DistanceField, UiKind::Fill, UiKind::OpaqueFill, UiKind::Mask})
+        if (!drawn_[static_cast<size_t>(kind)]) {
+            WarmUp(kind, atlas);
+            return true;
+        }
+    return false;
+}
+
 void GlUiBatch::Flush() {
     drawCalls_ = 0;
     const std::vector<std::vector<UiQuad>> runs = DrawRuns(VisibleParts(quads_));
@@ -184,14 +236,10 @@ void GlUiBatch::Flush() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     size_t first = 0;
     for (const std::vector<UiQuad>& run : runs) {
-        if (!programs_.Use(run.front().kind, width_, height_)) {
+        if (!Use(DrawnAs(run.front().kind))) {
             first += run.size() * 6;
             continue;
         }
-        if (run.front().kind == UiKind::OpaqueFill)
-            glDisable(GL_BLEND);
-        else
-            glEnable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, run.front().texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(run.size() * 6));
         first += run.size() * 6;

@@ -7,6 +7,7 @@
 // program: one draw call for each run of shapes of one kind and texture.
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,10 @@ public:
     void Picture(Rect r, const AtlasRect& uv, Color tint, float radius = 0, float degrees = 0);
     // The texture the next shapes sample (the UI atlas, or a downloaded image).
     void UseTexture(GLuint texture);
-    // Whether an opaque, unturned rectangle added since Begin covers the whole screen.
+    // Whether an opaque, unturned rectangle added since Begin covers the whole screen. The latest such
+    // rectangle is not drawn: the screen is to be cleared to `coverColor` before Flush.
     bool coversScreen() const { return covered_; }
+    Color coverColor() const { return coverColor_; }
     // Takes out every plain black shade over the whole screen (the dim behind a modal panel) and darkens
     // what was added before it by as much instead; returns the share of the world's light left under the
     // shades (1: none was taken out). For a world drawn apart and tinted by that share as it is stretched
@@ -53,6 +56,12 @@ public:
     void Flush();
     // The draw calls of the last Flush.
     size_t drawCalls() const { return drawCalls_; }
+    // Draws nothing (one triangle of no area) with `kind`'s program and blending, so that the driver
+    // generates their code now, and not in the frame that first shows them; `atlas` is the texture the
+    // image programs sample.
+    void WarmUp(UiKind kind, GLuint atlas);
+    // The same for the next kind the UI has not drawn with yet, between frames; false when none is left.
+    bool WarmUpNext(GLuint atlas);
 
 private:
     struct Vertex {
@@ -65,6 +74,8 @@ private:
     bool Covers(Rect r, Color color, float radius, float softness, float degrees) const;
     bool ShadesScreen(const UiQuad& q) const;
     void Emit(const UiQuad& q);
+    UiKind DrawnAs(UiKind kind) const;
+    bool Use(UiKind kind);
 
     GlUiPrograms programs_;
     GLuint vao_ = 0, vbo_ = 0;
@@ -73,7 +84,10 @@ private:
     int width_ = 1, height_ = 1;
     GLuint texture_ = 0;
     bool covered_ = false;
+    Color coverColor_;
     size_t drawCalls_ = 0;
+    // Each kind (OpaqueFill: the fill program without blending) that has drawn, warm-up draws included.
+    std::array<bool, kUiKinds> drawn_{};
 };
 
 }  // namespace kr

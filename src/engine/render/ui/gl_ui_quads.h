@@ -15,6 +15,7 @@ namespace kr {
 // field image (glyphs, sprites), a mask image, a full-colour picture in a rounded rectangle. An opaque
 // fill is a fill drawn without blending: it replaces what is under it, so the rasterizer need not read it.
 enum class UiKind : uint8_t { RoundedRect, Fill, DistanceField, Mask, Picture, OpaqueFill };
+constexpr size_t kUiKinds = 6;
 
 struct UiBox {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
