@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render.h"
 
@@ -18,6 +19,9 @@ void SightFader::Describe(TypeBuilder<SightFader>& t) {
 namespace {
 
 constexpr int kCasts = 4;  // things stepped past on one line of sight
+// Metres around the lines of sight within which a body's move counts: more than any rounding of a ray's
+// end.
+constexpr float kRegionPad = 0.5f;
 
 // The prop a part belongs to: its parent, unless it stands alone.
 GameObject& PropOf(GameObject& part) { return part.parent() ? *part.parent() : part; }
@@ -66,17 +70,22 @@ void SightFader::MarkInTheWay(Vec3 eye, Vec3 to, const GameObject& target) {
         if (IsPartOf(&hit.collider->gameObject(), target)) return;
         if (!IsThin(*hit.collider)) continue;
         GameObject& prop = PropOf(hit.collider->gameObject());
-        auto it =
-            std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.prop.get() == &prop; });
-        if (it == faded_.end()) {
-            Faded f;
-            f.prop = &prop;
-            for (MeshRenderer* r : RenderersOf(prop)) f.wasTransparent.push_back(r->transparent);
-            faded_.push_back(std::move(f));
-            it = faded_.end() - 1;
-        }
-        it->inTheWay = true;
+        marked_.push_back(&prop);
+        Mark(prop);
     }
+}
+
+void SightFader::Mark(GameObject& prop) {
+    auto it =
+        std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.prop.get() == &prop; });
+    if (it == faded_.end()) {
+        Faded f;
+        f.prop = &prop;
+        for (MeshRenderer* r : RenderersOf(prop)) f.wasTransparent.push_back(r->transparent);
+        faded_.push_back(std::move(f));
+        it = faded_.end() - 1;
+    }
+    it->inTheWay = true;
 }
 
 void SightFader::Apply(Faded& f, float dt) {
@@ -97,16 +106,43 @@ void SightFader::Apply(Faded& f, float dt) {
     }
 }
 
+void SightFader::MarkAlong(const Sight& sight, const GameObject& target) {
+    // Equal to the bit: the same sight casts the same rays.
+    const bool still = cast_ && castFor_ == target.id() && std::memcmp(&*cast_, &sight, sizeof sight) == 0;
+    std::optional<Physics::Region> region;
+    if (still) {
+        Vec3 low = sight.eye, high = sight.eye;
+        for (Vec3 p : sight.to) {
+            low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+            high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+        }
+        const Vec3 pad{kRegionPad, kRegionPad, kRegionPad};
+        region = Physics::RegionState(engine(), low - pad, high + pad);
+        const bool allThere =
+            std::all_of(marked_.begin(), marked_.end(), [](const ObjectRef& p) { return p.get(); });
+        if (region_ && *region_ == *region && allThere) {
+            for (const ObjectRef& prop : marked_) Mark(*prop.get());
+            return;
+        }
+    }
+    cast_ = sight;
+    castFor_ = target.id();
+    region_ = region;
+    marked_.clear();
+    for (Vec3 to : sight.to) MarkInTheWay(sight.eye, to, target);
+}
+
 void SightFader::OnLateUpdate() {
     if (!target_) target_ = engine().FindByName(targetName);
     const GameObject* target = target_.get();
     const float dt = static_cast<float>(engine().time().deltaTime);
     for (Faded& f : faded_) f.inTheWay = false;
     if (target) {
-        const Vec3 eye = transform().position();
         const Transform& t = target->transform();
-        for (Vec3 local : {Vec3{0, 0.6f, 0}, Vec3{0, 0.6f, 2.4f}, Vec3{0, 0.6f, -2.4f}})
-            MarkInTheWay(eye, t.TransformPoint(local), *target);
+        const Sight sight{transform().position(),
+                          {t.TransformPoint({0, 0.6f, 0}), t.TransformPoint({0, 0.6f, 2.4f}),
+                           t.TransformPoint({0, 0.6f, -2.4f})}};
+        MarkAlong(sight, *target);
     }
     for (Faded& f : faded_) Apply(f, dt);
     faded_.erase(std::remove_if(faded_.begin(), faded_.end(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/GameManager.h"
@@ -29,6 +30,13 @@ constexpr float kDotPx = 18;
 constexpr float kVanPx = 34;
 // A marker moved this far (a stop's after-actions) is searched for at once.
 constexpr float kMarkerMoved = 1;
+
+// Equal to the bit (floats, or structs of floats with no padding): a zero's sign, carried into the
+// widgets, counts too.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // A widget centred in its parent, `size` reference pixels.
 GameObject& MapWidget(Engine& engine, GameObject& parent, const char* name, Vec2 size) {
@@ -59,11 +67,14 @@ void Minimap::Describe(TypeBuilder<Minimap>& t) {
 
 void Minimap::SetRoads(RoadNetwork roads) { planner_.emplace(std::move(roads)); }
 
-GameObject& Minimap::NewCapsule(GameObject& parent, const char* name, Color colour) {
+Minimap::Capsule Minimap::NewCapsule(GameObject& parent, const char* name, Color colour) {
     GameObject& o = MapWidget(engine(), parent, name, {1, 1});
-    Fill(o, colour, 0);
+    Capsule capsule;
+    capsule.image = &Fill(o, colour, 0);
+    capsule.rect = o.GetComponent<RectTransform>();
+    capsule.object = &o;
     o.SetActive(false);
-    return o;
+    return capsule;
 }
 
 void Minimap::OnStart() {
@@ -78,7 +89,7 @@ void Minimap::OnStart() {
     routeLayer_ = &route;
     if (planner_)
         for (size_t i = 0; i < planner_->roads().edges.size(); ++i)
-            roads_.push_back(&NewCapsule(roads, "Road", kRoad));
+            roads_.push_back(NewCapsule(roads, "Road", kRoad));
     GameObject& dot = MapWidget(e, gameObject(), "MapMarker", {kDotPx, kDotPx});
     Fill(dot, deliveryColour, kDotPx / 2);
     markerDot_ = &dot;
@@ -111,17 +122,21 @@ std::optional<std::pair<Vec2, Vec2>> Minimap::ClipToDisc(Vec2 a, Vec2 b, float r
     return std::pair{Vec2{a.x + ab.x * t0, a.y + ab.y * t0}, Vec2{a.x + ab.x * t1, a.y + ab.y * t1}};
 }
 
-void Minimap::PlaceCapsule(GameObject& capsule, Vec2 a, Vec2 b, float thickness, float inset) const {
+void Minimap::PlaceCapsule(Capsule& capsule, Vec2 a, Vec2 b, float thickness, float inset) const {
+    GameObject* object = capsule.object.get();
+    if (!object) return;
     const auto inside = ClipToDisc(a, b, radiusPx - inset);
-    capsule.SetActive(inside.has_value());
+    object->SetActive(inside.has_value());
     if (!inside) return;
     const auto [p, q] = *inside;
     const float dx = q.x - p.x, dy = q.y - p.y;
-    auto* rt = capsule.GetComponent<RectTransform>();
-    rt->sizeDelta = {std::sqrt(dx * dx + dy * dy) + thickness, thickness};
-    rt->SetAnchoredPosition({(p.x + q.x) / 2, (p.y + q.y) / 2});
-    capsule.transform().SetLocalEulerAngles({0, 0, std::atan2(dy, dx) * kDegrees});
-    capsule.GetComponent<Image>()->cornerRadius = thickness / 2;
+    capsule.rect->sizeDelta = {std::sqrt(dx * dx + dy * dy) + thickness, thickness};
+    capsule.rect->SetAnchoredPosition({(p.x + q.x) / 2, (p.y + q.y) / 2});
+    const float angle = std::atan2(dy, dx) * kDegrees;
+    if (!capsule.angle || !SameBits(angle, *capsule.angle))
+        object->transform().SetLocalEulerAngles({0, 0, angle});
+    capsule.angle = angle;
+    capsule.image->cornerRadius = thickness / 2;
 }
 
 GameObject* Minimap::Marker() const {
@@ -188,15 +203,18 @@ void Minimap::OnLateUpdate() {
 
 void Minimap::DrawRoads() {
     if (!planner_) return;
+    const RoadView view{van_, forward_, radiusPx, viewMetres};
+    if (roadView_ && SameBits(*roadView_, view)) return;
+    roadView_ = view;
     const RoadNetwork& net = planner_->roads();
     const float scale = radiusPx / std::fmax(viewMetres, 1.0f);
+    // Each junction is placed on the map once for all the roads that meet there.
+    nodesOnMap_.clear();
+    for (const RoadNode& node : net.nodes) nodesOnMap_.push_back(ToMap(node.position));
     for (size_t i = 0; i < roads_.size() && i < net.edges.size(); ++i) {
-        GameObject* capsule = roads_[i].get();
-        if (!capsule) continue;
         const RoadEdge& e = net.edges[i];
-        PlaceCapsule(*capsule, ToMap(net.nodes[size_t(e.from)].position),
-                     ToMap(net.nodes[size_t(e.to)].position), std::fmax(e.width * scale, kMinRoadPx),
-                     kRimWidth);
+        PlaceCapsule(roads_[i], nodesOnMap_[size_t(e.from)], nodesOnMap_[size_t(e.to)],
+                     std::fmax(e.width * scale, kMinRoadPx), kRimWidth);
     }
 }
 
@@ -221,17 +239,18 @@ void Minimap::DrawRoute(Vec3 vanPosition) {
     }
     GameObject* layer = routeLayer_.get();
     while (layer && routeParts_.size() + 1 < points.size())
-        routeParts_.push_back(&NewCapsule(*layer, "RouteLeg", deliveryColour));
+        routeParts_.push_back(NewCapsule(*layer, "RouteLeg", deliveryColour));
     const Color colour = GameManager::Instance().arrowFollow ? parkingColour : deliveryColour;
     for (size_t i = 0; i < routeParts_.size(); ++i) {
-        GameObject* leg = routeParts_[i].get();
-        if (!leg) continue;
+        Capsule& leg = routeParts_[i];
+        GameObject* object = leg.object.get();
+        if (!object) continue;
         if (i + 1 >= points.size()) {
-            leg->SetActive(false);
+            object->SetActive(false);
             continue;
         }
-        leg->GetComponent<Image>()->color = colour;
-        PlaceCapsule(*leg, ToMap(points[i]), ToMap(points[i + 1]), kRoutePx, kRimWidth + 2);
+        leg.image->color = colour;
+        PlaceCapsule(leg, ToMap(points[i]), ToMap(points[i + 1]), kRoutePx, kRimWidth + 2);
     }
     if (Text* text = distanceText.get())
         text->text = points.empty() ? "" : std::to_string(std::lround(routeMetres)) + " m";

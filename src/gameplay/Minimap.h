@@ -59,9 +59,23 @@ private:
     // The leg of the route the van is on (from the last one it was on, onwards) and how far it is from it.
     size_t LegOf(Vec3 vanPosition, float* distance) const;
     void DrawMarker(Vec3 target, bool shown);
+    // One capsule widget of the map, with its parts found once, and the turn last given it, so an
+    // unchanged one is not worked out again.
+    struct Capsule {
+        ObjectRef object;
+        RectTransform* rect = nullptr;
+        Image* image = nullptr;
+        std::optional<float> angle;
+    };
     // Places a capsule widget over the part of a–b inside the disc; hides it when none is.
-    void PlaceCapsule(GameObject& capsule, Vec2 a, Vec2 b, float thickness, float inset) const;
-    GameObject& NewCapsule(GameObject& parent, const char* name, Color colour);
+    void PlaceCapsule(Capsule& capsule, Vec2 a, Vec2 b, float thickness, float inset) const;
+    Capsule NewCapsule(GameObject& parent, const char* name, Color colour);
+    // The view the roads were last laid out for: the roads never move, so the same view (to the bit)
+    // lays them out the same.
+    struct RoadView {
+        Vec3 van, forward;
+        float radius = 0, metres = 0;
+    };
 
     std::optional<RoutePlanner> planner_;
     DriveLine route_;
@@ -73,7 +87,9 @@ private:
     ObjectRef vanObject_;
     mutable ObjectRef parkingMarker_, deliveryMarker_;
     ObjectRef roadLayer_, routeLayer_, markerDot_;
-    std::vector<ObjectRef> roads_, routeParts_;
+    std::vector<Capsule> roads_, routeParts_;
+    std::optional<RoadView> roadView_;
+    std::vector<Vec2> nodesOnMap_;  // the road network's junctions where DrawRoads last put them
 };
 
 }  // namespace kr

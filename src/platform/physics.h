@@ -16,7 +16,9 @@
 //
 // Without a physics world for the engine (some headless tests) the components keep their state and
 // nothing moves; queries find nothing.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -132,6 +134,21 @@ struct Physics {
     // engine has no physics world.
     static bool Raycast(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
                         RaycastHit* hit);
+    // The same against still colliders only (those on no body: the ground, kerbs, buildings), never a
+    // car or the van passing: what stands under a point.
+    static bool RaycastStill(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
+                             RaycastHit* hit);
+
+    // What a ray test inside a box could meet: how often the still world has changed (a still collider
+    // moved, any collider or body come or gone), and the place, to the bit, of every body whose bounds
+    // reach into the box. Two equal states mean the same rays inside the box meet the same things, so a
+    // caller that would cast them again may keep what they met.
+    struct Region {
+        uint64_t stillChanges = 0;
+        std::vector<uint32_t> bodies;
+        bool operator==(const Region&) const = default;
+    };
+    static Region RegionState(const Engine& engine, Vec3 min, Vec3 max);
 };
 
 }  // namespace kr

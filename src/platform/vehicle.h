@@ -117,9 +117,13 @@ public:
 
 private:
     friend class VehicleSystem;
+    // The wheel visual named `name`, found below the object once and again only when it has gone, been
+    // renamed or moved out from under it.
+    GameObject* WheelVisual(size_t wheel, const std::string& name);
     VehicleDef def_;
     float throttle_ = 0, steering_ = 0, brake_ = 0;
     bool inputEnabled_ = true;
+    std::vector<ObjectRef> visuals_;
 };
 
 }  // namespace kr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "navigation/ground.h"
 #include "platform/physics.h"
@@ -58,18 +59,22 @@ Vec3 DogDoorWalk::PavementEnd(const GameObject& van) const {
     Vec3 run = Flat(far - door);
     if (run.Length() > maxRun) run = run.Normalized() * maxRun;
     Vec3 end = door + run;
-    end.y = GroundAt(end);
+    end.y = GroundAt(end, pavementGround_);
     return end;
 }
 
-float DogDoorWalk::GroundAt(Vec3 p) const {
+float DogDoorWalk::GroundAt(Vec3 p, Ground& ground) const {
+    if (ground.known && std::memcmp(&ground.at, &p, sizeof p) == 0) return ground.height;
     RaycastHit hit;
-    if (Physics::Raycast(engine(), {p.x, p.y + 3, p.z}, {0, -1, 0}, 8, &hit)) return hit.point.y;
-    return 0;
+    ground = {p, 0, true};
+    if (Physics::RaycastStill(engine(), {p.x, p.y + 3, p.z}, {0, -1, 0}, 8, &hit))
+        ground.height = hit.point.y;
+    return ground.height;
 }
 
 void DogDoorWalk::OnLateUpdate() {
-    GameObject* figure = gameObject().FindChild("Figure");
+    if (!figure_) figure_ = gameObject().FindChild("Figure");
+    GameObject* figure = figure_.get();
     if (!van_) van_ = engine().FindByName(vanName);
     const GameObject* van = van_.get();
     if (!figure || !van) return;
@@ -78,7 +83,7 @@ void DogDoorWalk::OnLateUpdate() {
     figure->SetActive(!(boarding && q >= 1));
     if (!figure->activeSelf()) return;
     Vec3 door = Door(*van);
-    door.y = GroundAt(door);
+    door.y = GroundAt(door, doorGround_);
     const Vec3 inside = van->transform().TransformPoint(floorLocal);
     const Vec3 pavement = PavementEnd(*van);
     // The walk as seen: pavement → door → floor when boarding, floor → door → pavement when leaving.

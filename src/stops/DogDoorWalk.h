@@ -9,6 +9,9 @@
 // a hop onto the cargo floor, then the figure is aboard and hidden. Leaving: the hop down from the
 // floor, then the run out towards the anchor. `lag` holds the figure back for the first part of the walk,
 // so two dogs that walk together leave the door one after the other.
+//
+// The ground under the door and under the pavement end is the still world's (a car passing behind the
+// van is not walked over), so each height is found once while the van stands where it stands.
 #include <string>
 
 #include "platform/engine.h"
@@ -40,8 +43,15 @@ public:
     Vec3 PavementEnd(const GameObject& van) const;
 
 private:
-    float GroundAt(Vec3 p) const;
-    ObjectRef van_;
+    // The height of the ground under a point, asked again only for another point.
+    struct Ground {
+        Vec3 at;
+        float height = 0;
+        bool known = false;
+    };
+    float GroundAt(Vec3 p, Ground& ground) const;
+    ObjectRef van_, figure_;
+    mutable Ground doorGround_, pavementGround_;
 };
 
 }  // namespace kr

@@ -152,7 +152,11 @@ void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
                 const bool first = leader.gap >= offset;  // no car waits between it and the line
                 const float claimDistance = v * v / (2 * driving_.comfortBraking) + v + 3;
                 if (car.claimAhead < 0 && MayEnter(index, m, offset)) {
-                    if (first && offset <= claimDistance) Claim(car, m);
+                    if (first && offset <= claimDistance) {
+                        Claim(car, m);
+                        auto at = std::lower_bound(claimants_.begin(), claimants_.end(), index);
+                        if (at == claimants_.end() || *at != index) claimants_.insert(at, index);
+                    }
                     return;
                 }
                 float line = offset - kStopLineMargin;
@@ -196,7 +200,8 @@ bool TrafficSim::RoomOnExit(int index, int movement) const {
         free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
     float need = cars_[size_t(index)].length + driving_.minGap;
     if (!AnyClaimInto(exit)) return free >= need;
-    for (int j = 0; j < carCount(); ++j) {
+    // Only cars with a claim add to the need, in the order of their index.
+    for (int j : claimants_) {
         const TrafficCarState& other = cars_[size_t(j)];
         if (j == index || other.route[0] == exit) continue;
         for (int claim : {other.claimAhead, other.claimBehind})

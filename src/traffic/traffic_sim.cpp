@@ -122,8 +122,10 @@ void TrafficSim::IndexCars() {
     for (int path : touchedPaths_) carsOnPath_[size_t(path)].clear();
     touchedPaths_.clear();
     shifting_.clear();
+    claimants_.clear();
     for (int i = 0; i < carCount(); ++i) {
         if (cars_[size_t(i)].shiftLeft > 0) shifting_.push_back(i);
+        if (cars_[size_t(i)].claimAhead >= 0 || cars_[size_t(i)].claimBehind >= 0) claimants_.push_back(i);
         int path = cars_[size_t(i)].route[0];
         if (carsOnPath_[size_t(path)].empty()) touchedPaths_.push_back(path);
         carsOnPath_[size_t(path)].push_back(i);

@@ -180,6 +180,9 @@ private:
     std::vector<std::vector<int>> carsOnPath_;  // per path: the cars whose front is on it
     std::vector<int> touchedPaths_;
     std::vector<int> shifting_;  // cars still sliding out of another lane
+    // Cars holding a claim, by index: every one that held one when the step began and every one that
+    // claimed since (one that gave its claim up may still be listed).
+    std::vector<int> claimants_;
     std::vector<Plan> plans_;
     std::vector<float> obstacleCorners_;  // per obstacle of the step: centre to corner, in metres
     uint64_t honks_ = 0;

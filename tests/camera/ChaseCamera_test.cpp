@@ -150,6 +150,37 @@ TEST_F(ChaseCameraTest, AThinPoleInTheWayFadesInsteadOfPullingTheCameraIn) {
     EXPECT_FLOAT_EQ(housing.material().color.a, 1);
 }
 
+// With the camera and van standing still, whatever comes into the line of sight later is still seen:
+// a pole carried in on a body, and a pole put up where nothing stood.
+TEST_F(ChaseCameraTest, AStillViewStillFadesAPoleThatComesIntoIt) {
+    auto& fader = camera.AddComponent<SightFader>();
+    Heading(0);
+    Seconds(1);  // the camera settles behind the van and holds still
+    auto pole = [&](const char* name, Vec3 at) -> GameObject& {
+        GameObject& o = engine.CreateObject(name);
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalScale({0.2f, 5, 0.2f});
+        o.AddComponent<Collider>();
+        o.AddComponent<MeshRenderer>();
+        return o;
+    };
+    GameObject& carried = pole("CarriedPole", {20, 2.5f, -5});
+    carried.AddComponent<Rigidbody>().SetKinematic(true);
+    Seconds(0.5);
+    ASSERT_FLOAT_EQ(fader.AlphaOf(carried), 1);
+    const Vec3 eye = Eye();
+    carried.transform().SetLocalPosition({0, 2.5f, -5});
+    Seconds(0.5);
+    EXPECT_EQ(Eye().z, eye.z) << "the view moved";
+    EXPECT_LT(fader.AlphaOf(carried), 0.3f) << "a pole carried into the view";
+    carried.transform().SetLocalPosition({20, 2.5f, -5});
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(fader.AlphaOf(carried), 1) << "a pole carried out of the view";
+    GameObject& putUp = pole("PutUpPole", {0, 2.5f, -5});
+    Seconds(0.5);
+    EXPECT_LT(fader.AlphaOf(putUp), 0.3f) << "a pole put up in the view";
+}
+
 TEST_F(ChaseCameraTest, JumpsAfterAVanTeleportAndRidesFreeOfAParent) {
     camera.SetParent(&van);
     Seconds(0.5);

@@ -78,6 +78,53 @@ TEST_F(MinimapTest, TheFigureOnlyFallsWhileTheVanFollowsTheRoute) {
     EXPECT_LT(last, 12);
 }
 
+// Every road lies where the map's view puts it after the view turns, moves or zooms, and stays there while
+// the view holds still: a laid-out road is never left over from an earlier view.
+TEST_F(MinimapTest, TheRoadsFollowEveryChangeOfTheView) {
+    GameObject& van = *engine.FindByName("Police_Van");
+    auto* body = van.GetComponent<Rigidbody>();
+    body->SetKinematic(true);
+    const Vec3 start = van.transform().position();
+    const Quat heading = van.transform().rotation();
+    const RoadNetwork net = MakeRoadNetwork();
+    auto expectRoadsInPlace = [&](const char* what) {
+        const auto roads = engine.FindByName("MapRoads")->children();
+        ASSERT_EQ(roads.size(), net.edges.size());
+        int shown = 0;
+        for (size_t i = 0; i < roads.size(); ++i) {
+            const RoadEdge& e = net.edges[i];
+            const auto inside =
+                Minimap::ClipToDisc(map().ToMap(net.nodes[size_t(e.from)].position),
+                                    map().ToMap(net.nodes[size_t(e.to)].position), map().radiusPx - 4);
+            ASSERT_EQ(roads[i]->activeSelf(), inside.has_value()) << what << ", road " << i;
+            if (!inside) continue;
+            ++shown;
+            const Vec2 middle = roads[i]->GetComponent<RectTransform>()->anchoredPosition();
+            EXPECT_NEAR(middle.x, (inside->first.x + inside->second.x) / 2, 1e-3) << what << ", road " << i;
+            EXPECT_NEAR(middle.y, (inside->first.y + inside->second.y) / 2, 1e-3) << what << ", road " << i;
+        }
+        EXPECT_GT(shown, 0) << what;
+    };
+    const struct {
+        const char* what;
+        Vec3 at;
+        Quat turn;
+        float metres;
+    } views[] = {
+        {"as placed", start, heading, 260},
+        {"turned a quarter in place", start, heading * Quat::AngleAxis(90, {0, 1, 0}), 260},
+        {"held still", start, heading * Quat::AngleAxis(90, {0, 1, 0}), 260},
+        {"moved 40 m", start + Vec3{40, 0, 0}, heading, 260},
+        {"zoomed in", start + Vec3{40, 0, 0}, heading, 120},
+    };
+    for (const auto& v : views) {
+        map().viewMetres = v.metres;
+        body->Teleport(v.at, v.turn);
+        Frames(2);
+        expectRoadsInPlace(v.what);
+    }
+}
+
 // During the first play's tutorial the van has not been placed: the map shows no route and no figure;
 // once the level is set up it does.
 class MinimapTutorialTest : public GameplayTest {

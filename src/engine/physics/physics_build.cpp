@@ -135,6 +135,7 @@ BodyEntry& EnsureBody(PhysicsState& s, Rigidbody& rb) {
         e->body->setAngularVelocity(ToBt(rb.angularVelocity() * kRadiansPerDegree));
     }
     s.world.addRigidBody(e->body.get(), kBodyGroup, kStaticGroup | kBodyGroup);
+    s.bodyOf.emplace(e->object, e.get());  // the first body of an object stays the one found
     s.bodyEntries.push_back(std::move(e));
     return *s.bodyEntries.back();
 }
@@ -164,6 +165,7 @@ btTransform ColliderPose(const Collider& c) {
 }
 
 void RemoveColliderEntries(PhysicsState& s, const Collider& c) {
+    ++s.stillChanges;
     if (auto it = s.statics.find(&c); it != s.statics.end()) {
         s.world.removeRigidBody(it->second->body.get());
         auto& watch = s.staticWatch;
@@ -185,12 +187,24 @@ void RemoveBodyEntry(PhysicsState& s, const Rigidbody& rb) {
     auto& v = s.bodyEntries;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& e) { return e->component == &rb; });
     if (it == v.end()) return;
+    ++s.stillChanges;
     (*it)->rig.reset();  // the vehicle goes before the body it stands on
     s.world.removeRigidBody((*it)->body.get());
+    const GameObject* object = (*it)->object;
+    const auto mapped = s.bodyOf.find(object);
+    const bool found = mapped != s.bodyOf.end() && mapped->second == it->get();
     v.erase(it);
+    if (!found) return;
+    s.bodyOf.erase(mapped);
+    for (auto& e : v)
+        if (e->object == object) {
+            s.bodyOf.emplace(object, e.get());
+            break;
+        }
 }
 
 void RebuildObject(PhysicsState& s, GameObject& object) {
+    ++s.stillChanges;
     for (auto& comp : object.components())
         if (auto* c = dynamic_cast<Collider*>(comp.get())) RemoveColliderEntries(s, *c);
     auto* rb = object.GetComponent<Rigidbody>();
@@ -241,6 +255,7 @@ void PushScenePoses(PhysicsState& s) {
         if (!Moved(p, q, e->position, e->rotation)) continue;
         e->position = p;
         e->rotation = q;
+        ++s.stillChanges;
         e->body->setWorldTransform(ColliderPose(*e->collider));
         s.world.updateSingleAabb(e->body.get());
     }

@@ -110,4 +110,15 @@ bool Physics::Raycast(const Engine& engine, Vec3 origin, Vec3 direction, float m
     return w && w->Raycast(origin, direction, maxDistance, hit);
 }
 
+Physics::Region Physics::RegionState(const Engine& engine, Vec3 min, Vec3 max) {
+    auto* w = PhysicsWorld::Of(engine);
+    return w ? w->RegionState(min, max) : Region{};
+}
+
+bool Physics::RaycastStill(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
+                           RaycastHit* hit) {
+    auto* w = PhysicsWorld::Of(engine);
+    return w && w->Raycast(origin, direction, maxDistance, hit, RayReach::StillOnly);
+}
+
 }  // namespace kr

@@ -56,6 +56,20 @@ Vec3 VelocityOf(const btCollisionObject* o) {
     return b ? FromBt(b->getLinearVelocity()) : Vec3{};
 }
 
+// Whether the broadphase bounds of any body reach the volume's: the candidates Bullet's contact test
+// starts from, tested as it tests them. A volume that meets only bodies and is reached by none overlaps
+// nothing, so its contact test can be left out.
+bool AnyBodyReaches(const PhysicsState& s, const btCollisionObject& volume) {
+    btVector3 low, high;
+    volume.getCollisionShape()->getAabb(volume.getWorldTransform(), low, high);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+    for (const auto& e : s.bodyEntries) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(e->body->getBroadphaseHandle());
+        if (proxy && Intersect(proxy->leaf->volume, bounds)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void UpdateTriggers(PhysicsState& s) {
@@ -67,7 +81,7 @@ void UpdateTriggers(PhysicsState& s) {
         GameObject* carrier = s.AttachedBody(trigger.gameObject());
         overlaps.m_collisionFilterMask = carrier ? (kStaticGroup | kBodyGroup) : kBodyGroup;
         if (carrier) overlaps.carrier = s.FindBodyOf(*carrier)->body.get();
-        s.world.contactTest(e->volume.get(), overlaps);
+        if (carrier || AnyBodyReaches(s, *e->volume)) s.world.contactTest(e->volume.get(), overlaps);
         std::vector<Collider*> now;
         for (Collider* other : overlaps.found)
             if (other != &trigger && Counts(s, trigger, *other)) now.push_back(other);

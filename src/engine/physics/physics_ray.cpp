@@ -9,22 +9,6 @@
 namespace kr {
 namespace {
 
-// Every object along the ray with Bullet's hit, so none is culled before the exact test.
-struct AllAlongRay : btCollisionWorld::RayResultCallback {
-    const btCollisionObject* skip = nullptr;
-    std::vector<RayHitBt> hits;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != skip && RayResultCallback::needsCollision(proxy);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        btVector3 n = normalInWorld
-                          ? r.m_hitNormalLocal
-                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hits.push_back({r.m_collisionObject, r.m_hitFraction, n});
-        return 1;  // keep looking: a later object may be nearer once measured exactly
-    }
-};
-
 // The slab test in the box's own frame: the fraction along from→to where the ray enters, and the face.
 std::optional<RayHitBt> RayBox(const btCollisionObject& o, const btBoxShape& box, const btVector3& from,
                                const btVector3& to) {
@@ -52,23 +36,61 @@ std::optional<RayHitBt> RayBox(const btCollisionObject& o, const btBoxShape& box
     return RayHitBt{&o, enter, o.getWorldTransform().getBasis() * n};
 }
 
+// The nearest object along the ray that Bullet's own ray test hits, each box measured exactly. A box is
+// measured before Bullet's test of it: one the exact test misses, or finds no nearer than the nearest so
+// far, cannot be the answer, so Bullet's costly cast through it is skipped. The objects come in Bullet's
+// order either way, and a box still counts only where Bullet's test hits it too, so the answer is the one
+// measuring every hit afterwards would give.
+struct NearestAlongRay : btCollisionWorld::RayResultCallback {
+    NearestAlongRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+        : from_(from), to_(to), skip_(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == skip_ || !RayResultCallback::needsCollision(proxy)) return false;
+        const btBoxShape* box = BoxOf(*object);
+        if (!box) return true;
+        measured_ = RayBox(*object, *box, from_, to_);
+        return measured_ && (!best || measured_->fraction < best->fraction);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        std::optional<RayHitBt> hit;
+        if (const btBoxShape* box = BoxOf(*r.m_collisionObject)) {
+            hit = measured_ && measured_->object == r.m_collisionObject
+                      ? measured_
+                      : RayBox(*r.m_collisionObject, *box, from_, to_);
+        } else {
+            btVector3 n = normalInWorld
+                              ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            hit = RayHitBt{r.m_collisionObject, r.m_hitFraction, n};
+        }
+        if (hit && (!best || hit->fraction < best->fraction)) best = hit;
+        return 1;  // keep looking: a later object may be nearer once measured exactly
+    }
+    std::optional<RayHitBt> best;
+
+private:
+    static const btBoxShape* BoxOf(const btCollisionObject& o) {
+        const btCollisionShape* shape = o.getCollisionShape();
+        return shape->getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(shape) : nullptr;
+    }
+    btVector3 from_, to_;
+    const btCollisionObject* skip_;
+    mutable std::optional<RayHitBt> measured_;  // the exact hit of the box Bullet is about to test
+};
+
 }  // namespace
 
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                     const btCollisionObject* skip) {
-    AllAlongRay ray;
-    ray.skip = skip;
-    ray.m_collisionFilterGroup = kStaticGroup | kBodyGroup;  // static colliders only meet bodies
+                                     const btCollisionObject* skip, RayReach reach) {
+    NearestAlongRay ray(from, to, skip);
+    // Static colliders only meet bodies: the ray passes as both to meet everything, or as a body that
+    // meets nothing but static colliders.
+    const bool still = reach == RayReach::StillOnly;
+    ray.m_collisionFilterGroup = still ? kBodyGroup : kStaticGroup | kBodyGroup;
+    ray.m_collisionFilterMask = still ? int(kStaticGroup) : int(btBroadphaseProxy::AllFilter);
     world.rayTest(from, to, ray);
-    std::optional<RayHitBt> best;
-    for (const RayHitBt& h : ray.hits) {
-        std::optional<RayHitBt> exact = h;
-        if (auto* box = dynamic_cast<const btBoxShape*>(h.object->getCollisionShape())) {
-            exact = RayBox(*h.object, *box, from, to);
-        }
-        if (exact && (!best || exact->fraction < best->fraction)) best = exact;
-    }
-    return best;
+    return ray.best;
 }
 
 }  // namespace kr

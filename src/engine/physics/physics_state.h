@@ -105,7 +105,9 @@ struct PhysicsState {
     std::vector<StaticWatch> staticWatch;  // one for each of `statics`, in no particular order
     std::vector<std::unique_ptr<TriggerEntry>> triggers;
     std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
+    std::unordered_map<const GameObject*, BodyEntry*> bodyOf;  // each object's first of `bodyEntries`
     std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step
+    uint64_t stillChanges = 0;    // still colliders moved, colliders or bodies built or gone: for RegionState
 
     std::set<std::pair<const Collider*, const Collider*>> touching;  // solid pairs in contact
     std::vector<Notice> notices;
@@ -135,7 +137,8 @@ struct RayHitBt {
     btVector3 normal;
 };
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                     const btCollisionObject* skip = nullptr);
+                                     const btCollisionObject* skip = nullptr,
+                                     RayReach reach = RayReach::Everything);
 
 // Contacts and their notices (physics_contacts.cpp).
 void UpdateTriggers(PhysicsState& state);

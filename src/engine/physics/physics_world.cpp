@@ -2,6 +2,8 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "engine/physics/physics_state.h"
@@ -51,9 +53,8 @@ BodyEntry* PhysicsState::FindBody(const Rigidbody& body) const {
 }
 
 BodyEntry* PhysicsState::FindBodyOf(const GameObject& object) const {
-    for (auto& e : bodyEntries)
-        if (e->object == &object) return e.get();
-    return nullptr;
+    auto it = bodyOf.find(&object);
+    return it == bodyOf.end() ? nullptr : it->second;
 }
 
 GameObject* PhysicsState::AttachedBody(GameObject& object) const {
@@ -216,12 +217,12 @@ bool PhysicsWorld::WheelPose(const VehicleController& v, int wheel, Vec3* positi
     return e && e->rig && e->rig->WheelPose(wheel, position, rotation);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, RayReach reach) {
     SyncDirty(*state_);
     Vec3 dir = direction.Normalized();
     if (dir.Length() == 0 || !(maxDistance > 0)) return false;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    std::optional<RayHitBt> ray = ExactRayTest(state_->world, from, to);
+    std::optional<RayHitBt> ray = ExactRayTest(state_->world, from, to, nullptr, reach);
     if (!ray) return false;
     auto* owner = static_cast<const ColliderOwner*>(ray->object->getUserPointer());
     if (!owner || !owner->collider) return false;
@@ -232,6 +233,31 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         hit->distance = float(ray->fraction) * maxDistance;
     }
     return true;
+}
+
+Physics::Region PhysicsWorld::RegionState(Vec3 min, Vec3 max) {
+    SyncDirty(*state_);
+    Physics::Region region;
+    region.stillChanges = state_->stillChanges;
+    const btVector3 low = ToBt(min), high = ToBt(max);
+    auto bits = [&](btScalar v) {
+        uint32_t b = 0;
+        static_assert(sizeof v == sizeof b);
+        std::memcpy(&b, &v, sizeof b);
+        region.bodies.push_back(b);
+    };
+    for (size_t i = 0; i < state_->bodyEntries.size(); ++i) {
+        const btRigidBody& body = *state_->bodyEntries[i]->body;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, low, high)) continue;
+        region.bodies.push_back(uint32_t(i));
+        const btTransform& t = body.getWorldTransform();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) bits(t.getBasis()[r][c]);
+        for (int a = 0; a < 3; ++a)
+            bits(t.getOrigin()[a]), bits(proxy->m_aabbMin[a]), bits(proxy->m_aabbMax[a]);
+    }
+    return region;
 }
 
 // One step: the scene's changes go in, vehicles get their controls, Bullet steps once by exactly `dt`,

@@ -9,6 +9,9 @@
 
 namespace kr {
 
+// What a ray test may hit: every solid, or only the still colliders (those on no body).
+enum class RayReach { Everything, StillOnly };
+
 struct PhysicsState;
 
 class PhysicsWorld : public EngineSystem {
@@ -45,7 +48,9 @@ public:
     // World poses of the wheels (for the visuals), in the order of the vehicle's wheels.
     bool WheelPose(const VehicleController& vehicle, int wheel, Vec3* position, Quat* rotation) const;
 
-    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit);
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+                 RayReach reach = RayReach::Everything);
+    Physics::Region RegionState(Vec3 min, Vec3 max);
 
     void OnFixedStep(Engine& engine, double dt) override;
     void OnObjectDestroyed(GameObject& object) override;

@@ -52,14 +52,26 @@ void VehicleController::OnDisable() {
 }
 
 // Each wheel's visual child takes the wheel's pose: it steers, spins and rides the suspension.
+GameObject* VehicleController::WheelVisual(size_t wheel, const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (visuals_.size() <= wheel) visuals_.resize(wheel + 1);
+    GameObject* visual = visuals_[wheel].get();
+    if (visual && visual->name() == name)
+        for (const GameObject* above = visual->parent(); above; above = above->parent())
+            if (above == &gameObject()) return visual;
+    visual = gameObject().FindChild(name);
+    visuals_[wheel] = visual;
+    return visual;
+}
+
 void VehicleController::OnLateUpdate() {
     auto* w = PhysicsWorld::Of(engine());
     if (!w) return;
-    const std::vector<std::string> defaults{"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    static const std::vector<std::string> defaults{"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     size_t count = def_.wheels.empty() ? defaults.size() : def_.wheels.size();
     for (size_t i = 0; i < count; ++i) {
         const std::string& name = def_.wheels.empty() ? defaults[i] : def_.wheels[i].visual;
-        GameObject* visual = name.empty() ? nullptr : gameObject().FindChild(name);
+        GameObject* visual = WheelVisual(i, name);
         Vec3 p;
         Quat q;
         if (!visual || !w->WheelPose(*this, int(i), &p, &q)) continue;

@@ -157,6 +157,54 @@ TEST_F(PhysicsTest, RaycastHitsSolidCollidersOnly) {
     EXPECT_FALSE(Physics::Raycast(engine, {0, 10, 0}, {0, 0, 0}, 50, &hit));
 }
 
+// The ray stops at the nearest box whatever order the world offers them in, and a box it passes only
+// within the bounds of (a corner turned away from it) is not met.
+TEST_F(PhysicsTest, RaycastMeetsTheNearestBoxAndPassesTheCornerOfATurnedOne) {
+    Ground();
+    auto box = [&](const char* name, Vec3 at, Vec3 size, float turn) {
+        GameObject& o = engine.CreateObject(name);
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalEulerAngles({0, turn, 0});
+        ColliderDef d;
+        d.size = size;
+        o.AddComponent<Collider>(d);
+    };
+    box("Low", {0, 1, 0}, {4, 0.2f, 4}, 0);
+    box("High", {0, 3, 0}, {4, 0.2f, 4}, 0);
+    box("Middle", {0, 2, 0}, {4, 0.2f, 4}, 0);
+    box("Turned", {20, 1, 0}, {2, 2, 2}, 45);  // its bounds reach 1.41 m out along x, its corners 1 m along z
+    Frames(1);
+    const struct {
+        Vec3 from;
+        const char* hit;
+        float y;
+    } rays[] = {{{0, 10, 0}, "High", 3.1f},
+                {{0, 2.5f, 0}, "Middle", 2.1f},
+                {{20, 10, 0}, "Turned", 2},
+                {{21.2f, 10, 1.2f}, "Terrain", 0}};
+    for (const auto& r : rays) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, r.from, {0, -1, 0}, 20, &hit)) << r.hit;
+        EXPECT_EQ(hit.collider->gameObject().name(), r.hit);
+        EXPECT_NEAR(hit.point.y, r.y, 1e-3) << r.hit;
+    }
+}
+
+// The still world's ray passes a body standing over the ground (a car behind the van) and meets the
+// ground under it.
+TEST_F(PhysicsTest, RaycastStillPassesBodies) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 1, 0});
+    ball.GetComponent<Rigidbody>()->SetKinematic(true);
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(engine, {0, 10, 0}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Ball");
+    ASSERT_TRUE(Physics::RaycastStill(engine, {0, 10, 0}, {0, -1, 0}, 20, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Terrain");
+    EXPECT_NEAR(hit.point.y, 0, 1e-3);
+}
+
 // A body that game code moves goes there and keeps falling from there.
 TEST_F(PhysicsTest, TransformWriteMovesTheBody) {
     Ground();
