@@ -5,6 +5,8 @@
 // (which counts one draw call per mesh), run one after the other.
 // Each case draws one still frame again and again: the game is not stepped between the draws, so nothing
 // moves and every draw sees the same meshes; what a driven level costs frame by frame is bench_window's.
+// The menus' cases at half scale keep their backdrop as the window does (drawn again every third frame),
+// so their figure is the mean over those frames.
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>

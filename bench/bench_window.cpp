@@ -123,14 +123,18 @@ std::map<std::string, SceneRate> SceneRates(const std::string& logPath) {
     return scenes;
 }
 
-// The lowest world scale the log names (a baseline without the lines: 1).
+// The lowest world scale the log names for the city (a baseline without the lines: 1). A line that names
+// its screen ("... of the resolution on 2_GamePlay") counts only for the city; an older build's lines name
+// none and all count.
 double LowestScale(const std::string& logPath) {
     double lowest = 1;
     std::ifstream in(logPath);
     for (std::string line; std::getline(in, line);) {
         const size_t at = line.find("World scale: ");
         double s = 0;
-        if (at != std::string::npos && std::sscanf(line.c_str() + at, "World scale: %lf", &s) == 1)
+        if (at == std::string::npos || std::sscanf(line.c_str() + at, "World scale: %lf", &s) != 1) continue;
+        const size_t on = line.find(" of the resolution on ", at);
+        if (on == std::string::npos || line.compare(on + 22, std::string::npos, "2_GamePlay") == 0)
             lowest = std::min(lowest, s);
     }
     return lowest;

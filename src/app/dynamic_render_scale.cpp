@@ -21,8 +21,9 @@ float Tenths(float scale) { return std::round(scale * 10) / 10; }
 
 }  // namespace
 
-DynamicRenderScale::DynamicRenderScale(std::optional<float> fixed) {
+DynamicRenderScale::DynamicRenderScale(std::optional<float> fixed, float start) {
     window_.reserve(kWindowFrames);
+    scale_ = std::clamp(Tenths(start), kFloor, 1.0f);
     if (!fixed) return;
     fixed_ = true;
     scale_ = std::clamp(*fixed, kFixedLowest, kFixedHighest);

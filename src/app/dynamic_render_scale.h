@@ -10,7 +10,9 @@
 // refresh shows no such headroom: there a steady run at the refresh tries a step up after four times
 // that wait. Each step up that falls straight back doubles the wait before the next (up to half a minute),
 // so the scale does not swing between two steps; one that holds brings the wait back to a second.
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kr {
@@ -28,8 +30,9 @@ public:
     static constexpr float kFixedLowest = 0.5f;
     static constexpr float kFixedHighest = 1;
 
-    // Fixed at `fixed` (kept within kFixedLowest..kFixedHighest) when given, else adapting from 1.
-    explicit DynamicRenderScale(std::optional<float> fixed = std::nullopt);
+    // Fixed at `fixed` (kept within kFixedLowest..kFixedHighest) when given, else adapting from `start`
+    // (kept within kFloor..1).
+    explicit DynamicRenderScale(std::optional<float> fixed = std::nullopt, float start = 1);
 
     // A frame of `seconds` was drawn at scale(); true when the scale for the next frames changed.
     bool Frame(double seconds);
@@ -47,6 +50,33 @@ private:
     double steadySeconds_ = 0;  // since the scale last changed
     double wait_ = kFirstWaitSeconds;
     bool justRaised_ = false;  // the last change was a step up and no window has been judged since
+};
+
+// A render scale for each screen (a scene, or the advertisement over it), so that the scale a fast menu
+// climbs to is not what the city's first frames are drawn at: each screen keeps the scale its own frames
+// settled at, for the next time it is shown (the next level starts at what the last one needed). A
+// screen shown for the first time starts at the floor and climbs from there when its frames allow, as a
+// level's first seconds otherwise run long while the scale comes down.
+class ScreenRenderScales {
+public:
+    explicit ScreenRenderScales(std::optional<float> fixed = std::nullopt) : fixed_(fixed) {}
+
+    // The scale `screen`'s next frame is drawn at.
+    float ScaleOf(const std::string& screen) { return For(screen).scale(); }
+    // A frame of `seconds` was drawn on `screen`; true when that screen's scale changed.
+    bool Frame(const std::string& screen, double seconds) { return For(screen).Frame(seconds); }
+    bool adapts() const { return !fixed_; }
+
+private:
+    DynamicRenderScale& For(const std::string& screen) {
+        auto it = screens_.find(screen);
+        if (it == screens_.end())
+            it = screens_.emplace(screen, DynamicRenderScale(fixed_, DynamicRenderScale::kFloor)).first;
+        return it->second;
+    }
+
+    std::optional<float> fixed_;
+    std::map<std::string, DynamicRenderScale> screens_;
 };
 
 }  // namespace kr

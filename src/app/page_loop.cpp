@@ -30,7 +30,7 @@ struct PageRun {
     WindowHooks hooks;
     WindowGame game;
     std::unique_ptr<FrameRateMeter> meter;  // made once the game is open: it writes to the game's log
-    DynamicRenderScale worldScale;
+    ScreenRenderScales worldScales;
     int startStep = 0;  // the next step of StartStep; kStarted once the game runs
     double lastMs = 0;
     std::string shownScene;  // the scene the page was last told of
@@ -124,8 +124,7 @@ void StartStep(PageRun& run) {
             SceneStart start;
             if (!PageStart(app, &start, &error)) return Refuse(error);
             run.meter = std::make_unique<FrameRateMeter>(app.log());
-            run.worldScale = DynamicRenderScale(run.options.renderScale);
-            run.game.SetWorldScale(run.worldScale.scale(), run.worldScale.adapts());
+            run.worldScales = ScreenRenderScales(run.options.renderScale);
             if (run.hooks.started) run.hooks.started(app);
             BootAt(app, start);
             run.lastMs = emscripten_get_now();
@@ -144,11 +143,13 @@ void Frame() {
     const double delta = std::min(interval, kMaxFrameSeconds);
     run.lastMs = nowMs;
     const std::string scene = app.engine().activeSceneName();
+    const std::string shown = run.game.onScreen();
+    run.game.SetWorldScale(run.worldScales.ScaleOf(shown), run.worldScales.adapts());
     run.game.Frame(delta);
     if (!run.game.inBackground()) {
         run.meter->Frame(scene, app.engine().activeSceneName(), (emscripten_get_now() - nowMs) / 1000.0,
                          run.game.drawCalls());
-        if (run.worldScale.Frame(interval)) run.game.SetWorldScale(run.worldScale.scale(), true);
+        run.worldScales.Frame(shown, interval);
     }
     TellStorageRefusal(app);
     ShowVan(app.engine());

@@ -197,14 +197,25 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     app.Boot();
     using Clock = std::chrono::steady_clock;
     FrameRateMeter meter(app.log());
-    DynamicRenderScale worldScale(c.renderScale);
-    game.SetWorldScale(worldScale.scale(), worldScale.adapts());
+    ScreenRenderScales worldScales(c.renderScale);
+    float scaleTold = 0;  // the scale and screen the log last named
+    std::string screenTold;
     auto last = Clock::now();
     while (!game.ended() && !PendingQuitSignal()) {
         const auto now = Clock::now();
         const double delta = std::min(Seconds(now - last), kMaxFrameSeconds);
         last = now;
         const std::string shown = game.onScreen();
+        const float scale = worldScales.ScaleOf(shown);
+        game.SetWorldScale(scale, worldScales.adapts());
+        if (worldScales.adapts() && (scale != scaleTold || shown != screenTold)) {
+            scaleTold = scale;
+            screenTold = shown;
+            char line[128];
+            std::snprintf(line, sizeof line, "World scale: %.1f of the resolution on %s", scale,
+                          shown.c_str());
+            app.log().Info(line);
+        }
         game.Frame(delta);
         // Only a window nobody watches rests between frames; one paused under an advertisement still
         // draws the advertisement's countdown at full rate.
@@ -214,12 +225,7 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
         }
         const double took = Seconds(Clock::now() - now);
         meter.Frame(shown, game.onScreen(), took, game.drawCalls());
-        if (worldScale.Frame(took)) {
-            game.SetWorldScale(worldScale.scale(), true);
-            char line[64];
-            std::snprintf(line, sizeof line, "World scale: %.1f of the resolution", worldScale.scale());
-            app.log().Info(line);
-        }
+        worldScales.Frame(shown, took);
     }
     meter.Flush();
     if (hooks.ending) hooks.ending(app);

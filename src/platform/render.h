@@ -148,6 +148,10 @@ struct RenderSettings {
     // is only a soft backdrop behind its UI (a menu), drawn smaller and stretched, the UI still sharp on
     // top. Screenshots always draw it at full resolution.
     float backdropScale = 1;
+    // Such a backdrop that changes slowly (a turning sky, drifting clouds) is drawn again only every this
+    // many frames; the frames between show the last one, with the world's sprites and particles drawn
+    // over it every frame.
+    int backdropFrames = 1;
 };
 
 // The drawing surface in pixels, for layouts and screen-to-world conversions.

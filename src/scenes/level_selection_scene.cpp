@@ -41,6 +41,7 @@ Camera& AddCamera(Engine& engine) {
 void AddBackground(Engine& engine) {
     // A soft scrolling pattern and sparks: half the resolution is enough behind the tiles.
     engine.renderSettings().backdropScale = 0.5f;
+    engine.renderSettings().backdropFrames = 3;
     GameObject& wall = engine.CreateObject("Background");
     wall.transform().SetPosition({0, 0, 8});
     // Wide enough for a screen of 2.6:1 (2400x1080 is 2.2:1), as tall as keeps its checks square.

@@ -35,6 +35,7 @@ void AddSkyAndSkyline(Engine& engine) {
     look.fog = true;
     // Sky, far blocks and clouds: half the resolution is enough behind the menu.
     look.backdropScale = 0.5f;
+    look.backdropFrames = 3;
     GameObject& sun = engine.CreateObject("Sun");
     sun.transform().SetEulerAngles({50, -30, 0});
     sun.AddComponent<Light>().color = {1, 0.95f, 0.85f, 1};

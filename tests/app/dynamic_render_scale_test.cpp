@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace kr {
@@ -105,6 +106,36 @@ TEST(DynamicRenderScaleTest, AFixedScaleNeverMovesAndIsKeptInRange) {
         EXPECT_TRUE(Feed(scale, kFast, 1000).empty()) << c.asked;
         EXPECT_FLOAT_EQ(scale.scale(), c.kept) << c.asked;
     }
+}
+
+// Feeds `frames` frames of `seconds` drawn on `screen`.
+void FeedScreen(ScreenRenderScales& scales, const std::string& screen, double seconds, int frames) {
+    for (int i = 0; i < frames; ++i) scales.Frame(screen, seconds);
+}
+
+TEST(ScreenRenderScalesTest, EachScreenKeepsItsOwnScaleAndANewOneStartsAtTheFloor) {
+    ScreenRenderScales scales;
+    EXPECT_FLOAT_EQ(scales.ScaleOf("0_MainMenu"), DynamicRenderScale::kFloor);
+    FeedScreen(scales, "0_MainMenu", kFast, 1000);  // a fast menu climbs all the way
+    ASSERT_FLOAT_EQ(scales.ScaleOf("0_MainMenu"), 1);
+    EXPECT_FLOAT_EQ(scales.ScaleOf("2_GamePlay"), DynamicRenderScale::kFloor)
+        << "the city's first frames are not drawn at what the menu allowed";
+    FeedScreen(scales, "2_GamePlay", kSlow, 300);
+    EXPECT_FLOAT_EQ(scales.ScaleOf("2_GamePlay"), DynamicRenderScale::kFloor);
+    FeedScreen(scales, "advertisement", kFast, 1000);
+    FeedScreen(scales, "0_MainMenu", kFast, 1000);
+    EXPECT_FLOAT_EQ(scales.ScaleOf("2_GamePlay"), DynamicRenderScale::kFloor)
+        << "the next level starts at what the last one needed";
+    FeedScreen(scales, "2_GamePlay", kFast, 1000);
+    EXPECT_FLOAT_EQ(scales.ScaleOf("2_GamePlay"), 1) << "and climbs when its frames allow";
+}
+
+TEST(ScreenRenderScalesTest, AFixedScaleHoldsOnEveryScreen) {
+    ScreenRenderScales scales(0.75f);
+    EXPECT_FALSE(scales.adapts());
+    FeedScreen(scales, "2_GamePlay", kFarTooSlow, 300);
+    for (const char* screen : {"0_MainMenu", "2_GamePlay", "advertisement"})
+        EXPECT_FLOAT_EQ(scales.ScaleOf(screen), 0.75f) << screen;
 }
 
 }  // namespace

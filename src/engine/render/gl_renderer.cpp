@@ -5,6 +5,14 @@
 
 namespace kr {
 
+namespace {
+
+// Opaque UI smaller than this (square pixels) is stretched under all the same: cutting round every small
+// box would cost more triangles than it saves pixels.
+constexpr float kHiddenArea = 4096;
+
+}  // namespace
+
 std::vector<std::string> GlRenderer::FontCandidates(const std::string& fontPath) {
     if (!fontPath.empty()) return {fontPath};
     return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -28,6 +36,7 @@ void GlRenderer::Init(FontLoad font) {
     batch_.Init(shaders_);
     sky_.Init(shaders_);
     scene_->Init(shaders_);
+    worldTarget_.Init(shaders_);
     // While the font may still be loading, the driver makes the code of what every first screen draws
     // with, its boxes and its text (a software driver spends most of a cold start's first frame there).
     atlas_.Reserve();
@@ -107,10 +116,24 @@ void GlRenderer::Render(Engine& engine) {
     const int width = GlWorldTarget::Side(screen.width, worldScale_),
               height = GlWorldTarget::Side(screen.height, worldScale_);
     const bool smaller = worldDrawn_ && (width < screen.width || height < screen.height);
-    if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
-        DrawWorld(engine, width, height);
-        // The stretched world covers every pixel of the screen: it needs no clearing of its own.
-        worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height);
+    const bool backdrop =
+        smaller && engine.renderSettings().backdropScale < 1 && engine.renderSettings().backdropFrames > 1;
+    if (backdrop && ReuseBackdrop(engine, width, height, screenFramebuffer)) {
+        worldScaleDrawn_ = worldScale_;
+    } else if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
+        // A backdrop drawn now is kept for the next frames, its sprites and particles drawn over it each
+        // frame.
+        DrawWorld(engine, width, height, !backdrop);
+        backdropAge_ = kNoBackdrop;
+        if (backdrop && worldTarget_.StretchIntoKept(screenFramebuffer, screen.width, screen.height)) {
+            backdropAge_ = 0;
+        } else {
+            // A modal panel's dim darkens the world as it is stretched, not by blending the screen again.
+            const float light = worldTarget_.tints() ? batch_.TakeOutScreenShades() : 1;
+            worldTarget_.StretchOnto(screenFramebuffer, screen.width, screen.height, light,
+                                     batch_.OpaqueBoxes(kHiddenArea));
+        }
+        if (backdrop) DrawFloating(engine);
         glViewport(0, 0, screen.width, screen.height);
         worldScaleDrawn_ = worldScale_;
     } else if (smaller && worldTarget_.broken() && !targetRefused_) {
@@ -123,9 +146,29 @@ void GlRenderer::Render(Engine& engine) {
     ++frames_;
 }
 
+// Shows the kept backdrop when it is recent enough and made for these sizes, then the sprites and
+// particles over it; false when it has to be drawn again.
+bool GlRenderer::ReuseBackdrop(Engine& engine, int width, int height, GLint screenFramebuffer) {
+    const Screen& screen = engine.screen();
+    if (backdropAge_ == kNoBackdrop || backdropAge_ + 1 >= engine.renderSettings().backdropFrames ||
+        !worldTarget_.keeps(width, height, screen.width, screen.height))
+        return false;
+    ++backdropAge_;
+    worldTarget_.ShowKept(screenFramebuffer);
+    DrawFloating(engine);
+    return true;
+}
+
+// The world's sprites and particles straight onto the screen, over a kept backdrop.
+void GlRenderer::DrawFloating(Engine& engine) {
+    const Screen& screen = engine.screen();
+    glViewport(0, 0, screen.width, screen.height);
+    scene_->DrawFloating(engine, ViewOf(engine, screen.width, screen.height), LightingOf(engine));
+}
+
 // Clears the bound framebuffer of `width` x `height` and draws the world into it; under a full-screen
 // layer, clears it to the layer's colour and draws nothing.
-void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
+void GlRenderer::DrawWorld(Engine& engine, int width, int height, bool floating) {
     glViewport(0, 0, width, height);
     const Camera* cam = Camera::Main(engine);
     const Color bg = !worldDrawn_ ? batch_.coverColor()
@@ -139,7 +182,7 @@ void GlRenderer::DrawWorld(Engine& engine, int width, int height) {
     const GlLighting lighting = LightingOf(engine);
     scene_->DrawOpaque(engine, view, lighting);
     sky_.Draw(view, lighting, engine.renderSettings().skybox.get());
-    scene_->DrawBlended(engine, view, lighting);
+    scene_->DrawBlended(engine, view, lighting, floating);
 }
 
 }  // namespace kr

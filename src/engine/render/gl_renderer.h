@@ -57,7 +57,10 @@ public:
     GlShaderSet& shaders() { return shaders_; }
 
     void OnRender(Engine& engine) override { Render(engine); }
-    void OnSceneLoaded(Engine&, const std::string&) override { scene_->Reset(); }
+    void OnSceneLoaded(Engine&, const std::string&) override {
+        scene_->Reset();
+        backdropAge_ = kNoBackdrop;
+    }
     void OnObjectDestroyed(GameObject&) override { scene_->Invalidate(); }
 
     // Draws a frame now, into a viewport of engine.screen() pixels.
@@ -71,15 +74,17 @@ public:
     float worldScaleDrawn() const { return worldScaleDrawn_; }
     uint64_t framesDrawn() const { return frames_; }
     // The world's meshes in the last frame and the draw calls they took (none under a full-screen layer).
-    size_t meshesDrawn() const { return worldDrawn_ ? scene_->drawnMeshes() : 0; }
-    size_t meshDrawCalls() const { return worldDrawn_ ? scene_->meshDrawCalls() : 0; }
+    size_t meshesDrawn() const { return worldRedrawn() ? scene_->drawnMeshes() : 0; }
+    size_t meshDrawCalls() const { return worldRedrawn() ? scene_->meshDrawCalls() : 0; }
     // The UI's draw calls in the last frame.
     size_t uiDrawCalls() const { return batch_.drawCalls(); }
     // Every draw call of the last frame: the world's meshes, the sky and the UI with the overlays.
     size_t drawCalls() const {
-        return meshDrawCalls() + (worldDrawn_ ? GlSky::kDrawCalls : 0) + uiDrawCalls();
+        return meshDrawCalls() + (worldRedrawn() ? GlSky::kDrawCalls : 0) + uiDrawCalls();
     }
-    size_t meshTriangles() const { return worldDrawn_ ? scene_->drawnTriangles() : 0; }
+    size_t meshTriangles() const { return worldRedrawn() ? scene_->drawnTriangles() : 0; }
+    // Whether the last frame showed the kept backdrop of an earlier one (RenderSettings::backdropFrames).
+    bool backdropReused() const { return backdropAge_ > 0 && backdropAge_ != kNoBackdrop; }
     const Font& font() const { return font_; }
 
     // The camera's view for a screen of this size: the main camera, or a default one looking at the
@@ -89,7 +94,11 @@ public:
 
 private:
     void ReportShaderFailures();
-    void DrawWorld(Engine& engine, int width, int height);
+    static constexpr int kNoBackdrop = -1;
+    bool worldRedrawn() const { return worldDrawn_ && !backdropReused(); }
+    void DrawWorld(Engine& engine, int width, int height, bool floating = true);
+    bool ReuseBackdrop(Engine& engine, int width, int height, GLint screenFramebuffer);
+    void DrawFloating(Engine& engine);
 
     Log& log_;
     Font font_;
@@ -106,7 +115,8 @@ private:
     bool worldDrawn_ = false;
     float worldScale_ = 1;
     float worldScaleDrawn_ = 1;
-    bool targetRefused_ = false;  // said once in the log
+    bool targetRefused_ = false;     // said once in the log
+    int backdropAge_ = kNoBackdrop;  // frames since the kept backdrop was drawn; none kept
 };
 
 }  // namespace kr

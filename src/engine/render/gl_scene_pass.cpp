@@ -182,7 +182,7 @@ void GlScenePass::DrawOpaque(Engine& engine, const GlView& view, const GlLightin
     for (const GlMeshRun& run : runs_) DrawRun(run);
 }
 
-void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting) {
+void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting, bool floating) {
     glEnable(GL_DEPTH_TEST);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -204,10 +204,23 @@ void GlScenePass::DrawBlended(Engine& engine, const GlView& view, const GlLighti
     programs_.SetFrame(view, lighting);
     for (const GlMeshRun& run : runs_) DrawRun(run);
     glDisable(GL_CULL_FACE);
+    if (floating) {
+        AddSprites(engine);
+        AddParticles(engine, view);
+        quads_.Flush(view, lighting, atlas_.texture());
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlScenePass::DrawFloating(Engine& engine, const GlView& view, const GlLighting& lighting) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     AddSprites(engine);
     AddParticles(engine, view);
     quads_.Flush(view, lighting, atlas_.texture());
-    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 

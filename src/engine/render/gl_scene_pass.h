@@ -39,8 +39,11 @@ public:
     }
     // The opaque meshes, then (after the sky has filled what they left) the shadows, transparent meshes,
     // sprites and particles.
+    // Without `floating`, the sprites and particles are left to DrawFloating.
     void DrawOpaque(Engine& engine, const GlView& view, const GlLighting& lighting);
-    void DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting);
+    void DrawBlended(Engine& engine, const GlView& view, const GlLighting& lighting, bool floating = true);
+    // The sprites and particles alone, over whatever is drawn (no depth test: in front of a backdrop).
+    void DrawFloating(Engine& engine, const GlView& view, const GlLighting& lighting);
     // What the last frame sent: mesh draw calls, the meshes they drew and their triangles, for the
     // benchmark and tests.
     size_t meshDrawCalls() const { return drawCalls_; }

@@ -1,20 +1,44 @@
 #pragma once
 // An offscreen colour and depth buffer the world is drawn into at a reduced resolution, then stretched
-// over the screen with linear filtering (one blit, no shader of its own), before the UI is drawn on top
-// at full resolution. Made at the first use and made again when the size changes.
+// over the screen with linear filtering, before the UI is drawn on top at full resolution. Made at the
+// first use and made again when the size changes.
+//
+// A slow backdrop (a menu's) can be kept: stretched once into a colour buffer of the screen's size, which
+// the frames until its next redraw copy onto the screen one to one (a plain copy, no filtering).
+//
+// The stretch draws the screen, less what opaque UI will cover, reading the colour texture: on a software
+// rasterizer a scaling glBlitFramebuffer costs several times as much (it converts and filters through a
+// generic path) and fills every pixel, and on a phone's GPU the rectangles cost no more. Where the
+// program cannot be built the blit stands in.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "engine/render/gl_shader.h"
+#include "engine/render/ui/gl_ui_quads.h"
 
 namespace kr {
 
 class GlWorldTarget {
 public:
     GlWorldTarget() = default;
-    ~GlWorldTarget() { Release(); }
+    ~GlWorldTarget() {
+        Release();
+        ReleaseKept();
+        if (vbo_) glDeleteBuffers(1, &vbo_);
+        if (vao_) glDeleteVertexArrays(1, &vao_);
+    }
     GlWorldTarget(const GlWorldTarget&) = delete;
     GlWorldTarget& operator=(const GlWorldTarget&) = delete;
+
+    // Defines the stretch's program into `shaders` (compiled when first used).
+    void Init(GlShaderSet& shaders) {
+        if (!kStretchByDrawing) return;
+        stretch_.Define("world stretch shader", kStretchVertex, kStretchFragment, {"aPos"});
+        shaders.Add(&stretch_);
+    }
 
     // The side of a screen of `pixels` at `scale`, at least one pixel.
     static int Side(int pixels, float scale) {
@@ -34,17 +58,67 @@ public:
         return false;
     }
 
-    // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound.
+    // Stretches what was drawn into the kept buffer of `width` x `height` and copies that onto the screen;
+    // false (nothing drawn) when the driver cannot make the buffer or copy it: a multisampled screen (a
+    // browser's antialiased canvas) takes no copy, and then nothing is kept.
+    bool StretchIntoKept(GLint screenFramebuffer, int width, int height) {
+        if (keptBroken_ || !tints()) return false;
+        if (!keptChecked_) {
+            GLint samples = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+            glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+            keptBroken_ = samples > 0;
+            if (keptBroken_) return false;
+        }
+        if (width != keptWidth_ || height != keptHeight_) MakeKept(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            keptBroken_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+            return false;
+        }
+        DrawStretch(width, height, 1, {});
+        if (!keptChecked_)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        ShowKept(screenFramebuffer);
+        if (keptChecked_) return true;
+        keptChecked_ = true;
+        if (glGetError() == GL_NO_ERROR) return true;
+        keptBroken_ = true;
+        return false;
+    }
+
+    // Copies the kept backdrop onto the screen's framebuffer and leaves that bound.
+    void ShowKept(GLint screenFramebuffer) {
+        Copy(kept_, keptWidth_, keptHeight_, screenFramebuffer, keptWidth_, keptHeight_, GL_NEAREST);
+    }
+
+    // Whether the world target's buffer for `width` x `height` and the kept one for the screen's
+    // `screenWidth` x `screenHeight` are both already made at those sizes.
+    bool keeps(int width, int height, int screenWidth, int screenHeight) const {
+        return kept_ && width == width_ && height == height_ && screenWidth == keptWidth_ &&
+               screenHeight == keptHeight_;
+    }
+
+    // Whether the stretch can tint the world (its program builds); without it the blit stands in.
+    bool tints() { return kStretchByDrawing && stretch_.Use(); }
+
+    // Stretches what was drawn over the screen's framebuffer (`width` x `height`) and leaves that bound,
+    // its colours times `light` (when tints()), leaving out the screen boxes in `hidden` (pixels from the
+    // lower left), which the UI will fill.
     // The first stretch is checked: a screen the driver cannot blit onto (a multisampled one) makes the
     // buffer broken, and the world is drawn at full resolution from the next frame.
-    void StretchOnto(GLint screenFramebuffer, int width, int height) {
+    void StretchOnto(GLint screenFramebuffer, int width, int height, float light = 1,
+                     const std::vector<UiBox>& hidden = {}) {
         if (!checked_)
             while (glGetError() != GL_NO_ERROR) {
             }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+        if (tints())
+            DrawStretch(width, height, light, hidden);
+        else
+            Copy(framebuffer_, width_, height_, screenFramebuffer, width, height, GL_LINEAR);
         if (checked_) return;
         checked_ = true;
         if (glGetError() == GL_NO_ERROR) return;
@@ -56,32 +130,138 @@ public:
     bool broken() const { return broken_; }
 
 private:
+    // In a browser the page's canvas keeps the blit (the drawn stretch and the kept backdrop are not
+    // used there yet: its frames showed no world with them).
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kStretchByDrawing = false;
+#else
+    static constexpr bool kStretchByDrawing = true;
+#endif
+
+    // Corners in screen pixels, placed as the UI places its own so that the edges meet without a gap.
+    static constexpr const char* kStretchVertex = R"(#version 300 es
+in vec2 aPos;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = aPos / uScreen;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+    static constexpr const char* kStretchFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uWorld;
+uniform float uLight;  // under a screen-wide shade, what is left of the world's light
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uWorld, vUv);
+  fragColor = vec4(c.rgb * uLight, c.a);
+}
+)";
+
+    void DrawStretch(int width, int height, float light, const std::vector<UiBox>& hidden) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        corners_.clear();
+        for (const UiBox& b : Uncovered({0, 0, w, h}, hidden))
+            corners_.insert(corners_.end(),
+                            {b.x0, b.y0, b.x1, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, b.x0, b.y1});
+        if (corners_.empty()) return;
+        if (!vao_) {
+            glGenVertexArrays(1, &vao_);
+            glGenBuffers(1, &vbo_);
+            glBindVertexArray(vao_);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        }
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)),
+                     corners_.data(), GL_STREAM_DRAW);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUniform1i(stretch_.Uniform("uWorld"), 0);
+        glUniform1f(stretch_.Uniform("uLight"), light);
+        glUniform2f(stretch_.Uniform("uScreen"), w, h);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
+        glBindVertexArray(0);
+    }
+
+    static GLuint NewRenderbuffer(GLenum format, int width, int height) {
+        GLuint buffer = 0;
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return buffer;
+    }
+
+    // Copies `from` (`width` x `height`) over `to` (`toWidth` x `toHeight`) and leaves `to` bound.
+    static void Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(to));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(to));
+    }
+
+    void MakeKept(int width, int height) {
+        ReleaseKept();
+        keptWidth_ = width;
+        keptHeight_ = height;
+        glGenFramebuffers(1, &kept_);
+        keptColour_ = NewRenderbuffer(GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
+    }
+
+    void ReleaseKept() {
+        if (kept_) glDeleteFramebuffers(1, &kept_);
+        if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+        kept_ = keptColour_ = 0;
+        keptWidth_ = keptHeight_ = 0;
+    }
+
     void Make(int width, int height) {
         Release();
         width_ = width;
         height_ = height;
         glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, buffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        depth_ = NewRenderbuffer(GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
 
     void Release() {
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-        if (buffers_[0]) glDeleteRenderbuffers(2, buffers_);
-        framebuffer_ = 0;
-        buffers_[0] = buffers_[1] = 0;
+        if (colour_) glDeleteTextures(1, &colour_);
+        if (depth_) glDeleteRenderbuffers(1, &depth_);
+        framebuffer_ = colour_ = depth_ = 0;
         width_ = height_ = 0;
     }
 
+    GlShader stretch_;
+    GLuint vao_ = 0, vbo_ = 0;
+    GLuint kept_ = 0, keptColour_ = 0;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    bool keptBroken_ = false;
+    bool keptChecked_ = false;    // the first copy has been checked for an error
+    std::vector<float> corners_;  // the rectangles the stretch draws, two triangles each
     GLuint framebuffer_ = 0;
-    GLuint buffers_[2] = {0, 0};
+    GLuint colour_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
     bool checked_ = false;  // the first stretch has been checked for an error
     bool broken_ = false;

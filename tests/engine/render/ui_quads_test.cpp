@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/ui/gl_ui_quads.h"
 
@@ -132,6 +133,30 @@ TEST(UiQuads, ShapesThatDoNotOverlapShareDrawCallsAndOverlappingOnesKeepTheirOrd
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].size(), 1u);
     EXPECT_EQ(runs[2].front().centre.x, 200);
+}
+
+// What is left of an area outside some boxes: no overlaps, nothing of a box, everything else (sampled at
+// pixel centres), for boxes inside, across an edge, overlapping each other and missing the area.
+TEST(UiQuadsTest, UncoveredLeavesExactlyTheAreaOutsideTheBoxes) {
+    const UiBox area{0, 0, 64, 32};
+    const std::vector<std::vector<UiBox>> cases = {
+        {},
+        {{10, 8, 30, 20}},
+        {{-5, -5, 20, 40}},
+        {{10, 8, 30, 20}, {25, 4, 50, 28}},
+        {{100, 100, 120, 120}},
+        {{-1, -1, 65, 33}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<UiBox> left = Uncovered(area, cases[c]);
+        for (float y = 0.5f; y < 32; y += 1)
+            for (float x = 0.5f; x < 64; x += 1) {
+                auto in = [&](const UiBox& b) { return x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1; };
+                const bool hidden = std::any_of(cases[c].begin(), cases[c].end(), in);
+                const long covering = std::count_if(left.begin(), left.end(), in);
+                ASSERT_EQ(covering, hidden ? 0 : 1) << "case " << c << " at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // top keeps every pixel it has at full resolution; under an opaque full-screen layer nothing is scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -105,6 +107,107 @@ TEST_F(WorldScale, UnderAnOpaqueFullScreenLayerNothingIsScaled) {
     const std::vector<uint8_t> full = Draw(1);
     EXPECT_EQ(Draw(0.5f), full);
     EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 1);
+}
+
+// A modal panel's dim over a smaller world is not blended over the screen again: it darkens the world as
+// it is stretched and the UI drawn before it. What comes out is the dimmed picture all the same, and what
+// is drawn after the dim keeps its own colours.
+TEST_F(WorldScale, AScreenWideShadeDarkensWhatIsUnderItAndNothingAbove) {
+    const std::vector<uint8_t> plain = Draw(0.5f);
+    GameObject& canvas = *engine.FindByName("Canvas");
+    GameObject& dim = engine.CreateObject("Dim", &canvas);
+    dim.AddComponent<RectTransform>().Stretch();
+    Image& shade = dim.AddComponent<Image>();
+    shade.sprite = "dim";
+    shade.color = {0, 0, 0, 0.45f};
+    GameObject& above = engine.CreateObject("Above", &canvas);
+    RectTransform& rt = above.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.75f, 0.2f};
+    rt.sizeDelta = {80, 80};  // 20x20 pixels
+    above.AddComponent<Image>().color = {0.9f, 0.8f, 0.1f, 1};
+    const std::vector<uint8_t> dimmed = Draw(0.5f);
+    const int ax = kWidth * 3 / 4, ay = kHeight - kHeight / 5;  // the square's centre, rows from the top
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (std::abs(x - ax) <= 11 && std::abs(y - ay) <= 11) continue;
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4 + c;
+                worst = std::max(worst, std::abs(dimmed[i] - static_cast<int>(std::lround(plain[i] * 0.55))));
+            }
+        }
+    EXPECT_LE(worst, 2) << "every pixel under the shade is darkened to 0.55 of itself";
+    const size_t centre = (static_cast<size_t>(ay) * kWidth + ax) * 4;
+    EXPECT_NEAR(dimmed[centre], 230, 2) << "the square over the shade is not darkened";
+    EXPECT_NEAR(dimmed[centre + 1], 204, 2);
+}
+
+// The stretch leaves out what an opaque panel will cover, and only that: round the panel every pixel is
+// the world as stretched without it, inside it the panel's own colour.
+TEST_F(WorldScale, TheStretchLeavesOutOnlyWhatAnOpaquePanelCovers) {
+    const std::vector<uint8_t> without = Draw(0.5f);
+    GameObject& panel = engine.CreateObject("Panel", engine.FindByName("Canvas"));
+    RectTransform& rt = panel.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+    rt.sizeDelta = {640, 360};  // 160x90 pixels in the middle
+    panel.AddComponent<Image>().color = {0.2f, 0.3f, 0.8f, 1};
+    // A flat cover on the screen first: a pixel the stretch misses would keep its colour.
+    GameObject& cover = engine.CreateObject("Cover", engine.FindByName("Canvas"));
+    cover.AddComponent<RectTransform>().Stretch();
+    cover.AddComponent<Image>().color = {1, 0, 1, 1};
+    Draw(0.5f);
+    cover.SetActive(false);
+    const std::vector<uint8_t> with = Draw(0.5f);
+    const int x0 = kWidth / 2 - 80, x1 = kWidth / 2 + 80, y0 = kHeight / 2 - 45, y1 = kHeight / 2 + 45;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            const bool outside = x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1;
+            const bool inside = x > x0 && x < x1 - 1 && y > y0 && y < y1 - 1;
+            if (outside) {
+                ASSERT_EQ(std::vector<uint8_t>(with.begin() + i, with.begin() + i + 3),
+                          std::vector<uint8_t>(without.begin() + i, without.begin() + i + 3))
+                    << "pixel " << x << "," << y;
+            }
+            if (inside) {
+                ASSERT_EQ(with[i + 2], 204) << "pixel " << x << "," << y;
+            }
+        }
+}
+
+// A slow backdrop (a menu's) is drawn again only every few frames, the frames between showing the last
+// one; its sprites are drawn every frame all the same, a new scene redraws at once, and at full
+// resolution (screenshots) nothing is kept.
+TEST_F(WorldScale, ASlowBackdropIsRedrawnEveryFewFramesItsSpritesEveryFrame) {
+    engine.renderSettings().backdropScale = 0.5f;
+    engine.renderSettings().backdropFrames = 3;
+    GameObject& box = *engine.FindByName("Box");
+    GameObject& spark = engine.CreateObject("Spark");
+    spark.transform().SetLocalPosition({-3, 1, 5});
+    spark.AddComponent<SpriteRenderer>().color = {1, 1, 0, 1};
+    const std::vector<uint8_t> first = Draw(0.5f);
+    EXPECT_GT(renderer_->meshDrawCalls(), 0u);
+    box.transform().SetLocalPosition({1, 0, 6});  // the red box moves half a width to the right
+    EXPECT_EQ(Draw(0.5f), first) << "the kept backdrop";
+    EXPECT_TRUE(renderer_->backdropReused());
+    EXPECT_EQ(renderer_->meshDrawCalls(), 0u);
+    spark.transform().SetLocalPosition({3, 1, 5});
+    const std::vector<uint8_t> sparkMoved = Draw(0.5f);
+    EXPECT_TRUE(renderer_->backdropReused());
+    EXPECT_NE(sparkMoved, first) << "the sprite is drawn where it is now";
+    const std::vector<uint8_t> redrawn = Draw(0.5f);
+    EXPECT_FALSE(renderer_->backdropReused()) << "the third frame after draws it again";
+    EXPECT_NE(redrawn, sparkMoved) << "with the box where it is now";
+
+    box.transform().SetLocalPosition({-2.5f, 0, 6});
+    renderer_->OnSceneLoaded(engine, "another");
+    EXPECT_NE(Draw(0.5f), redrawn) << "a new scene's first frame draws its backdrop";
+    EXPECT_FALSE(renderer_->backdropReused());
+
+    const std::vector<uint8_t> full = Draw(1);
+    box.transform().SetLocalPosition({1, 0, 6});
+    EXPECT_NE(Draw(1), full) << "at full resolution every frame is drawn";
+    EXPECT_FALSE(renderer_->backdropReused());
 }
 
 }  // namespace

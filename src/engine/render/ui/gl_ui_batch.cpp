@@ -49,6 +49,45 @@ bool GlUiBatch::Covers(Rect r, Color color, float radius, float softness, float 
            r.x + r.width >= width_ + radius && r.y + r.height >= height_ + radius;
 }
 
+// A see-through black rectangle, square to the screen and crisp, reaching past each edge by its corner
+// radius: over every pixel it only darkens what is under it.
+bool GlUiBatch::ShadesScreen(const UiQuad& q) const {
+    return q.kind == UiKind::RoundedRect && !q.turned() && q.color.r == 0 && q.color.g == 0 &&
+           q.color.b == 0 && q.color.a < 1 && q.param <= 1 && q.centre.x - q.halfW <= -q.radius &&
+           q.centre.y - q.halfH <= -q.radius && q.centre.x + q.halfW >= width_ + q.radius &&
+           q.centre.y + q.halfH >= height_ + q.radius;
+}
+
+// Drawing c with alpha a over d and then black with alpha s gives (c a + d (1 - a)) (1 - s): the same as
+// drawing c (1 - s) over d (1 - s). So the shade's darkening moves into every colour drawn before it and
+// into the world's tint.
+float GlUiBatch::TakeOutScreenShades() {
+    float light = 1;
+    std::vector<UiQuad> kept;
+    kept.reserve(quads_.size());
+    for (const UiQuad& q : quads_) {
+        if (!ShadesScreen(q)) {
+            kept.push_back(q);
+            continue;
+        }
+        const float left = 1 - q.color.a;
+        for (UiQuad& under : kept)
+            under.color = {under.color.r * left, under.color.g * left, under.color.b * left, under.color.a};
+        light *= left;
+    }
+    quads_ = std::move(kept);
+    return light;
+}
+
+std::vector<UiBox> GlUiBatch::OpaqueBoxes(float minArea) const {
+    std::vector<UiBox> boxes;
+    for (const UiQuad& q : quads_) {
+        const UiBox b = OpaqueInside(q);
+        if (!b.empty() && (b.x1 - b.x0) * (b.y1 - b.y0) >= minArea) boxes.push_back(b);
+    }
+    return boxes;
+}
+
 // `q` over `r` grown by `margin` on each side, turned by `degrees` about its centre.
 void GlUiBatch::Add(UiQuad q, Rect r, float margin, float degrees) {
     const float hw = r.width / 2 + margin, hh = r.height / 2 + margin;

@@ -44,6 +44,14 @@ public:
     // rectangle is not drawn: the screen is to be cleared to `coverColor` before Flush.
     bool coversScreen() const { return covered_; }
     Color coverColor() const { return coverColor_; }
+    // Takes out every plain black shade over the whole screen (the dim behind a modal panel) and darkens
+    // what was added before it by as much instead; returns the share of the world's light left under the
+    // shades (1: none was taken out). For a world drawn apart and tinted by that share as it is stretched
+    // onto the screen, the picture comes out the same without blending every pixel of the screen again.
+    float TakeOutScreenShades();
+    // The screen boxes opaque shapes added since Begin fill (at least `minArea` square pixels each):
+    // whatever is drawn under the UI need not be drawn there.
+    std::vector<UiBox> OpaqueBoxes(float minArea) const;
     // Draws what was added, over what is on the screen.
     void Flush();
     // The draw calls of the last Flush.
@@ -64,6 +72,7 @@ private:
     };
     void Add(UiQuad q, Rect r, float margin, float degrees);
     bool Covers(Rect r, Color color, float radius, float softness, float degrees) const;
+    bool ShadesScreen(const UiQuad& q) const;
     void Emit(const UiQuad& q);
     UiKind DrawnAs(UiKind kind) const;
     bool Use(UiKind kind);

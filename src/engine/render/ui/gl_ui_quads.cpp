@@ -101,6 +101,17 @@ void SplitInside(const UiQuad& q, std::vector<UiQuad>& out) {
 
 }  // namespace
 
+std::vector<UiBox> Uncovered(UiBox area, const std::vector<UiBox>& hiders) {
+    std::vector<UiBox> left{area}, next;
+    for (const UiBox& hider : hiders) {
+        if (hider.empty()) continue;
+        next.clear();
+        for (const UiBox& b : left) Subtract(b, hider, next);
+        left.swap(next);
+    }
+    return left;
+}
+
 UiQuad UiQuad::Part(UiBox part) const {
     UiQuad p = *this;
     const float w = local.x1 - local.x0, h = local.y1 - local.y0;

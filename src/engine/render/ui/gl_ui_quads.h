@@ -42,6 +42,9 @@ UiBox OpaqueInside(const UiQuad& q);
 // The rounded rectangle's frame where it is fully covered (empty when nothing is).
 UiBox FullyCovered(const UiQuad& q);
 
+// What is left of `area` outside every box of `hiders`, as boxes that do not overlap.
+std::vector<UiBox> Uncovered(UiBox area, const std::vector<UiBox>& hiders);
+
 // Cuts from every shape what a later opaque fill hides, and splits each rounded rectangle into its
 // fully covered inside (a Fill) and its edge. The order of what is drawn stays as it was.
 std::vector<UiQuad> VisibleParts(const std::vector<UiQuad>& quads);
