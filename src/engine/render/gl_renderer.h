@@ -11,7 +11,7 @@
 #include "engine/render/gl_sky.h"
 #include "engine/render/gl_textures.h"
 #include "engine/render/gl_view.h"
-#include "engine/render/gl_world_target.h"
+#include "engine/render/target/gl_world_target.h"
 #include "engine/render/ui/font.h"
 #include "engine/render/ui/font_load.h"
 #include "engine/render/ui/gl_ui_atlas.h"

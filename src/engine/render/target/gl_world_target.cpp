@@ -1,0 +1,206 @@
+#include "engine/render/target/gl_world_target.h"
+
+namespace kr {
+
+namespace {
+
+// In a browser the page's canvas keeps the blit (the drawn stretch and the kept backdrop are not
+// used there yet: its frames showed no world with them).
+#ifdef __EMSCRIPTEN__
+constexpr bool kStretchByDrawing = false;
+#else
+constexpr bool kStretchByDrawing = true;
+#endif
+
+// Corners in screen pixels, placed as the UI places its own so that the edges meet without a gap.
+constexpr const char* kStretchVertex = R"(#version 300 es
+in vec2 aPos;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = aPos / uScreen;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kStretchFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uWorld;
+uniform float uLight;  // under a screen-wide shade, what is left of the world's light
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uWorld, vUv);
+  fragColor = vec4(c.rgb * uLight, c.a);
+}
+)";
+
+}  // namespace
+
+GlWorldTarget::~GlWorldTarget() {
+    Release();
+    ReleaseKept();
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void GlWorldTarget::Init(GlShaderSet& shaders) {
+    if (!kStretchByDrawing) return;
+    stretch_.Define("world stretch shader", kStretchVertex, kStretchFragment, {"aPos"});
+    shaders.Add(&stretch_);
+}
+
+bool GlWorldTarget::Bind(int width, int height, GLint screenFramebuffer) {
+    if (broken_) return false;
+    if (width != width_ || height != height_) Make(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    broken_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+    Release();
+    return false;
+}
+
+bool GlWorldTarget::StretchIntoKept(GLint screenFramebuffer, int width, int height) {
+    if (keptBroken_ || !tints()) return false;
+    if (!keptChecked_) {
+        GLint samples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+        keptBroken_ = samples > 0;
+        if (keptBroken_) return false;
+    }
+    if (width != keptWidth_ || height != keptHeight_) MakeKept(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        keptBroken_ = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+        return false;
+    }
+    DrawStretch(width, height, 1, {});
+    if (!keptChecked_)
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    ShowKept(screenFramebuffer);
+    if (keptChecked_) return true;
+    keptChecked_ = true;
+    if (glGetError() == GL_NO_ERROR) return true;
+    keptBroken_ = true;
+    return false;
+}
+
+void GlWorldTarget::ShowKept(GLint screenFramebuffer) {
+    Copy(kept_, keptWidth_, keptHeight_, screenFramebuffer, keptWidth_, keptHeight_, GL_NEAREST);
+}
+
+bool GlWorldTarget::tints() { return kStretchByDrawing && stretch_.Use(); }
+
+void GlWorldTarget::StretchOnto(GLint screenFramebuffer, int width, int height, float light,
+                                const std::vector<UiBox>& hidden) {
+    if (!checked_)
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+    if (tints())
+        DrawStretch(width, height, light, hidden);
+    else
+        Copy(framebuffer_, width_, height_, screenFramebuffer, width, height, GL_LINEAR);
+    if (checked_) return;
+    checked_ = true;
+    if (glGetError() == GL_NO_ERROR) return;
+    broken_ = true;
+    Release();
+}
+
+void GlWorldTarget::DrawStretch(int width, int height, float light, const std::vector<UiBox>& hidden) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    corners_.clear();
+    for (const UiBox& b : Uncovered({0, 0, w, h}, hidden))
+        corners_.insert(corners_.end(),
+                        {b.x0, b.y0, b.x1, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, b.x0, b.y1});
+    if (corners_.empty()) return;
+    if (!vao_) {
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)),
+                 corners_.data(), GL_STREAM_DRAW);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUniform1i(stretch_.Uniform("uWorld"), 0);
+    glUniform1f(stretch_.Uniform("uLight"), light);
+    glUniform2f(stretch_.Uniform("uScreen"), w, h);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
+    glBindVertexArray(0);
+}
+
+GLuint GlWorldTarget::NewRenderbuffer(GLenum format, int width, int height) {
+    GLuint buffer = 0;
+    glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return buffer;
+}
+
+void GlWorldTarget::Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(to));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(to));
+}
+
+void GlWorldTarget::MakeKept(int width, int height) {
+    ReleaseKept();
+    keptWidth_ = width;
+    keptHeight_ = height;
+    glGenFramebuffers(1, &kept_);
+    keptColour_ = NewRenderbuffer(GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
+}
+
+void GlWorldTarget::ReleaseKept() {
+    if (kept_) glDeleteFramebuffers(1, &kept_);
+    if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+    kept_ = keptColour_ = 0;
+    keptWidth_ = keptHeight_ = 0;
+}
+
+void GlWorldTarget::Make(int width, int height) {
+    Release();
+    width_ = width;
+    height_ = height;
+    glGenFramebuffers(1, &framebuffer_);
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    depth_ = NewRenderbuffer(GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+}
+
+void GlWorldTarget::Release() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (colour_) glDeleteTextures(1, &colour_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    framebuffer_ = colour_ = depth_ = 0;
+    width_ = height_ = 0;
+}
+
+}  // namespace kr
