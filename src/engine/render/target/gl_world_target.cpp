@@ -128,8 +128,8 @@ void GlWorldTarget::DrawStretch(int width, int height, float light, const std::v
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)),
-                 corners_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)), corners_.data(),
+                 GL_STREAM_DRAW);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -152,7 +152,8 @@ GLuint GlWorldTarget::NewRenderbuffer(GLenum format, int width, int height) {
     return buffer;
 }
 
-void GlWorldTarget::Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter) {
+void GlWorldTarget::Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight,
+                         GLenum filter) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(to));
     glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
