@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/render/ui/glyph_field.h"
 #include "engine/render/ui/parallel_for.h"
 #include "platform/file_read.h"
 
@@ -47,17 +48,12 @@ Glyph BakeGlyph(const stbtt_fontinfo& info, int index, float scale) {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
     g.advance = advance * scale;
-    int w = 0, h = 0, x0 = 0, y0 = 0;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kPixelDistScale, &w, &h, &x0, &y0);
-    if (sdf) {
-        g.width = w;
-        g.height = h;
-        g.offsetX = static_cast<float>(x0);
-        g.offsetY = static_cast<float>(y0);
-        g.distance.assign(sdf, sdf + static_cast<size_t>(w) * h);
-        stbtt_FreeSDF(sdf, nullptr);
-    }
+    GlyphField field = BakeGlyphField(info, scale, index, kPadding, kOnEdge, kPixelDistScale);
+    g.width = field.width;
+    g.height = field.height;
+    g.offsetX = static_cast<float>(field.x0);
+    g.offsetY = static_cast<float>(field.y0);
+    g.distance = std::move(field.distance);
     return g;
 }
 
