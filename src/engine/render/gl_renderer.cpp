@@ -38,10 +38,10 @@ void GlRenderer::Init(FontLoad font) {
     scene_->Init(shaders_);
     worldTarget_.Init(shaders_);
     // While the font may still be loading, the driver makes the code of what every first screen draws
-    // with, its boxes and its text (a software driver spends most of a cold start's first frame there).
+    // with, its boxes and its text, one program for both (a software driver spends most of a cold start's
+    // first frame there).
     atlas_.Reserve();
-    batch_.WarmUp(UiKind::RoundedRect, atlas_.texture());
-    batch_.WarmUp(UiKind::DistanceField, atlas_.texture());
+    batch_.WarmUpShared(atlas_.texture());
     FontLoad::Result loaded = font.Take();
     if (!loaded.loaded)
         log_.Error("Renderer: " + loaded.error +

@@ -1,7 +1,7 @@
 // Shader programs are compiled when first drawn with, or one a frame ahead once a frame is shown: a start
-// compiles only what its first frame needs (the renderer's start, the boxes' and the text's programs every
-// first screen draws with), a program that does not compile is reported once and draws nothing, fills
-// drawn before their own program is warm look as after, and a variant first used in a later frame (or
+// compiles only what its first frame needs (the renderer's start, the one program of the boxes and the
+// text every first screen draws), a program that does not compile is reported once and draws nothing,
+// shapes drawn before their own program is warm look as after, and a variant first used in a later frame (or
 // again after the camera moved) is placed by that frame's camera.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -111,14 +111,14 @@ protected:
 };
 
 TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACallAfterIt) {
-    // The renderer's start built the boxes' and the text's programs; the other three of the UI and the
+    // The renderer's start built the one program the boxes and the text share; the UI's own five and the
     // six of the world (the sky, the world quads and the four mesh variants) wait.
     const size_t all = renderer_->shaders().unbuilt();
-    EXPECT_GE(all, 9u);
+    EXPECT_GE(all, 11u);
     EXPECT_FALSE(renderer_->BuildAhead());  // before the first frame nothing is compiled ahead
     EXPECT_EQ(renderer_->shaders().unbuilt(), all);
 
-    // The backdrop is a fill, drawn by the boxes' program until the fills' own is warm, and it hides the
+    // The backdrop is a fill, drawn by the shared program until the fills' own is warm, and it hides the
     // world: the frame builds nothing.
     Backdrop();
     renderer_->Render(engine);
@@ -134,7 +134,7 @@ TEST_F(RendererShaders, AStartCompilesOnlyWhatItsFirstFrameDrawsAndTheRestOneACa
     EXPECT_TRUE(renderer_->shaders().BuildAll(&error)) << error;  // every program and variant compiles
 }
 
-TEST_F(RendererShaders, FillsDrawnBeforeTheirProgramsAreWarmLookAsAfter) {
+TEST_F(RendererShaders, ShapesDrawnBeforeTheirProgramsAreWarmLookAsAfter) {
     GameObject& canvas = Backdrop();  // an opaque fill over the whole screen
     // A translucent and an opaque rounded panel, whose insides are fills, the translucent one over the
     // opaque one, and a turned one (drawn whole, not as a fill and its edge).
@@ -156,19 +156,31 @@ TEST_F(RendererShaders, FillsDrawnBeforeTheirProgramsAreWarmLookAsAfter) {
         image.cornerRadius = 72;
         image.color = p.color;
     }
+    // Text over them: until their own programs are warm, text and rounded edges share one program.
+    GameObject& title = engine.CreateObject("Title", &canvas);
+    RectTransform& rt = title.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.1f};
+    rt.sizeDelta = {900, 160};
+    Text& text = title.AddComponent<Text>();
+    text.text = "Kennel Run";
+    text.fontSize = 120;
+    text.color = {1, 0, 0, 1};
     renderer_->Render(engine);
     const std::vector<uint8_t> before = ReadFramebuffer(kWidth, kHeight);
     int warmed = 0;
     while (renderer_->BuildAhead() || renderer_->WarmUpNext()) ++warmed;
-    EXPECT_GE(warmed, 3);  // the fill drawn blended and not, and the mask, at least
+    EXPECT_GE(warmed, 5);  // the rounded edge, the text, the fill drawn blended and not, and the mask
     EXPECT_FALSE(renderer_->WarmUpNext());
     renderer_->Render(engine);
     const std::vector<uint8_t> after = ReadFramebuffer(kWidth, kHeight);
-    EXPECT_TRUE(before == after) << "a fill's pixels changed with the program drawing it";
+    EXPECT_TRUE(before == after) << "a shape's pixels changed with the program drawing it";
     // Not a blank frame: where the translucent panel lies over the opaque one, both colours mix.
     const uint8_t* mixed = &after[(static_cast<size_t>(kHeight) / 2 * kWidth + kWidth / 2) * 4];
     EXPECT_GT(mixed[1], 100);
     EXPECT_GT(mixed[0], 100);
+    bool red = false;  // and the text is drawn
+    for (size_t i = 0; i < after.size(); i += 4) red = red || (after[i] > 200 && after[i + 1] < 60);
+    EXPECT_TRUE(red);
 }
 
 TEST_F(RendererShaders, AVariantFirstUsedInALaterFrameAndOneUsedAgainFollowTheCamera) {

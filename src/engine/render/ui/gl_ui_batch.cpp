@@ -178,8 +178,21 @@ UiKind GlUiBatch::DrawnAs(UiKind kind) const {
     return fill && !drawn_[static_cast<size_t>(kind)] ? UiKind::RoundedRect : kind;
 }
 
-// Puts `kind`'s program in use, blending all but an opaque fill; false when it cannot be built.
+// Rounded rectangles and text take the program they share until their own have drawn.
 bool GlUiBatch::Use(UiKind kind) {
+    const bool shares = kind == UiKind::RoundedRect || kind == UiKind::DistanceField;
+    if (shares && !drawn_[static_cast<size_t>(kind)] && UseShared(kind == UiKind::DistanceField)) return true;
+    return UseOwn(kind);
+}
+
+bool GlUiBatch::UseShared(bool text) {
+    if (!programs_.UseShared(text, width_, height_)) return false;
+    glEnable(GL_BLEND);
+    return true;
+}
+
+// Puts `kind`'s own program in use, blending all but an opaque fill; false when it cannot be built.
+bool GlUiBatch::UseOwn(UiKind kind) {
     if (!programs_.Use(kind, width_, height_)) return false;
     if (kind == UiKind::OpaqueFill)
         glDisable(GL_BLEND);
@@ -189,7 +202,8 @@ bool GlUiBatch::Use(UiKind kind) {
     return true;
 }
 
-void GlUiBatch::WarmUp(UiKind kind, GLuint atlas) {
+// One triangle of no area, drawn with blending as the UI draws, over `atlas`.
+void GlUiBatch::DrawNothing(GLuint atlas, const std::function<bool()>& use) {
     const Vertex nowhere{};
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -199,11 +213,19 @@ void GlUiBatch::WarmUp(UiKind kind, GLuint atlas) {
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, atlas);
-    if (Use(kind)) glDrawArrays(GL_TRIANGLES, 0, 3);
-    // A program that cannot be built counts as warm: it never draws.
-    drawn_[static_cast<size_t>(kind)] = true;
+    if (use()) glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlUiBatch::WarmUp(UiKind kind, GLuint atlas) {
+    DrawNothing(atlas, [this, kind] { return UseOwn(kind); });
+    // A program that cannot be built counts as warm: it never draws.
+    drawn_[static_cast<size_t>(kind)] = true;
+}
+
+void GlUiBatch::WarmUpShared(GLuint atlas) {
+    DrawNothing(atlas, [this] { return UseShared(true); });
 }
 
 bool GlUiBatch::WarmUpNext(GLuint atlas) {

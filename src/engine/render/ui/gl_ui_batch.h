@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // generates their code now, and not in the frame that first shows them; `atlas` is the texture the
     // image programs sample.
     void WarmUp(UiKind kind, GLuint atlas);
+    // The same for the program rounded rectangles and text share until their own are warm: the one
+    // program a first screen needs.
+    void WarmUpShared(GLuint atlas);
     // The same for the next kind the UI has not drawn with yet, between frames; false when none is left.
     bool WarmUpNext(GLuint atlas);
 
@@ -76,6 +80,9 @@ private:
     void Emit(const UiQuad& q);
     UiKind DrawnAs(UiKind kind) const;
     bool Use(UiKind kind);
+    bool UseOwn(UiKind kind);
+    bool UseShared(bool text);
+    void DrawNothing(GLuint atlas, const std::function<bool()>& use);
 
     GlUiPrograms programs_;
     GLuint vao_ = 0, vbo_ = 0;
@@ -86,7 +93,8 @@ private:
     bool covered_ = false;
     Color coverColor_;
     size_t drawCalls_ = 0;
-    // Each kind (OpaqueFill: the fill program without blending) that has drawn, warm-up draws included.
+    // Each kind (OpaqueFill: the fill program without blending) whose own program has drawn, warm-up
+    // draws included.
     std::array<bool, kUiKinds> drawn_{};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/ui/gl_ui_programs.h"
 
+#include <array>
+
 namespace kr {
 
 namespace {
@@ -62,32 +64,53 @@ float Coverage() {
 #endif
 )";
 
+// What each kind's fragments are, as a function of the head's inputs.
+const char* kRoundedRect = "vec4 RoundedRect() { return vec4(vColor.rgb, vColor.a * Coverage()); }\n";
+const char* kDistanceField = R"(vec4 DistanceField() {
+  float d = texture(uAtlas, vUv).a;
+  float w = max(fwidth(d) * 0.75, 0.004);
+  return vec4(vColor.rgb, vColor.a * smoothstep(vShape.w - w, vShape.w + w, d));
+}
+)";
+
 struct Kind {
     const char* defines;
+    std::array<const char*, 2> shades;  // the functions its main calls
     const char* main;
 };
 
-// Indexed by UiKind.
+// Indexed by UiKind; the last one is the boxes' and text's shared program.
 const Kind kKinds[] = {
     {"#define USES_LOCAL\n#define USES_SHAPE\n",
-     "void main() { fragColor = vec4(vColor.rgb, vColor.a * Coverage()); }"},
-    {"", "void main() { fragColor = vColor; }"},
+     {kRoundedRect, ""},
+     "void main() { fragColor = RoundedRect(); }"},
+    {"", {"", ""}, "void main() { fragColor = vColor; }"},
     {"#define USES_UV\n#define USES_SHAPE\n",
-     R"(void main() {
-  float d = texture(uAtlas, vUv).a;
-  float w = max(fwidth(d) * 0.75, 0.004);
-  fragColor = vec4(vColor.rgb, vColor.a * smoothstep(vShape.w - w, vShape.w + w, d));
-})"},
-    {"#define USES_UV\n", "void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).a); }"},
+     {kDistanceField, ""},
+     "void main() { fragColor = DistanceField(); }"},
+    {"#define USES_UV\n",
+     {"", ""},
+     "void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).a); }"},
     {"#define USES_UV\n#define USES_LOCAL\n#define USES_SHAPE\n",
+     {"", ""},
      R"(void main() {
   vec4 picture = texture(uAtlas, vUv);
   fragColor = vec4(vColor.rgb * picture.rgb, vColor.a * Coverage() * picture.a);
 })"},
+    {"#define USES_UV\n#define USES_LOCAL\n#define USES_SHAPE\n",
+     {kRoundedRect, kDistanceField},
+     R"(uniform bool uText;
+void main() {
+  if (uText)
+    fragColor = DistanceField();
+  else
+    fragColor = RoundedRect();
+})"},
 };
 
 // The kinds' names in messages, in the same order.
-const char* const kKindNames[] = {"rounded rectangle", "fill", "distance field", "mask", "picture"};
+const char* const kKindNames[] = {
+    "rounded rectangle", "fill", "distance field", "mask", "picture", "rounded rectangle and distance field"};
 
 }  // namespace
 
@@ -95,14 +118,25 @@ void GlUiPrograms::Init(GlShaderSet& shaders) {
     for (size_t i = 0; i < programs_.size(); ++i) {
         const std::string head = std::string("#version 300 es\n") + kKinds[i].defines;
         programs_[i].Define(std::string("UI ") + kKindNames[i] + " shader", head + kVertexBody,
-                            head + kFragmentHead + kKinds[i].main,
+                            head + kFragmentHead + kKinds[i].shades[0] + kKinds[i].shades[1] + kKinds[i].main,
                             {kAttributes[0], kAttributes[1], kAttributes[2], kAttributes[3], kAttributes[4]});
         shaders.Add(&programs_[i]);
     }
 }
 
 bool GlUiPrograms::Use(UiKind kind, int width, int height) {
-    GlShader& program = programs_[static_cast<size_t>(kind == UiKind::OpaqueFill ? UiKind::Fill : kind)];
+    return Use(programs_[static_cast<size_t>(kind == UiKind::OpaqueFill ? UiKind::Fill : kind)], width,
+               height);
+}
+
+bool GlUiPrograms::UseShared(bool text, int width, int height) {
+    GlShader& program = programs_[kShared];
+    if (!Use(program, width, height)) return false;
+    glUniform1i(program.Uniform("uText"), text ? 1 : 0);
+    return true;
+}
+
+bool GlUiPrograms::Use(GlShader& program, int width, int height) {
     if (!program.Use()) return false;
     glUniform2f(program.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     if (GLint atlas = program.Uniform("uAtlas"); atlas >= 0) glUniform1i(atlas, 0);
