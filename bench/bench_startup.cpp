@@ -1,15 +1,21 @@
 // Start-up: process start to the first frame (the start-up screen) and to the first main-menu frame, each
 // rendered offscreen and written out, cold (a fresh data folder, the driver's shader cache off:
 // MESA_SHADER_CACHE_DISABLE=true) and warm (the same data folder as the last start, the driver's cache on),
-// beside a bare program that opens SDL and a GL context and draws one frame, in interleaved rounds. Then
-// where a start's time goes, cold and warm: a child of this benchmark goes the way of a main-menu
-// screenshot one step at a time (the window, the game, the font, the renderer's start, which builds the
-// UI's boxes' and text's programs and has the driver generate their code, each other shader program
-// compiled and linked, the scene, the first draw, where the driver generates the code of the variants it
-// has not made yet, a second draw, the PNG) and times each step. Medians of the rounds.
+// beside a bare program that opens SDL and a GL context and draws one frame, in interleaved rounds. A
+// start is timed twice: to the moment its picture is complete on disk (the file closed after writing,
+// seen through inotify: the frame drawn, read back and encoded; the same event for any build) and to its
+// exit (its shutdown too, which the bare program's figure also holds). Then where a start's time goes,
+// cold and warm: a child of this benchmark goes the way of a main-menu screenshot one step at a time
+// (the window, the game, the font, the renderer's start, which builds the program the UI's boxes and
+// text share and has the driver generate its code, each other shader program compiled and linked, the
+// scene, the first draw, where the driver generates the code of the variants it has not made yet, a
+// second draw, the PNG) and times each step. Medians of the rounds.
 //   bench_startup                      the kennelrun built beside this benchmark
 //   KR_BASELINE=PATH bench_startup     and another kennelrun, with the ratio of the two
 #include <GLES3/gl3.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -93,8 +99,8 @@ int StartPhases(const std::string& dir) {
         kr::GlRenderer all(app->log());
         all.Init(kr::FontLoad(fonts, dir));
         step(
-            "a renderer: the boxes' and text's programs built and their code generated while the font "
-            "loads (from the data folder), UI atlas composed and uploaded");
+            "a renderer: the program the boxes and text share built and its code generated while the "
+            "font loads (from the data folder), UI atlas composed and uploaded");
         while (const kr::GlShader* built = all.shaders().BuildNext())
             step("compile and link: " + built->name());
     }
@@ -174,30 +180,95 @@ const Screen kScreens[] = {{"the first frame (start-up screen)", {}},
                            {"the first main-menu frame", {"--scene", "0_MainMenu"}}};
 constexpr size_t kScreenCount = std::size(kScreens);
 
+// A start's two times, in seconds.
+struct StartTime {
+    double written = 0;  // to its picture complete on disk
+    double exited = 0;   // to its exit
+};
+
 // One program's starts, cold (a fresh data folder and the driver's shader cache off: a first start after
 // installing) and warm (the same data folder every time and the driver's cache on, as every later start),
 // to each screen.
 struct Starts {
     std::string program, warmDir;
-    std::array<std::vector<double>, kScreenCount> cold, warm;
+    std::array<std::vector<StartTime>, kScreenCount> cold, warm;
     bool failed = false;
 };
 
+constexpr const char* kPicture = "first.png";
+
 std::vector<std::string> StartArgs(const std::string& program, const Screen& screen, const std::string& dir) {
-    std::vector<std::string> args{program, "--screenshot", dir + "/first.png", "--after", "0", "--data-dir",
+    std::vector<std::string> args{program, "--screenshot", dir + "/" + kPicture, "--after", "0", "--data-dir",
                                   dir};
     args.insert(args.end(), screen.args.begin(), screen.args.end());
     return args;
 }
 
-// One timed start; false when the program failed.
+// Whether the watch on a folder has seen the picture closed after writing (or moved into place) with
+// bytes in it: the program's early check that it can write the path leaves it empty.
+bool PictureDone(int watch, const std::string& dir) {
+    alignas(inotify_event) char buffer[4096];
+    bool done = false;
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(at);
+            std::error_code ec;
+            const uintmax_t size = std::filesystem::file_size(dir + "/" + kPicture, ec);
+            if (e->len > 0 && std::strcmp(e->name, kPicture) == 0 && !ec && size > 0) done = true;
+            at += sizeof(inotify_event) + e->len;
+        }
+    return done;
+}
+
+// Whether the child has ended (it is left to be waited for).
+bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// One timed start; false when the program failed or wrote no picture.
 bool TimeStart(const std::string& program, const Screen& screen, const std::string& dir, bool cold,
-               std::vector<double>* into) {
+               std::vector<StartTime>* into) {
     const std::vector<std::string> env =
         cold ? std::vector<std::string>{"MESA_SHADER_CACHE_DISABLE=true"} : std::vector<std::string>{};
-    const kr::bench::ChildRun run = kr::bench::RunChild(StartArgs(program, screen, dir), env);
-    if (run.ok) into->push_back(run.seconds);
-    return run.ok;
+    std::error_code ec;
+    std::filesystem::remove(dir + "/" + kPicture, ec);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+        std::printf("error: cannot watch %s: %s\n", dir.c_str(), std::strerror(errno));
+        if (watch >= 0) close(watch);
+        return false;
+    }
+    const kr::bench::Child child = kr::bench::Spawn(StartArgs(program, screen, dir), false, env);
+    StartTime t;
+    bool written = false;
+    while (child.pid > 0 && !written) {
+        pollfd p{watch, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0 && PictureDone(watch, dir)) {
+            written = true;
+            t.written = std::chrono::duration<double>(Clock::now() - child.started).count();
+        } else if (Ended(child.pid)) {
+            break;
+        }
+    }
+    close(watch);
+    const kr::bench::ChildRun run = kr::bench::Wait(child);
+    t.exited = run.seconds;
+    if (run.ok && written) into->push_back(t);
+    return run.ok && written;
+}
+
+double MedianWritten(const std::vector<StartTime>& times) {
+    std::vector<double> v;
+    for (const StartTime& t : times) v.push_back(t.written);
+    return Median(v);
+}
+
+double MedianExited(const std::vector<StartTime>& times) {
+    std::vector<double> v;
+    for (const StartTime& t : times) v.push_back(t.exited);
+    return Median(v);
 }
 
 }  // namespace
@@ -212,7 +283,7 @@ int main(int argc, char** argv) {
         Starts s{program, kr::bench::FreshDataDir(), {}, {}, false};
         // The warm folder's first start fills what a start keeps there (the store, the font's glyphs) and
         // the driver's shader cache; it is not counted.
-        std::vector<double> ignored;
+        std::vector<StartTime> ignored;
         for (const Screen& screen : kScreens)
             s.failed = s.failed || !TimeStart(program, screen, s.warmDir, false, &ignored);
         programs.push_back(s);
@@ -243,17 +314,27 @@ int main(int argc, char** argv) {
             continue;
         }
         for (size_t i = 0; i < kScreenCount; ++i) {
-            const double cold = Median(s.cold[i]), warm = Median(s.warm[i]);
-            std::printf("%s: start to %s, cold %.0f ms (%.1fx the bare program), warm %.0f ms (%.1fx)\n",
-                        s.program.c_str(), kScreens[i].what, cold * 1000, bareS > 0 ? cold / bareS : 0,
-                        warm * 1000, bareS > 0 ? warm / bareS : 0);
+            const double coldWritten = MedianWritten(s.cold[i]), coldExited = MedianExited(s.cold[i]);
+            const double warmWritten = MedianWritten(s.warm[i]), warmExited = MedianExited(s.warm[i]);
+            std::printf(
+                "%s: start to %s, cold %.0f ms to the picture written, %.0f ms to exit (%.1fx the bare "
+                "program); warm %.0f ms written, %.0f ms to exit (%.1fx)\n",
+                s.program.c_str(), kScreens[i].what, coldWritten * 1000, coldExited * 1000,
+                bareS > 0 ? coldExited / bareS : 0, warmWritten * 1000, warmExited * 1000,
+                bareS > 0 ? warmExited / bareS : 0);
         }
     }
     if (programs.size() == 2 && !programs[0].failed && !programs[1].failed)
-        for (size_t i = 0; i < kScreenCount; ++i)
-            std::printf("this build / baseline, %s: cold %.2fx, warm %.2fx\n", kScreens[i].what,
-                        Median(programs[0].cold[i]) / Median(programs[1].cold[i]),
-                        Median(programs[0].warm[i]) / Median(programs[1].warm[i]));
+        for (size_t i = 0; i < kScreenCount; ++i) {
+            const Starts &a = programs[0], &b = programs[1];
+            std::printf(
+                "this build / baseline, %s: cold %.2fx written, %.2fx to exit; warm %.2fx written, %.2fx to "
+                "exit\n",
+                kScreens[i].what, MedianWritten(a.cold[i]) / MedianWritten(b.cold[i]),
+                MedianExited(a.cold[i]) / MedianExited(b.cold[i]),
+                MedianWritten(a.warm[i]) / MedianWritten(b.warm[i]),
+                MedianExited(a.warm[i]) / MedianExited(b.warm[i]));
+        }
     for (const Starts& s : programs) {
         std::error_code ec;
         std::filesystem::remove_all(s.warmDir, ec);
