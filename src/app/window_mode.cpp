@@ -162,11 +162,12 @@ void WindowGame::Frame(double realDelta) {
     if (p.input->TakeScreenshotRequest())
         SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
     p.video.Present();
-    // With this frame on the screen, the sounds are made for the screens to come, and one shader no frame
-    // has needed yet is compiled or, once all are, one UI program's code generated for its first draw.
+    // With this frame on the screen, the sounds are made for the screens to come, and one UI program's
+    // code is generated for its first draw (until then the shapes it draws take a shared program, which
+    // costs more a pixel) or, once all are warm, one shader no frame has needed yet is compiled.
     if (!p.soundsStarted) p.app->StartSounds();
     p.soundsStarted = true;
-    if (!p.renderer->BuildAhead()) p.renderer->WarmUpNext();
+    if (!p.renderer->WarmUpNext()) p.renderer->BuildAhead();
 }
 
 bool WindowGame::ended() const {

@@ -46,13 +46,13 @@ public:
     // meanwhile.
     void Init(FontLoad font);
     // Once a frame has been drawn, compiles one shader no frame has needed yet, so that later screens find
-    // theirs built: a window calls it after each frame it shows. False when there was none left (or no
-    // frame yet).
+    // theirs built: a window calls it after each frame it shows, once WarmUpNext has none left. False when
+    // there was none left (or no frame yet).
     bool BuildAhead();
     // Has the driver generate the code of one UI program and blending that no frame has drawn with yet,
-    // drawing nothing; the first frame draws its fills with the rounded rectangles' program (the same
-    // pixels) until theirs is warm. A window calls it after each frame once BuildAhead has none left.
-    // False when none is left.
+    // drawing nothing; until then the first frames draw their fills with the rounded rectangles' program,
+    // and their rounded rectangles and text with the one program those share (the same pixels). A window
+    // calls it after each frame it shows, before BuildAhead. False when none is left.
     bool WarmUpNext() { return batch_.WarmUpNext(atlas_.texture()); }
     GlShaderSet& shaders() { return shaders_; }
 
