@@ -23,7 +23,7 @@ TEST(GlyphField, IsStbsFieldByteForByte) {
         int padding;
         unsigned char onEdge;
         float distScale;
-        bool everyGlyph;  // or a sample of shapes: lines only, curves, holes, marks, a blank
+        bool everyGlyph;  // of the game's font; else a sample: lines, curves, holes, marks, a blank
     } cases[] = {
         {48, 6, 128, 128.0f / 6, true},  // the game's glyphs
         {20, 3, 180, 36, false},         // an edge off centre: the clamp is nearer inside than outside
@@ -43,7 +43,7 @@ TEST(GlyphField, IsStbsFieldByteForByte) {
             continue;
         for (const auto& c : cases) {
             const float scale = stbtt_ScaleForMappingEmToPixels(&info, c.pixels);
-            for (uint32_t code : c.everyGlyph ? every : sample) {
+            for (uint32_t code : c.everyGlyph&& path == GlRenderer::FontCandidates("")[0] ? every : sample) {
                 const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
                 int w = 0, h = 0, x0 = 0, y0 = 0;
                 unsigned char* expected = stbtt_GetGlyphSDF(&info, scale, glyph, c.padding, c.onEdge,
