@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kClearOfJunction = 0.5f;  // metres the rear must be past a junction to release its claim
 constexpr float kCreep = 0.02f;           // m/s: slower than this while braking is standing still
-constexpr float kSiblingTail = 2;  // a car turning off a lane counts for it until its rear is this far in
 
 }  // namespace
 
@@ -120,15 +119,18 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     obstacleCorners_.clear();
     for (const TrafficObstacle& o : obstacles)
         obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
-    plans_.resize(cars_.size());
-    for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
-    for (int i = 0; i < carCount(); ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
-    for (int i = 0; i < carCount(); ++i) Move(i, plans_[size_t(i)], dt);
+    const int count = carCount();
+    plans_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
+    for (int i = 0; i < count; ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
+    for (int i = 0; i < count; ++i) Move(i, plans_[size_t(i)], dt);
 }
 
 void TrafficSim::IndexCars() {
     for (int path : touchedPaths_) carsOnPath_[size_t(path)].clear();
     touchedPaths_.clear();
+    for (int lane : tailLanes_) turningTails_[size_t(lane)].clear();
+    tailLanes_.clear();
     shifting_.clear();
     for (int lane : claimedLanes_) claimsInto_[size_t(lane)].clear();
     claimedLanes_.clear();
@@ -141,28 +143,23 @@ void TrafficSim::IndexCars() {
         std::vector<CarOnPath>& on = carsOnPath_[size_t(car.route[0])];
         if (on.empty()) touchedPaths_.push_back(car.route[0]);
         on.push_back({i, car.s, car.length, car.speed});
+        if (network_.IsMovement(car.route[0]) && NearTheLine(on.back()))
+            tailLanes_.push_back(network_.movements[size_t(network_.MovementOf(car.route[0]))].fromLane);
     }
     IndexTurningTails();
 }
 
 // A lane whose ways hold a car with its rear still near the stop line lists every such car, way by way
-// in the lane's order and by index on each, as the cars behind on the lane look at them.
+// in the lane's order and by index on each, as the cars behind on the lane look at them. `tailLanes_`
+// names such lanes (some more than once) when this is called.
 void TrafficSim::IndexTurningTails() {
-    for (int lane : tailLanes_) turningTails_[size_t(lane)].clear();
-    tailLanes_.clear();
-    auto nearTheLine = [](const CarOnPath& c) { return !(c.s - c.length > kSiblingTail); };
-    for (int path : touchedPaths_) {
-        if (!network_.IsMovement(path)) continue;
-        const std::vector<CarOnPath>& on = carsOnPath_[size_t(path)];
-        if (std::none_of(on.begin(), on.end(), nearTheLine)) continue;
-        const int lane = network_.movements[size_t(network_.MovementOf(path))].fromLane;
+    for (int lane : tailLanes_) {
         std::vector<TurningTail>& tails = turningTails_[size_t(lane)];
-        if (!tails.empty()) continue;  // listed already, from another of its ways
-        tailLanes_.push_back(lane);
+        if (!tails.empty()) continue;  // listed already
         for (int m : network_.movementsFrom[size_t(lane)]) {
             const int way = network_.PathOfMovement(m);
             for (const CarOnPath& c : carsOnPath_[size_t(way)])
-                if (nearTheLine(c)) tails.push_back({way, c.s, c.length, c.speed});
+                if (NearTheLine(c)) tails.push_back({way, c.s, c.length, c.speed});
         }
     }
 }
@@ -252,6 +249,10 @@ void TrafficSim::ListClaim(int index, int movement) {
     if (car.route[0] == exit) return;
     std::vector<ClaimOnExit>& claims = claimsInto_[size_t(exit)];
     if (claims.empty()) claimedLanes_.push_back(exit);
+    if (claims.empty() || claims.back().index <= index) {
+        claims.push_back({index, RoomTaken(car)});  // as the step begins, claims come in order
+        return;
+    }
     auto after =
         std::find_if(claims.begin(), claims.end(), [&](const ClaimOnExit& c) { return c.index > index; });
     claims.insert(after, {index, RoomTaken(car)});

@@ -146,6 +146,10 @@ private:
         int index = 0;
         float s = 0, length = 0, speed = 0;
     };
+    // A car on a way through a junction with its rear this close to the stop line still counts for the
+    // cars behind on the lane it turned off.
+    static bool NearTheLine(const CarOnPath& car) { return !(car.s - car.length > kSiblingTail); }
+    static constexpr float kSiblingTail = 2;
     // A car on one of a lane's ways through its junction with its rear still at the stop line, by lane:
     // the lane's other cars count it as ahead. `path` is the way it is on.
     struct TurningTail {
@@ -184,7 +188,12 @@ private:
     std::pair<const TrafficPath*, float> RouteAt(const TrafficCarState& car, float ahead) const;
 
     // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane.
-    void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles);
+    void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles) {
+        if (plan.heldByBody) return WaitBehindBody(index, dt, obstacles);
+        cars_[size_t(index)].heldSeconds = 0;
+        cars_[size_t(index)].honked = false;
+    }
+    void WaitBehindBody(int index, double dt, const std::vector<TrafficObstacle>& obstacles);
     bool TryPass(int index, const std::vector<TrafficObstacle>& obstacles);
     int NeighbourLane(int lane) const;
     bool LaneFree(int index, int lane, float s) const;
