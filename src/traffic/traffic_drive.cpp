@@ -65,7 +65,7 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
 
 // The intelligent-driver term for one thing ahead: the wanted gap grows with speed and with how fast the
 // car closes in, and the brake grows with the square of how much of it is missing.
-float TrafficSim::Brake(float speed, float gap, float closing) const {
+inline float TrafficSim::Brake(float speed, float gap, float closing) const {
     const TrafficDriving& d = driving_;
     float wanted =
         d.minGap + std::max(0.0f, speed * d.headway +
@@ -96,7 +96,7 @@ TrafficSim::RouteAhead TrafficSim::LookAhead(const TrafficCarState& car) const {
 }
 
 // Cruising speed, lowered on a curve and ahead of one so the car can slow to it comfortably.
-float TrafficSim::DesiredSpeed(const TrafficCarState& car, const RouteAhead& ahead) const {
+inline float TrafficSim::DesiredSpeed(const TrafficCarState& car, const RouteAhead& ahead) const {
     float speed = driving_.cruiseSpeed;
     int first = car.route[0];
     if (network_.IsMovement(first))

@@ -66,12 +66,13 @@ TrafficSignals::Slot TrafficSignals::SlotOf(size_t junction, Steady* steady) con
 
 void TrafficSignals::Refresh() {
     slots_.resize(phases_.size());
+    changedAt_.resize(phases_.size());
     for (size_t j = 0; j < phases_.size(); ++j) {
         if (steady_[j].Holds(clock_)) continue;
         const Slot now = SlotOf(j, &steady_[j]);
         if (now == slots_[j]) continue;
         slots_[j] = now;
-        ++changes_;
+        changedAt_[j] = ++changes_;
     }
 }
 

@@ -25,6 +25,8 @@ public:
     // Counts the moments any junction's lights changed; a shown light need not be looked at while it
     // stays the same.
     uint64_t changes() const { return changes_; }
+    // The count of changes just after `junction`'s lights last changed (0 before they ever did).
+    uint64_t changedAt(int junction) const { return changedAt_[size_t(junction)]; }
 
 private:
     // Where a junction stands in its cycle: the phase whose slot it is and that slot's colour. Worked
@@ -48,6 +50,7 @@ private:
     std::vector<double> offsets_;  // a share of the cycle, 0..1
     std::vector<Slot> slots_;      // per signalled junction, at `clock_`
     std::vector<Steady> steady_;   // per junction: while `clock_` is inside, `slots_` needs no new look
+    std::vector<uint64_t> changedAt_;
     SignalTiming timing_;
     double clock_ = 0;
     uint64_t changes_ = 0;

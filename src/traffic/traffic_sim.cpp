@@ -164,16 +164,26 @@ void TrafficSim::IndexTurningTails() {
     }
 }
 
-// Every movement's light, read from the signals only after one of them changed (or they were reset).
+// Every movement's light, read from the signals again only for the junctions whose lights changed since
+// (all of them after a reset).
 void TrafficSim::ShowLightsToMovements() {
     if (!lightsStale_ && signals_.changes() == lightsShown_) return;
+    if (lightsStale_) {
+        movementLights_.resize(network_.movements.size());
+        movementsAt_.assign(network_.junctionPhases.size(), {});
+        for (size_t m = 0; m < network_.movements.size(); ++m)
+            movementsAt_[size_t(network_.movements[m].junction)].push_back(int(m));
+    }
+    for (size_t j = 0; j < movementsAt_.size(); ++j) {
+        if (!lightsStale_ && signals_.changedAt(int(j)) <= lightsShown_) continue;
+        for (int m : movementsAt_[j]) {
+            const TrafficMovement& way = network_.movements[size_t(m)];
+            movementLights_[size_t(m)] =
+                signals_.State(way.junction, network_.lanePhase[size_t(way.fromLane)]);
+        }
+    }
     lightsStale_ = false;
     lightsShown_ = signals_.changes();
-    movementLights_.resize(network_.movements.size());
-    for (size_t i = 0; i < network_.movements.size(); ++i) {
-        const TrafficMovement& m = network_.movements[i];
-        movementLights_[i] = signals_.State(m.junction, network_.lanePhase[size_t(m.fromLane)]);
-    }
 }
 
 void TrafficSim::Move(int index, const Plan& plan, double dt) {

@@ -231,8 +231,9 @@ private:
     std::vector<int> touchedPaths_;
     std::vector<std::vector<TurningTail>> turningTails_;  // per lane, in the order of its ways, then by index
     std::vector<int> tailLanes_;
-    // Per movement: the light of its approach, worked out again only when a light changed.
+    // Per movement: the light of its approach, worked out again only when its junction's lights changed.
     std::vector<SignalState> movementLights_;
+    std::vector<std::vector<int>> movementsAt_;  // per junction
     uint64_t lightsShown_ = 0;
     bool lightsStale_ = true;
     std::vector<int> shifting_;  // cars still sliding out of another lane
