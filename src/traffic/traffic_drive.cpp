@@ -16,7 +16,6 @@ constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a va
 constexpr float kObstacleSample = 1;        // metres between the points checked along the route
 constexpr float kSkipMargin = 0.05f;        // metres kept in hand when samples are passed over as clear
 constexpr float kUnseen = 1e9f;
-constexpr float kBoundsMargin = 1;     // metres
 constexpr float kStandingBody = 0.5f;  // m/s: a body slower than this stands
 
 float FlatLength(Vec3 d) { return Vec3{d.x, 0, d.z}.Length(); }
