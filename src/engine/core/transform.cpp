@@ -76,6 +76,7 @@ void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& paren
 void Transform::Touch() {
     if (stale_) return;
     stale_ = true;
+    if (watched_) owner_.engine().CountWatchedMove();
     if (childrenMarked_) return;
     childrenMarked_ = true;
     for (GameObject* child : owner_.children()) child->transform().Touch();

@@ -108,6 +108,9 @@ struct PhysicsState {
     std::unordered_map<const GameObject*, BodyEntry*> bodyOf;  // each object's first of `bodyEntries`
     std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step
     uint64_t stillChanges = 0;    // still colliders moved, colliders or bodies built or gone: for RegionState
+    // The engine's count of watched moves when `staticWatch` was last looked over: while it stays the
+    // same, no still collider's transform has moved.
+    uint64_t staticMovesSeen = ~uint64_t{0};
 
     std::set<std::pair<const Collider*, const Collider*>> touching;  // solid pairs in contact
     std::vector<Notice> notices;
@@ -128,6 +131,9 @@ void RemoveBodyEntry(PhysicsState& state, const Rigidbody& body);
 void PushScenePoses(PhysicsState& state);
 void PullBodyPoses(PhysicsState& state);
 btTransform ObjectPose(const GameObject& object);
+// `frame * btTransform(btQuaternion::getIdentity(), offset)` to the bit, Bullet's own product included (the
+// sign of each zero and the unused fourth lane), without multiplying a basis by the identity.
+btTransform Offset(const btTransform& frame, const btVector3& offset);
 btTransform ColliderPose(const Collider& collider);
 
 // The nearest solid object from `from` to `to`, boxes measured exactly (physics_ray.cpp).
