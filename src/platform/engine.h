@@ -80,6 +80,10 @@ public:
     static ParentFrame FrameOf(const GameObject* parent);
     // SetPose with the frame of this transform's parent, read before.
     void SetPose(Vec3 worldPosition, Quat worldRotation, const ParentFrame& parent);
+    // The local rotation SetPose gives `worldRotation` under `parent`, and SetPose with that worked out
+    // before: whoever writes the same turn in the same frame again keeps it (the same bits either way).
+    static Quat LocalRotationIn(const ParentFrame& parent, Quat worldRotation);
+    void SetPoseLocalTurn(Vec3 worldPosition, Quat localRotation, const ParentFrame& parent);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 world) { SetRotation(Quat::FromEuler(world)); }
     Vec3 lossyScale() const;

@@ -242,54 +242,7 @@ void SyncDirty(PhysicsState& s) {
     }
 }
 
-// Before a step: static colliders and kinematic bodies go where the scene has them; a dynamic body that
-// game code moved is moved there too, keeping its velocity. A transform whose version is the one seen
-// last has not moved, so the still city costs one comparison per collider.
 namespace {
-
-// The basis Bullet builds from the identity quaternion, and whether it is one exactly (ones on the
-// diagonal, zeros of either sign elsewhere): only then is the product below a matter of signs.
-struct IdentityBasis {
-    btMatrix3x3 basis{btQuaternion::getIdentity()};
-    bool exact = true;
-    IdentityBasis() {
-        for (int k = 0; k < 3; ++k)
-            for (int j = 0; j < 3; ++j) exact = exact && basis[k][j] == (k == j ? 1 : 0);
-    }
-};
-const IdentityBasis& TheIdentityBasis() {
-    static const IdentityBasis identity;
-    return identity;
-}
-
-bool Finite(const btMatrix3x3& m) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (!std::isfinite(m[i][j])) return false;
-    return true;
-}
-
-// Element (row, j) of `row` times the identity: the sum of row[j]·1 and two products with a zero. A
-// non-zero element is left as it is; a zero one is a sum of zeros, negative only when every term is.
-btScalar TimesIdentity(const btVector3& row, int j, const btMatrix3x3& identity) {
-    if (row[j] != 0) return row[j];
-    bool negative = std::signbit(row[j]);
-    for (int k = 0; k < 3; ++k)
-        if (k != j) negative = negative && std::signbit(row[k]) != std::signbit(identity[k][j]);
-    return negative ? btScalar(-0.0) : btScalar(0);
-}
-
-// Bullet's vector product of two matrices fills each row's fourth lane with that row times a zero: a
-// zero, negative when the row's three elements all are. Its plain product leaves a positive zero.
-btScalar FourthLane(const btVector3& row) {
-#if defined BT_USE_SIMD_VECTOR3 && (defined(BT_USE_SSE_IN_API) && defined(BT_USE_SSE))
-    const bool negative = std::signbit(row[0]) && std::signbit(row[1]) && std::signbit(row[2]);
-    return negative ? btScalar(-0.0) : btScalar(0);
-#else
-    (void)row;
-    return 0;
-#endif
-}
 
 // Still colliders that game code moved: their Bullet pose and bounds follow.
 void PushStillPoses(PhysicsState& s) {
@@ -309,22 +262,18 @@ void PushStillPoses(PhysicsState& s) {
     }
 }
 
-}  // namespace
-
-btTransform Offset(const btTransform& frame, const btVector3& offset) {
-    const IdentityBasis& identity = TheIdentityBasis();
-    const btMatrix3x3& b = frame.getBasis();
-    if (!identity.exact || !Finite(b)) return frame * btTransform(btQuaternion::getIdentity(), offset);
-    btMatrix3x3 basis;
-    for (int i = 0; i < 3; ++i) {
-        basis[i].setValue(TimesIdentity(b[i], 0, identity.basis), TimesIdentity(b[i], 1, identity.basis),
-                          TimesIdentity(b[i], 2, identity.basis));
-        basis[i].setW(FourthLane(b[i]));
-    }
-    // The origin is Bullet's product's own expression.
-    return btTransform(basis, frame(offset));
+// The basis of `btTransform(btQuaternion::getIdentity(), offset)`, which puts a body's centre of mass
+// on its object's pose.
+const btMatrix3x3& OffsetBasis() {
+    static const btMatrix3x3 identity(btQuaternion::getIdentity());
+    return identity;
 }
 
+}  // namespace
+
+// Before a step: static colliders and kinematic bodies go where the scene has them; a dynamic body that
+// game code moved is moved there too, keeping its velocity. A transform whose version is the one seen
+// last has not moved, and the still city is looked over only after one of its transforms moved.
 void PushScenePoses(PhysicsState& s) {
     // Only a watched move (a still collider's transform or one above it) can change a version here.
     if (s.staticMovesSeen != s.engine.watchedMoves()) {
@@ -339,7 +288,15 @@ void PushScenePoses(PhysicsState& s) {
         Quat q = t.rotation();
         if (!e->component->isKinematic() && !Moved(p, q, e->writtenPosition, e->writtenRotation)) continue;
         // The pose just read is the object's (ObjectPose would walk the parent chain for it again).
-        const btTransform pose = Offset(btTransform(ToBt(q), ToBt(p)), ToBt(e->component->centerOfMass));
+        if (!e->turnPushed || !SameBits(q, e->pushedTurn)) {
+            e->turnPushed = true;
+            e->pushedTurn = q;
+            e->objectBasis = btMatrix3x3(ToBt(q));
+            e->bodyBasis = e->objectBasis * OffsetBasis();
+        }
+        // Bullet's product `object * btTransform(identity, centre of mass)`, its basis kept.
+        const btTransform object(e->objectBasis, ToBt(p));
+        const btTransform pose(e->bodyBasis, object(ToBt(e->component->centerOfMass)));
         e->body->setWorldTransform(pose);
         e->body->setInterpolationWorldTransform(pose);
         e->writtenPosition = p;

@@ -75,6 +75,11 @@ struct BodyEntry {
     // the body from its transform again.
     static constexpr uint64_t kUnplaced = ~uint64_t{0};
     uint64_t writtenVersion = kUnplaced;
+    // The rotation last pushed into Bullet, the object's basis Bullet builds from it and the body's (that
+    // times the centre of mass's identity turn): a body that moves without turning keeps both.
+    bool turnPushed = false;
+    Quat pushedTurn;
+    btMatrix3x3 objectBasis, bodyBasis;
     std::unique_ptr<VehicleRig> rig;
 };
 
@@ -131,9 +136,6 @@ void RemoveBodyEntry(PhysicsState& state, const Rigidbody& body);
 void PushScenePoses(PhysicsState& state);
 void PullBodyPoses(PhysicsState& state);
 btTransform ObjectPose(const GameObject& object);
-// `frame * btTransform(btQuaternion::getIdentity(), offset)` to the bit, Bullet's own product included (the
-// sign of each zero and the unused fourth lane), without multiplying a basis by the identity.
-btTransform Offset(const btTransform& frame, const btVector3& offset);
 btTransform ColliderPose(const Collider& collider);
 
 // The nearest solid object from `from` to `to`, boxes measured exactly (physics_ray.cpp).
