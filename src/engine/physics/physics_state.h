@@ -144,9 +144,16 @@ struct RayHitBt {
     btScalar fraction = 1;
     btVector3 normal;
 };
+// Which objects a ray test meets by the object their collider is on: all (no `of`), all but the parts of
+// `of` (the object or one below it), or only those.
+struct RayParts {
+    const GameObject* of = nullptr;
+    bool only = false;
+    bool Meets(const btCollisionObject& object) const;
+};
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                                      const btCollisionObject* skip = nullptr,
-                                     RayReach reach = RayReach::Everything);
+                                     RayReach reach = RayReach::Everything, RayParts parts = {});
 
 // Contacts and their notices (physics_contacts.cpp).
 void UpdateTriggers(PhysicsState& state);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/physics/physics_fixture.h"
 
 namespace kr::testing {
@@ -353,6 +356,71 @@ TEST(PhysicsWithoutWorld, ComponentsKeepStateAndNothingMoves) {
     EXPECT_TRUE(body.isKinematic());
     EXPECT_EQ(o.transform().position().y, 3);
     EXPECT_FALSE(Physics::Raycast(engine, {0, 10, 0}, {0, -1, 0}, 50, nullptr));
+}
+
+}  // namespace
+}  // namespace kr::testing
+
+namespace kr::testing {
+namespace {
+
+// A ray cast short of a target reports what Raycast reports, unless that is on the target (its body, a
+// part below it) or nothing: then no hit. A fan of rays through a small scene meets the target first,
+// a wall or a post beside the target's front first, the ground, or nothing.
+TEST_F(PhysicsTest, ARayShortOfATargetReportsWhatRaycastDoesUnlessItIsOnTheTarget) {
+    Ground();
+    GameObject& van = engine.CreateObject("Van");
+    van.transform().SetLocalPosition({0, 1, 0});
+    ColliderDef body;
+    body.size = {2, 2, 4};
+    van.AddComponent<Collider>(body);
+    van.AddComponent<Rigidbody>(RigidbodyDef{}).SetKinematic(true);
+    GameObject& roof = engine.CreateObject("RoofBox", &van);
+    roof.transform().SetLocalPosition({0, 1.5f, 0});
+    ColliderDef box;
+    box.size = {1, 1, 1};
+    roof.AddComponent<Collider>(box);
+    auto wall = [&](const char* name, Vec3 at, Vec3 size) {
+        GameObject& w = engine.CreateObject(name);
+        w.transform().SetLocalPosition(at);
+        ColliderDef d;
+        d.size = size;
+        w.AddComponent<Collider>(d);
+    };
+    wall("Wall", {0, 1, -6}, {6, 2, 1});
+    wall("Post", {3, 1, -2.25f}, {1, 2, 0.5f});  // its back face level with the van's front
+    Frames(1);
+
+    int target = 0, other = 0, none = 0;
+    for (int i = 0; i < 24; ++i)
+        for (float height : {0.5f, 2.2f, 5.0f}) {
+            const float angle = float(i) * 15 * 3.14159265f / 180;
+            const Vec3 eye{8 * std::sin(angle), height, 8 * std::cos(angle)};
+            const Vec3 at{0, 1.2f, 0};
+            const Vec3 dir = at - eye;
+            RaycastHit plain, shortOf;
+            const bool met = Physics::Raycast(engine, eye, dir, 12, &plain);
+            bool onTarget = false;
+            for (const GameObject* o = met ? &plain.collider->gameObject() : nullptr; o; o = o->parent())
+                onTarget = onTarget || o == &van;
+            const bool got = Physics::RaycastShortOf(engine, eye, dir, 12, van, &shortOf);
+            SCOPED_TRACE(std::to_string(i) + " at height " + std::to_string(height));
+            ASSERT_EQ(got, met && !onTarget);
+            if (got) {
+                EXPECT_EQ(shortOf.collider, plain.collider);
+                EXPECT_EQ(std::memcmp(&shortOf.point, &plain.point, sizeof plain.point), 0);
+                EXPECT_EQ(std::memcmp(&shortOf.normal, &plain.normal, sizeof plain.normal), 0);
+                EXPECT_EQ(shortOf.distance, plain.distance);
+            }
+            (onTarget ? target : met ? other : none)++;
+        }
+    EXPECT_GT(target, 0);
+    EXPECT_GT(other, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::RaycastShortOf(engine, {0, 20, 0}, {0, 1, 0}, 5, van, &hit)) << "nothing there";
+    EXPECT_FALSE(Physics::RaycastShortOf(engine, {0, 10, 0}, {0, -1, 0}, 20, van, &hit)) << "the roof box";
+    ASSERT_TRUE(Physics::RaycastShortOf(engine, {0, 1, -10}, {0, 0, 1}, 20, van, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
 }
 
 }  // namespace
