@@ -131,14 +131,6 @@ private:
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_{1, 1, 1};
-    // What the world rotation and scale were folded from: this transform's own, its parent (none: an
-    // invalid id) and the parent's version, under which every ancestor's own stays the same. While all
-    // are the same bits, a move that only shifts the transform keeps them.
-    mutable bool turnFolded_ = false;
-    mutable Quat turnFrom_;
-    mutable Vec3 scaleFrom_;
-    mutable ObjectId turnParent_;
-    mutable uint64_t turnParentVersion_ = 0;
 };
 
 class GameObject {

@@ -3,37 +3,22 @@
 namespace kr {
 
 // Each of the three is folded from this transform up to the root in the same order as it always was, so
-// a cached value has the bits a fresh walk would give. The rotation and scale depend only on the turns
-// and scales up the chain: when this transform's own and its parent's version are as they were, they are
-// kept, and only the position is walked again.
+// a cached value has the bits a fresh walk would give.
 void Transform::CacheWorld() const {
     const uint64_t now = version();
     if (worldVersion_ == now) return;
-    const GameObject* parent = owner_.parent();
-    const ObjectId parentId = parent ? parent->id() : ObjectId{};
-    const uint64_t parentVersion = parent ? parent->transform().version() : 0;
-    const bool turnKept = turnFolded_ && turnParent_ == parentId && turnParentVersion_ == parentVersion &&
-                          SameBits(turnFrom_, localRotation_) && SameBits(scaleFrom_, localScale_);
     Vec3 p = localPosition_;
     Quat q = localRotation_;
     Vec3 s = localScale_;
     for (GameObject* a = owner_.parent(); a; a = a->parent()) {
         const Transform& t = a->transform();
         p = t.localRotation_.Rotate(Scale(t.localScale_, p)) + t.localPosition_;
-        if (turnKept) continue;
         q = t.localRotation_ * q;
         s = Scale(s, t.localScale_);
     }
     worldPosition_ = p;
-    if (!turnKept) {
-        worldRotation_ = q;
-        worldScale_ = s;
-        turnFolded_ = true;
-        turnFrom_ = localRotation_;
-        scaleFrom_ = localScale_;
-        turnParent_ = parentId;
-        turnParentVersion_ = parentVersion;
-    }
+    worldRotation_ = q;
+    worldScale_ = s;
     worldVersion_ = now;
 }
 
