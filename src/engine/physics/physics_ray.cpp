@@ -46,7 +46,8 @@ struct NearestAlongRay : btCollisionWorld::RayResultCallback {
         : from_(from), to_(to), skip_(skip), parts_(parts) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == skip_ || !RayResultCallback::needsCollision(proxy) || !parts_.Meets(*object))
+        if (object == skip_ || !RayResultCallback::needsCollision(proxy) ||
+            (parts_.of && !parts_.Meets(*object)))
             return false;
         const btBoxShape* box = BoxOf(*object);
         if (!box) return true;
