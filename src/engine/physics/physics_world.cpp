@@ -234,19 +234,21 @@ bool Report(const std::optional<RayHitBt>& ray, const btVector3& from, const btV
     return true;
 }
 
-bool IsPart(const Collider& collider, const GameObject& of) {
-    for (const GameObject* o = &collider.gameObject(); o; o = o->parent())
-        if (o == &of) return true;
-    return false;
+// The ends of a ray `maxDistance` metres along `direction`; false for no direction or no length.
+bool RayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3* from, btVector3* to) {
+    Vec3 dir = direction.Normalized();
+    if (dir.Length() == 0 || !(maxDistance > 0)) return false;
+    *from = ToBt(origin);
+    *to = ToBt(origin + dir * maxDistance);
+    return true;
 }
 
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, RayReach reach) {
     SyncDirty(*state_);
-    Vec3 dir = direction.Normalized();
-    if (dir.Length() == 0 || !(maxDistance > 0)) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    btVector3 from, to;
+    if (!RayEnds(origin, direction, maxDistance, &from, &to)) return false;
     return Report(ExactRayTest(state_->world, from, to, nullptr, reach), from, to, maxDistance, hit);
 }
 
@@ -257,9 +259,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 bool PhysicsWorld::RaycastShortOf(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target,
                                   RaycastHit* hit) {
     SyncDirty(*state_);
-    Vec3 dir = direction.Normalized();
-    if (dir.Length() == 0 || !(maxDistance > 0)) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    btVector3 from, to;
+    if (!RayEnds(origin, direction, maxDistance, &from, &to)) return false;
     btCollisionWorld& world = state_->world;
     std::optional<RayHitBt> other =
         ExactRayTest(world, from, to, nullptr, RayReach::Everything, {&target, false});
@@ -269,8 +270,7 @@ bool PhysicsWorld::RaycastShortOf(Vec3 origin, Vec3 direction, float maxDistance
     if (own && own->fraction < other->fraction) return false;
     if (own && !(own->fraction > other->fraction)) {
         const std::optional<RayHitBt> nearest = ExactRayTest(world, from, to);
-        RaycastHit met;
-        if (!Report(nearest, from, to, maxDistance, &met) || IsPart(*met.collider, target)) return false;
+        if (nearest && RayParts{&target, true}.Meets(*nearest->object)) return false;
         return Report(nearest, from, to, maxDistance, hit);
     }
     return Report(other, from, to, maxDistance, hit);
