@@ -314,6 +314,42 @@ TEST_F(PhysicsTest, StaticCollidersLeftAfterOthersGoStillFollowTheirMoves) {
 }
 
 // A body held at a place and let go falls from where its transform says, not from a stale pose.
+// A held body that is shifted keeps its turn in the world, and one that is turned takes the new turn:
+// a long plank, its centre of mass off its middle, is met where its ends are after each move.
+TEST_F(PhysicsTest, AHeldBodyFollowsItsTransformsShiftsAndTurns) {
+    GameObject& plank = engine.CreateObject("Plank");
+    ColliderDef box;
+    box.size = {8, 0.5f, 0.5f};
+    plank.AddComponent<Collider>(box);
+    RigidbodyDef def;
+    def.isKinematic = true;
+    def.centerOfMass = {1, 0, 0};
+    plank.AddComponent<Rigidbody>(def);
+    const struct {
+        const char* what;
+        Vec3 at;
+        float heading;
+        Vec3 end;  // a point 3.5 m out along the plank, which a ray from above meets
+    } moves[] = {
+        {"placed", {0, 1, 0}, 0, {3.5f, 1, 0}},
+        {"shifted", {2, 1, 0}, 0, {5.5f, 1, 0}},
+        {"shifted again", {2, 1, 4}, 0, {5.5f, 1, 4}},
+        {"turned", {2, 1, 4}, 90, {2, 1, 0.5f}},
+        {"shifted while turned", {-3, 1, 4}, 90, {-3, 1, 0.5f}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        plank.transform().SetPose(m.at, Quat::FromEuler({0, m.heading, 0}));
+        Frames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, m.end + Vec3{0, 5, 0}, {0, -1, 0}, 10, &hit));
+        EXPECT_NEAR(hit.point.y, 1.25f, 1e-3f);
+        EXPECT_FALSE(
+            Physics::Raycast(engine, m.end + Vec3{0, 5, 0} + (m.end - m.at) * 0.2f, {0, -1, 0}, 10, &hit))
+            << "past the end";
+    }
+}
+
 TEST_F(PhysicsTest, AHeldBodyMovedByItsTransformIsLetGoFromThere) {
     Ground();
     GameObject& ball = Ball("Ball", {0, 0.5f, 0});
