@@ -63,11 +63,12 @@ void SightFader::MarkInTheWay(Vec3 eye, Vec3 to, const GameObject& target) {
     float travelled = 0;
     for (int i = 0; i < kCasts && travelled < length; ++i) {
         RaycastHit hit;
-        if (!Physics::Raycast(engine(), eye + dir * travelled, dir, length - travelled, &hit) ||
+        // The target met first ends the line as nothing met does.
+        if (!Physics::RaycastShortOf(engine(), eye + dir * travelled, dir, length - travelled, target,
+                                     &hit) ||
             !hit.collider)
             return;
         travelled += hit.distance + 0.05f;
-        if (IsPartOf(&hit.collider->gameObject(), target)) return;
         if (!IsThin(*hit.collider)) continue;
         GameObject& prop = PropOf(hit.collider->gameObject());
         marked_.push_back(&prop);

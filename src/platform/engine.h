@@ -80,6 +80,10 @@ public:
     static ParentFrame FrameOf(const GameObject* parent);
     // SetPose with the frame of this transform's parent, read before.
     void SetPose(Vec3 worldPosition, Quat worldRotation, const ParentFrame& parent);
+    // The local rotation SetPose gives `worldRotation` under `parent`, and SetPose with that worked out
+    // before: whoever writes the same turn in the same frame again keeps it (the same bits either way).
+    static Quat LocalRotationIn(const ParentFrame& parent, Quat worldRotation);
+    void SetPoseLocalTurn(Vec3 worldPosition, Quat localRotation, const ParentFrame& parent);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 world) { SetRotation(Quat::FromEuler(world)); }
     Vec3 lossyScale() const;
@@ -97,6 +101,10 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     GameObject& gameObject() const { return owner_; }
+    // From now on each move of this transform (a set on it or above it, or a new parent) is counted in
+    // its engine's `watchedMoves`, so a watcher of many still transforms learns from one number that
+    // none of them moved.
+    void Watch() { watched_ = true; }
 
 private:
     friend class GameObject;
@@ -115,6 +123,7 @@ private:
     // Every child is marked (a child loses its mark only through Freshen, which clears this), so a new
     // mark here need not visit them.
     mutable bool childrenMarked_ = false;
+    bool watched_ = false;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
@@ -386,6 +395,9 @@ public:
         return found;
     }
     size_t objectCount() const { return objectsAlive_; }
+    // Moves of watched transforms (Transform::Watch) so far.
+    uint64_t watchedMoves() const { return watchedMoves_; }
+    void CountWatchedMove() { ++watchedMoves_; }
 
     // ---- time ----
     const Time& time() const { return time_; }
@@ -484,6 +496,7 @@ private:
     std::vector<GameObject*> objects_;  // creation order; null where an object went
     std::vector<GameObject*> destroyQueue_;
     size_t objectsAlive_ = 0;
+    uint64_t watchedMoves_ = 0;
 
     std::vector<Component*> components_;  // creation order; null where a component went
     // What FindComponent(s) found for each type, while no component has come or gone since: systems

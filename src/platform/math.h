@@ -3,6 +3,7 @@
 // A heading θ about the vertical axis means forward = (sin θ, 0, cos θ). Euler angles apply z, then x,
 // then y.
 #include <cmath>
+#include <cstring>
 
 namespace kr {
 
@@ -91,5 +92,11 @@ inline Quat operator*(Quat a, Quat b) {
     return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
+
+// The same bits, unlike ==, which takes −0 for +0 and a NaN for unequal to itself. What keeps the result of
+// a pure function for inputs seen before compares them with this, so the result is the one a new call
+// would give.
+inline bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameBits(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace kr

@@ -138,6 +138,11 @@ struct Physics {
     // car or the van passing: what stands under a point.
     static bool RaycastStill(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
                              RaycastHit* hit);
+    // Raycast for whoever stops at `target`: the same hit, except that one on the target or a part of it
+    // (an object below it) is reported as no hit. Cheaper than Raycast when nothing else is in the way,
+    // as the target's own colliders need not be cast through.
+    static bool RaycastShortOf(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
+                               const GameObject& target, RaycastHit* hit);
 
     // What a ray test inside a box could meet: how often the still world has changed (a still collider
     // moved, any collider or body come or gone), and the place, to the bit, of every body whose bounds

@@ -51,6 +51,11 @@ TrafficObstacle Footprint(const GameObject& object, const Rigidbody& body) {
     return o;
 }
 
+// Whether two parent frames turn a world rotation into the same local one (Transform::LocalRotationIn).
+bool SameTurn(const Transform::ParentFrame& a, const Transform::ParentFrame& b) {
+    return a.root == b.root && (a.root || SameBits(a.toLocal, b.toLocal));
+}
+
 }  // namespace
 
 struct TrafficManager::DrivenCar {
@@ -60,6 +65,12 @@ struct TrafficManager::DrivenCar {
     // write: while both hold, the object already stands where the traffic has it.
     TrafficPoseKey written;
     uint64_t version = ~uint64_t{0};
+    // The heading last written, the parent's turn it was written under, and the local rotation they
+    // gave: a car driving straight on keeps its heading to the bit, and its turn with it.
+    bool headed = false;
+    Vec3 heading;
+    Transform::ParentFrame headingFrame;
+    Quat turn;
 
     TrafficCar* get() const { return object.get() ? car : nullptr; }
 };
@@ -312,7 +323,14 @@ void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
                 frame = Transform::FrameOf(parent);
             }
             const TrafficPose pose = sim_->PoseOf(i);
-            t.SetPose(pose.position, Quat::LookRotation(pose.forward), frame);
+            if (!driven.headed || !SameBits(pose.forward, driven.heading) ||
+                !SameTurn(frame, driven.headingFrame)) {
+                driven.headed = true;
+                driven.heading = pose.forward;
+                driven.headingFrame = frame;
+                driven.turn = Transform::LocalRotationIn(frame, Quat::LookRotation(pose.forward));
+            }
+            t.SetPoseLocalTurn(pose.position, driven.turn, frame);
             driven.written = key;
             driven.version = t.version();
         }

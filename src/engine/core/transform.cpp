@@ -60,22 +60,30 @@ Transform::ParentFrame Transform::FrameOf(const GameObject* parent) {
 }
 
 void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& parent) {
+    SetPoseLocalTurn(world, LocalRotationIn(parent, worldRotation), parent);
+}
+
+Quat Transform::LocalRotationIn(const ParentFrame& parent, Quat worldRotation) {
+    return parent.root ? worldRotation.Normalized() : (parent.toLocal * worldRotation).Normalized();
+}
+
+void Transform::SetPoseLocalTurn(Vec3 world, Quat localRotation, const ParentFrame& parent) {
     if (!parent.root) {
         const Vec3 v = parent.toLocal.Rotate(world - parent.origin);
         const Vec3 s = parent.scale;
         auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localPosition_ = {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
-        localRotation_ = (parent.toLocal * worldRotation).Normalized();
     } else {
         localPosition_ = world;
-        localRotation_ = worldRotation.Normalized();
     }
+    localRotation_ = localRotation;
     Touch();
 }
 
 void Transform::Touch() {
     if (stale_) return;
     stale_ = true;
+    if (watched_) owner_.engine().CountWatchedMove();
     if (childrenMarked_) return;
     childrenMarked_ = true;
     for (GameObject* child : owner_.children()) child->transform().Touch();

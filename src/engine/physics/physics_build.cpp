@@ -56,6 +56,7 @@ void AddStatic(PhysicsState& s, Collider& c) {
     e->position = c.transform().position();
     e->rotation = c.transform().rotation();
     s.world.addRigidBody(e->body.get(), kStaticGroup, kBodyGroup);
+    c.transform().Watch();
     s.staticWatch.push_back({&c.transform(), c.transform().version(), e.get()});
     s.statics[&c] = std::move(e);
 }
@@ -241,10 +242,10 @@ void SyncDirty(PhysicsState& s) {
     }
 }
 
-// Before a step: static colliders and kinematic bodies go where the scene has them; a dynamic body that
-// game code moved is moved there too, keeping its velocity. A transform whose version is the one seen
-// last has not moved, so the still city costs one comparison per collider.
-void PushScenePoses(PhysicsState& s) {
+namespace {
+
+// Still colliders that game code moved: their Bullet pose and bounds follow.
+void PushStillPoses(PhysicsState& s) {
     for (StaticWatch& w : s.staticWatch) {
         const Transform& t = *w.transform;
         if (t.version() == w.version) continue;
@@ -259,6 +260,26 @@ void PushScenePoses(PhysicsState& s) {
         e->body->setWorldTransform(ColliderPose(*e->collider));
         s.world.updateSingleAabb(e->body.get());
     }
+}
+
+// The basis of `btTransform(btQuaternion::getIdentity(), offset)`, which puts a body's centre of mass
+// on its object's pose.
+const btMatrix3x3& OffsetBasis() {
+    static const btMatrix3x3 identity(btQuaternion::getIdentity());
+    return identity;
+}
+
+}  // namespace
+
+// Before a step: static colliders and kinematic bodies go where the scene has them; a dynamic body that
+// game code moved is moved there too, keeping its velocity. A transform whose version is the one seen
+// last has not moved, and the still city is looked over only after one of its transforms moved.
+void PushScenePoses(PhysicsState& s) {
+    // Only a watched move (a still collider's transform or one above it) can change a version here.
+    if (s.staticMovesSeen != s.engine.watchedMoves()) {
+        s.staticMovesSeen = s.engine.watchedMoves();
+        PushStillPoses(s);
+    }
     for (auto& e : s.bodyEntries) {
         const Transform& t = e->object->transform();
         if (t.version() == e->writtenVersion) continue;
@@ -267,8 +288,15 @@ void PushScenePoses(PhysicsState& s) {
         Quat q = t.rotation();
         if (!e->component->isKinematic() && !Moved(p, q, e->writtenPosition, e->writtenRotation)) continue;
         // The pose just read is the object's (ObjectPose would walk the parent chain for it again).
-        btTransform pose = btTransform(ToBt(q), ToBt(p)) *
-                           btTransform(btQuaternion::getIdentity(), ToBt(e->component->centerOfMass));
+        if (!e->turnPushed || !SameBits(q, e->pushedTurn)) {
+            e->turnPushed = true;
+            e->pushedTurn = q;
+            e->objectBasis = btMatrix3x3(ToBt(q));
+            e->bodyBasis = e->objectBasis * OffsetBasis();
+        }
+        // Bullet's product `object * btTransform(identity, centre of mass)`, its basis kept.
+        const btTransform object(e->objectBasis, ToBt(p));
+        const btTransform pose(e->bodyBasis, object(ToBt(e->component->centerOfMass)));
         e->body->setWorldTransform(pose);
         e->body->setInterpolationWorldTransform(pose);
         e->writtenPosition = p;

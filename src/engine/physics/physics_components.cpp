@@ -110,6 +110,12 @@ bool Physics::Raycast(const Engine& engine, Vec3 origin, Vec3 direction, float m
     return w && w->Raycast(origin, direction, maxDistance, hit);
 }
 
+bool Physics::RaycastShortOf(const Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
+                             const GameObject& target, RaycastHit* hit) {
+    auto* w = PhysicsWorld::Of(engine);
+    return w && w->RaycastShortOf(origin, direction, maxDistance, target, hit);
+}
+
 Physics::Region Physics::RegionState(const Engine& engine, Vec3 min, Vec3 max) {
     auto* w = PhysicsWorld::Of(engine);
     return w ? w->RegionState(min, max) : Region{};

@@ -42,11 +42,13 @@ std::optional<RayHitBt> RayBox(const btCollisionObject& o, const btBoxShape& box
 // order either way, and a box still counts only where Bullet's test hits it too, so the answer is the one
 // measuring every hit afterwards would give.
 struct NearestAlongRay : btCollisionWorld::RayResultCallback {
-    NearestAlongRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
-        : from_(from), to_(to), skip_(skip) {}
+    NearestAlongRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip, RayParts parts)
+        : from_(from), to_(to), skip_(skip), parts_(parts) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == skip_ || !RayResultCallback::needsCollision(proxy)) return false;
+        if (object == skip_ || !RayResultCallback::needsCollision(proxy) ||
+            (parts_.of && !parts_.Meets(*object)))
+            return false;
         const btBoxShape* box = BoxOf(*object);
         if (!box) return true;
         measured_ = RayBox(*object, *box, from_, to_);
@@ -76,14 +78,25 @@ private:
     }
     btVector3 from_, to_;
     const btCollisionObject* skip_;
+    RayParts parts_;
     mutable std::optional<RayHitBt> measured_;  // the exact hit of the box Bullet is about to test
 };
 
 }  // namespace
 
+bool RayParts::Meets(const btCollisionObject& object) const {
+    if (!of) return true;
+    const auto* owner = static_cast<const ColliderOwner*>(object.getUserPointer());
+    bool part = false;
+    if (owner && owner->collider)
+        for (const GameObject* o = &owner->collider->gameObject(); o && !part; o = o->parent())
+            part = o == of;
+    return part == only;
+}
+
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                     const btCollisionObject* skip, RayReach reach) {
-    NearestAlongRay ray(from, to, skip);
+                                     const btCollisionObject* skip, RayReach reach, RayParts parts) {
+    NearestAlongRay ray(from, to, skip, parts);
     // Static colliders only meet bodies: the ray passes as both to meet everything, or as a body that
     // meets nothing but static colliders.
     const bool still = reach == RayReach::StillOnly;

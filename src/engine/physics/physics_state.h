@@ -75,6 +75,11 @@ struct BodyEntry {
     // the body from its transform again.
     static constexpr uint64_t kUnplaced = ~uint64_t{0};
     uint64_t writtenVersion = kUnplaced;
+    // The rotation last pushed into Bullet, the object's basis Bullet builds from it and the body's (that
+    // times the centre of mass's identity turn): a body that moves without turning keeps both.
+    bool turnPushed = false;
+    Quat pushedTurn;
+    btMatrix3x3 objectBasis, bodyBasis;
     std::unique_ptr<VehicleRig> rig;
 };
 
@@ -108,6 +113,9 @@ struct PhysicsState {
     std::unordered_map<const GameObject*, BodyEntry*> bodyOf;  // each object's first of `bodyEntries`
     std::vector<ObjectId> dirty;  // objects whose Bullet side is rebuilt at the next step
     uint64_t stillChanges = 0;    // still colliders moved, colliders or bodies built or gone: for RegionState
+    // The engine's count of watched moves when `staticWatch` was last looked over: while it stays the
+    // same, no still collider's transform has moved.
+    uint64_t staticMovesSeen = ~uint64_t{0};
 
     std::set<std::pair<const Collider*, const Collider*>> touching;  // solid pairs in contact
     std::vector<Notice> notices;
@@ -136,9 +144,16 @@ struct RayHitBt {
     btScalar fraction = 1;
     btVector3 normal;
 };
+// Which objects a ray test meets by the object their collider is on: all (no `of`), all but the parts of
+// `of` (the object or one below it), or only those.
+struct RayParts {
+    const GameObject* of = nullptr;
+    bool only = false;
+    bool Meets(const btCollisionObject& object) const;
+};
 std::optional<RayHitBt> ExactRayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                                      const btCollisionObject* skip = nullptr,
-                                     RayReach reach = RayReach::Everything);
+                                     RayReach reach = RayReach::Everything, RayParts parts = {});
 
 // Contacts and their notices (physics_contacts.cpp).
 void UpdateTriggers(PhysicsState& state);

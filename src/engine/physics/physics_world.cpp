@@ -217,12 +217,11 @@ bool PhysicsWorld::WheelPose(const VehicleController& v, int wheel, Vec3* positi
     return e && e->rig && e->rig->WheelPose(wheel, position, rotation);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, RayReach reach) {
-    SyncDirty(*state_);
-    Vec3 dir = direction.Normalized();
-    if (dir.Length() == 0 || !(maxDistance > 0)) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    std::optional<RayHitBt> ray = ExactRayTest(state_->world, from, to, nullptr, reach);
+namespace {
+
+// The hit Raycast reports for the nearest object `ray` met: false when there is none, or its collider went.
+bool Report(const std::optional<RayHitBt>& ray, const btVector3& from, const btVector3& to, float maxDistance,
+            RaycastHit* hit) {
     if (!ray) return false;
     auto* owner = static_cast<const ColliderOwner*>(ray->object->getUserPointer());
     if (!owner || !owner->collider) return false;
@@ -233,6 +232,48 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         hit->distance = float(ray->fraction) * maxDistance;
     }
     return true;
+}
+
+// The ends of a ray `maxDistance` metres along `direction`; false for no direction or no length.
+bool RayEnds(Vec3 origin, Vec3 direction, float maxDistance, btVector3* from, btVector3* to) {
+    Vec3 dir = direction.Normalized();
+    if (dir.Length() == 0 || !(maxDistance > 0)) return false;
+    *from = ToBt(origin);
+    *to = ToBt(origin + dir * maxDistance);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, RayReach reach) {
+    SyncDirty(*state_);
+    btVector3 from, to;
+    if (!RayEnds(origin, direction, maxDistance, &from, &to)) return false;
+    return Report(ExactRayTest(state_->world, from, to, nullptr, reach), from, to, maxDistance, hit);
+}
+
+// The nearest object is the nearer of the nearest that is not on the target and the nearest that is. The
+// target's own is cast for only when something else is in the way (a clear view, the common case, casts
+// once and never through the target's parts). An exact tie, where Bullet's order decides, casts at
+// everything as Raycast does.
+bool PhysicsWorld::RaycastShortOf(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target,
+                                  RaycastHit* hit) {
+    SyncDirty(*state_);
+    btVector3 from, to;
+    if (!RayEnds(origin, direction, maxDistance, &from, &to)) return false;
+    btCollisionWorld& world = state_->world;
+    std::optional<RayHitBt> other =
+        ExactRayTest(world, from, to, nullptr, RayReach::Everything, {&target, false});
+    if (!other) return false;
+    const std::optional<RayHitBt> own =
+        ExactRayTest(world, from, to, nullptr, RayReach::Everything, {&target, true});
+    if (own && own->fraction < other->fraction) return false;
+    if (own && !(own->fraction > other->fraction)) {
+        const std::optional<RayHitBt> nearest = ExactRayTest(world, from, to);
+        if (nearest && RayParts{&target, true}.Meets(*nearest->object)) return false;
+        return Report(nearest, from, to, maxDistance, hit);
+    }
+    return Report(other, from, to, maxDistance, hit);
 }
 
 Physics::Region PhysicsWorld::RegionState(Vec3 min, Vec3 max) {

@@ -50,6 +50,8 @@ public:
 
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
                  RayReach reach = RayReach::Everything);
+    bool RaycastShortOf(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target,
+                        RaycastHit* hit);
     Physics::Region RegionState(Vec3 min, Vec3 max);
 
     void OnFixedStep(Engine& engine, double dt) override;

@@ -372,6 +372,34 @@ TEST_F(EngineTest, WorldPosesStayFreshHoweverReadsAndMovesInterleave) {
          [&] {
              root.transform().SetLocalPosition({0, 0, 7});
          }},
+        // A transform that is only shifted keeps its world turn and scale; any turn or scale of its own or
+        // above it must still reach them.
+        {"leaf shifted",
+         [&] {
+             leaf.transform().SetLocalPosition({1, 2, 0});
+         }},
+        {"leaf shifted again",
+         [&] {
+             leaf.transform().SetLocalPosition({3, 2, 0});
+         }},
+        {"root turned after the shifts",
+         [&] {
+             root.transform().SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"mid turned itself",
+         [&] {
+             mid.transform().SetLocalEulerAngles({10, 0, 0});
+         }},
+        {"leaf scaled",
+         [&] {
+             leaf.transform().SetLocalScale({1, 3, 1});
+         }},
+        {"leaf turned in place",
+         [&] {
+             leaf.transform().SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"leaf given its own turn back", [&] { leaf.transform().SetLocalRotation(Quat::Identity()); }},
+        {"mid re-parented once more", [&] { mid.SetParent(&other); }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -382,6 +410,10 @@ TEST_F(EngineTest, WorldPosesStayFreshHoweverReadsAndMovesInterleave) {
             SCOPED_TRACE(o->name());
             const auto [p, q] = walked(*o);
             EXPECT_TRUE(same({o->transform().position(), o->transform().rotation()}, {p, q}));
+            Vec3 scale = o->transform().localScale();
+            for (const GameObject* a = o->parent(); a; a = a->parent())
+                scale = Scale(scale, a->transform().localScale());
+            EXPECT_EQ(o->transform().lossyScale(), scale);
         }
         if (!same(walked(leaf), before)) {
             EXPECT_NE(leaf.transform().version(), version);

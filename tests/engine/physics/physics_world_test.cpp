@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/physics/physics_fixture.h"
 
 namespace kr::testing {
@@ -311,6 +314,42 @@ TEST_F(PhysicsTest, StaticCollidersLeftAfterOthersGoStillFollowTheirMoves) {
 }
 
 // A body held at a place and let go falls from where its transform says, not from a stale pose.
+// A held body that is shifted keeps its turn in the world, and one that is turned takes the new turn:
+// a long plank, its centre of mass off its middle, is met where its ends are after each move.
+TEST_F(PhysicsTest, AHeldBodyFollowsItsTransformsShiftsAndTurns) {
+    GameObject& plank = engine.CreateObject("Plank");
+    ColliderDef box;
+    box.size = {8, 0.5f, 0.5f};
+    plank.AddComponent<Collider>(box);
+    RigidbodyDef def;
+    def.isKinematic = true;
+    def.centerOfMass = {1, 0, 0};
+    plank.AddComponent<Rigidbody>(def);
+    const struct {
+        const char* what;
+        Vec3 at;
+        float heading;
+        Vec3 end;  // a point 3.5 m out along the plank, which a ray from above meets
+    } moves[] = {
+        {"placed", {0, 1, 0}, 0, {3.5f, 1, 0}},
+        {"shifted", {2, 1, 0}, 0, {5.5f, 1, 0}},
+        {"shifted again", {2, 1, 4}, 0, {5.5f, 1, 4}},
+        {"turned", {2, 1, 4}, 90, {2, 1, 0.5f}},
+        {"shifted while turned", {-3, 1, 4}, 90, {-3, 1, 0.5f}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        plank.transform().SetPose(m.at, Quat::FromEuler({0, m.heading, 0}));
+        Frames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, m.end + Vec3{0, 5, 0}, {0, -1, 0}, 10, &hit));
+        EXPECT_NEAR(hit.point.y, 1.25f, 1e-3f);
+        EXPECT_FALSE(
+            Physics::Raycast(engine, m.end + Vec3{0, 5, 0} + (m.end - m.at) * 0.2f, {0, -1, 0}, 10, &hit))
+            << "past the end";
+    }
+}
+
 TEST_F(PhysicsTest, AHeldBodyMovedByItsTransformIsLetGoFromThere) {
     Ground();
     GameObject& ball = Ball("Ball", {0, 0.5f, 0});
@@ -353,6 +392,71 @@ TEST(PhysicsWithoutWorld, ComponentsKeepStateAndNothingMoves) {
     EXPECT_TRUE(body.isKinematic());
     EXPECT_EQ(o.transform().position().y, 3);
     EXPECT_FALSE(Physics::Raycast(engine, {0, 10, 0}, {0, -1, 0}, 50, nullptr));
+}
+
+}  // namespace
+}  // namespace kr::testing
+
+namespace kr::testing {
+namespace {
+
+// A ray cast short of a target reports what Raycast reports, unless that is on the target (its body, a
+// part below it) or nothing: then no hit. A fan of rays through a small scene meets the target first,
+// a wall or a post beside the target's front first, the ground, or nothing.
+TEST_F(PhysicsTest, ARayShortOfATargetReportsWhatRaycastDoesUnlessItIsOnTheTarget) {
+    Ground();
+    GameObject& van = engine.CreateObject("Van");
+    van.transform().SetLocalPosition({0, 1, 0});
+    ColliderDef body;
+    body.size = {2, 2, 4};
+    van.AddComponent<Collider>(body);
+    van.AddComponent<Rigidbody>(RigidbodyDef{}).SetKinematic(true);
+    GameObject& roof = engine.CreateObject("RoofBox", &van);
+    roof.transform().SetLocalPosition({0, 1.5f, 0});
+    ColliderDef box;
+    box.size = {1, 1, 1};
+    roof.AddComponent<Collider>(box);
+    auto wall = [&](const char* name, Vec3 at, Vec3 size) {
+        GameObject& w = engine.CreateObject(name);
+        w.transform().SetLocalPosition(at);
+        ColliderDef d;
+        d.size = size;
+        w.AddComponent<Collider>(d);
+    };
+    wall("Wall", {0, 1, -6}, {6, 2, 1});
+    wall("Post", {3, 1, -2.25f}, {1, 2, 0.5f});  // its back face level with the van's front
+    Frames(1);
+
+    int target = 0, other = 0, none = 0;
+    for (int i = 0; i < 24; ++i)
+        for (float height : {0.5f, 2.2f, 5.0f}) {
+            const float angle = float(i) * 15 * 3.14159265f / 180;
+            const Vec3 eye{8 * std::sin(angle), height, 8 * std::cos(angle)};
+            const Vec3 at{0, 1.2f, 0};
+            const Vec3 dir = at - eye;
+            RaycastHit plain, shortOf;
+            const bool met = Physics::Raycast(engine, eye, dir, 12, &plain);
+            bool onTarget = false;
+            for (const GameObject* o = met ? &plain.collider->gameObject() : nullptr; o; o = o->parent())
+                onTarget = onTarget || o == &van;
+            const bool got = Physics::RaycastShortOf(engine, eye, dir, 12, van, &shortOf);
+            SCOPED_TRACE(std::to_string(i) + " at height " + std::to_string(height));
+            ASSERT_EQ(got, met && !onTarget);
+            if (got) {
+                EXPECT_EQ(shortOf.collider, plain.collider);
+                EXPECT_EQ(std::memcmp(&shortOf.point, &plain.point, sizeof plain.point), 0);
+                EXPECT_EQ(std::memcmp(&shortOf.normal, &plain.normal, sizeof plain.normal), 0);
+                EXPECT_EQ(shortOf.distance, plain.distance);
+            }
+            (onTarget ? target : met ? other : none)++;
+        }
+    EXPECT_GT(target, 0);
+    EXPECT_GT(other, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::RaycastShortOf(engine, {0, 20, 0}, {0, 1, 0}, 5, van, &hit)) << "nothing there";
+    EXPECT_FALSE(Physics::RaycastShortOf(engine, {0, 10, 0}, {0, -1, 0}, 20, van, &hit)) << "the roof box";
+    ASSERT_TRUE(Physics::RaycastShortOf(engine, {0, 1, -10}, {0, 0, 1}, 20, van, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
 }
 
 }  // namespace
