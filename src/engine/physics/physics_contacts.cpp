@@ -1,6 +1,9 @@
 // Trigger overlaps and collision contacts, found after each step and delivered as notices once the
 // world is still.
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/physics/physics_state.h"
 
@@ -56,18 +59,88 @@ Vec3 VelocityOf(const btCollisionObject* o) {
     return b ? FromBt(b->getLinearVelocity()) : Vec3{};
 }
 
-// Whether the broadphase bounds of any body reach the volume's: the candidates Bullet's contact test
-// starts from, tested as it tests them. A volume that meets only bodies and is reached by none overlaps
-// nothing, so its contact test can be left out.
-bool AnyBodyReaches(const PhysicsState& s, const btCollisionObject& volume) {
+// A body's leaf in the broadphase as Bullet's bounds test walks to it: each tree is walked depth-first from
+// its root, the second child before the first, into every node whose bounds meet the query's; the moving
+// bodies' tree before the still one's. `path` holds the child taken at each level, and `order` the same
+// with the second child first, so that comparing orders compares when the walk reaches two leaves.
+struct LeafVisit {
+    int tree = 0;
+    std::string order;
+    btCollisionObject* body = nullptr;
+    bool operator<(const LeafVisit& o) const { return tree != o.tree ? tree < o.tree : order < o.order; }
+};
+
+// Whether the walk reaches this leaf (every node from the root down to it meets the bounds), and when.
+std::optional<LeafVisit> VisitOf(const btDbvtBroadphase& broadphase, const btDbvtNode* leaf,
+                                 const btDbvtVolume& bounds) {
+    LeafVisit visit;
+    const btDbvtNode* node = leaf;
+    for (; node; node = node->parent) {
+        if (!Intersect(node->volume, bounds)) return std::nullopt;
+        if (node->parent) visit.order.push_back(node->parent->childs[1] == node ? '0' : '1');
+    }
+    std::reverse(visit.order.begin(), visit.order.end());
+    const btDbvtNode* root = leaf;
+    while (root->parent) root = root->parent;
+    visit.tree = root == broadphase.m_sets[0].m_root ? 0 : 1;
+    return visit;
+}
+
+// The bodies the contact test of a volume that meets only bodies would test, in the order it tests them:
+// the candidates Bullet's test starts from, found without walking the still city's colliders, which that
+// volume never meets.
+std::vector<LeafVisit> BodiesReaching(const PhysicsState& s, const btCollisionObject& volume,
+                                      const OverlapCollector& test) {
     btVector3 low, high;
     volume.getCollisionShape()->getAabb(volume.getWorldTransform(), low, high);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+    std::vector<LeafVisit> found;
     for (const auto& e : s.bodyEntries) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(e->body->getBroadphaseHandle());
-        if (proxy && Intersect(proxy->leaf->volume, bounds)) return true;
+        auto* proxy = static_cast<btDbvtProxy*>(e->body->getBroadphaseHandle());
+        if (!proxy || !Intersect(proxy->leaf->volume, bounds) || !test.needsCollision(proxy)) continue;
+        if (auto visit = VisitOf(s.broadphase, proxy->leaf, bounds)) {
+            visit->body = e->body.get();
+            found.push_back(std::move(*visit));
+        }
     }
-    return false;
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool SameBits(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Adds what the volume's test against one body finds, from the memo of the last step when nothing has
+// moved or been rebuilt since.
+void TestPair(PhysicsState& s, TriggerEntry& e, btCollisionObject& body, const std::vector<PairMemo>& last,
+              OverlapCollector& overlaps) {
+    PairMemo memo{&body, e.volume->getWorldTransform(), body.getWorldTransform(), s.stillChanges, {}};
+    auto it = std::find_if(last.begin(), last.end(), [&](const PairMemo& m) { return m.body == &body; });
+    if (it != last.end() && it->builds == memo.builds && SameBits(it->volumePose, memo.volumePose) &&
+        SameBits(it->bodyPose, memo.bodyPose)) {
+        memo.found = it->found;
+    } else {
+        OverlapCollector pair;
+        pair.m_collisionFilterGroup = overlaps.m_collisionFilterGroup;
+        pair.m_collisionFilterMask = overlaps.m_collisionFilterMask;
+        pair.carrier = overlaps.carrier;
+        s.world.contactPairTest(e.volume.get(), &body, pair);
+        memo.found = std::move(pair.found);
+    }
+    for (Collider* c : memo.found)
+        if (std::find(overlaps.found.begin(), overlaps.found.end(), c) == overlaps.found.end())
+            overlaps.found.push_back(c);
+    e.memos.push_back(std::move(memo));
+}
+
+// Fills `overlaps` with what the volume overlaps. A carried volume also meets the still city, which only
+// the broadphase knows; a volume that meets only bodies is tested against each body that reaches it, pair
+// by pair in the order Bullet's own test would take them, so the contacts come in the same order.
+void TestVolume(PhysicsState& s, TriggerEntry& e, bool bodiesOnly, OverlapCollector& overlaps) {
+    std::vector<PairMemo> last;
+    last.swap(e.memos);
+    if (!bodiesOnly) return s.world.contactTest(e.volume.get(), overlaps);
+    for (const LeafVisit& visit : BodiesReaching(s, *e.volume, overlaps))
+        TestPair(s, e, *visit.body, last, overlaps);
 }
 
 }  // namespace
@@ -81,7 +154,7 @@ void UpdateTriggers(PhysicsState& s) {
         GameObject* carrier = s.AttachedBody(trigger.gameObject());
         overlaps.m_collisionFilterMask = carrier ? (kStaticGroup | kBodyGroup) : kBodyGroup;
         if (carrier) overlaps.carrier = s.FindBodyOf(*carrier)->body.get();
-        if (carrier || AnyBodyReaches(s, *e->volume)) s.world.contactTest(e->volume.get(), overlaps);
+        TestVolume(s, *e, !carrier, overlaps);
         std::vector<Collider*> now;
         for (Collider* other : overlaps.found)
             if (other != &trigger && Counts(s, trigger, *other)) now.push_back(other);

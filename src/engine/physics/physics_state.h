@@ -51,6 +51,15 @@ struct StaticWatch {
     StaticEntry* entry = nullptr;
 };
 
+// What a volume's test against one body found, and the poses it was made at: the same shapes at the same
+// poses (to the bit) meet the same way, so a body resting in a still volume is not tested again.
+struct PairMemo {
+    const btCollisionObject* body = nullptr;
+    btTransform volumePose, bodyPose;
+    uint64_t builds = 0;           // the world's `stillChanges` then: a rebuild may have changed a shape
+    std::vector<Collider*> found;  // in the order the test reported them
+};
+
 // A trigger volume: tested against the world after every step, with the solid colliders it overlapped
 // after the previous one.
 struct TriggerEntry {
@@ -59,6 +68,7 @@ struct TriggerEntry {
     std::unique_ptr<btCollisionObject> volume;
     std::vector<Collider*> inside;  // in the order they entered
     uint64_t version = 0;           // the transform's version when the volume was last placed
+    std::vector<PairMemo> memos;    // the bodies tested one by one after the last step
 };
 
 struct BodyEntry {

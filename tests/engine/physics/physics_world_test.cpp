@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "engine/physics/physics_fixture.h"
 
@@ -115,6 +117,69 @@ TEST_F(PhysicsTest, CarriedVolumeNoticesAllButItsOwnBody) {
     ball.transform().SetPosition({8.5f, 2, 1});
     Seconds(0.2);
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Wall", "enter Ball"}));
+}
+
+// A ball resting over a still volume's corner is not heard of again while nothing moves, and leaves as soon
+// as anything that decides the overlap changes: the ball's shape (both poses kept), the volume's place, the
+// ball's place. Each change keeps the two within each other's bounds, so only testing the overlap itself
+// again tells that they no longer meet.
+TEST_F(PhysicsTest, RestingBallLeavesWhenItsShapeOrEitherPlaceChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& zone, GameObject& ball)> change;
+    };
+    const Case cases[] = {
+        {"the body's shape",
+         [](GameObject&, GameObject& ball) {
+             auto* c = ball.GetComponent<Collider>();
+             c->radius = 0.35f;
+             c->Refresh();
+         }},
+        {"the volume's place",
+         [](GameObject& zone, GameObject&) {
+             zone.transform().SetPosition({-0.1f, 2, -0.1f});
+         }},
+        {"the body's place",
+         [](GameObject&, GameObject& ball) {
+             ball.transform().SetPosition({5.4f, 2, 5.4f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& zone = Volume("Zone", {0, 2, 0}, {10, 4, 10});
+        auto& probe = zone.AddComponent<ContactProbe>();
+        GameObject& ball = Ball("Ball", {5.3f, 2, 5.3f});
+        ball.GetComponent<Rigidbody>()->SetKinematic(true);
+        Seconds(0.5);
+        EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Ball"}));
+        c.change(zone, ball);
+        Seconds(0.2);
+        EXPECT_EQ(probe.seen, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+        engine.Destroy(zone);
+        engine.Destroy(ball);
+        Frames(1);
+    }
+}
+
+// Bodies entering a still volume in the same step are heard of in the order Bullet's test of the volume
+// against the whole world gives (the order of its broadphase tree), which the volume tested body by body
+// keeps.
+TEST_F(PhysicsTest, BodiesEnteringTogetherComeInOneOrder) {
+    GameObject& zone = Volume("Zone", {0, 2, 0}, {20, 4, 20});
+    auto& probe = zone.AddComponent<ContactProbe>();
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 8; ++i) {
+        balls.push_back(&Ball("Ball" + std::to_string(i), {100.0f + 3 * i, 2, 40}));
+        balls.back()->GetComponent<Rigidbody>()->SetKinematic(true);
+    }
+    Seconds(0.2);
+    for (int i = 0; i < 8; ++i) balls[size_t(i)]->transform().SetPosition({-8.0f + 2 * i, 2, float(i % 3)});
+    Seconds(0.2);
+    std::string order;
+    for (const std::string& s : probe.seen) order += s + ";";
+    EXPECT_EQ(
+        order,
+        "enter Ball7;enter Ball6;enter Ball5;enter Ball4;enter Ball3;enter Ball2;enter Ball0;enter Ball1;");
 }
 
 // Still things do not notice each other: a static volume over a static floor says nothing.
