@@ -68,6 +68,8 @@ struct WindowGame::Parts {
     bool followBackdrop = false;     // and a menu's backdrop may need less
     bool inEngine = false;
     bool soundsStarted = false;  // after the first frame is shown
+    bool showLate = false;       // see ShowFramesLate
+    bool frameWaiting = false;   // drawn, handed to the driver, and not shown yet
 
     ~Parts() {
         if (!inEngine) return;
@@ -161,12 +163,33 @@ void WindowGame::Frame(double realDelta) {
     if (p.renderer->framesDrawn() == drawn) p.renderer->Render(engine);
     if (p.input->TakeScreenshotRequest())
         SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
-    p.video.Present();
+    Show();
     // With this frame on the screen, the sounds are made for the screens to come, and one shader no frame
     // has needed yet is compiled or, once all are, one UI program's code generated for its first draw.
     if (!p.soundsStarted) p.app->StartSounds();
     p.soundsStarted = true;
     if (!p.renderer->BuildAhead()) p.renderer->WarmUpNext();
+}
+
+void WindowGame::ShowFramesLate() {
+    Parts& p = *parts_;
+    p.showLate = true;
+    p.renderer->SetBeforeScreen([&p] {
+        if (!p.frameWaiting) return;
+        p.frameWaiting = false;
+        p.video.Present();
+    });
+}
+
+// The first frame is shown at once: a start is judged by when its first screen appears.
+void WindowGame::Show() {
+    Parts& p = *parts_;
+    if (!p.showLate || !p.soundsStarted) {
+        p.video.Present();
+        return;
+    }
+    GlRenderer::Submit();
+    p.frameWaiting = true;
 }
 
 bool WindowGame::ended() const {
@@ -193,6 +216,7 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     std::string error;
     if (!game.Open(c, false, &error)) return Refuse(error);
     GameApp& app = game.app();
+    game.ShowFramesLate();
     if (hooks.started) hooks.started(app);
     app.Boot();
     using Clock = std::chrono::steady_clock;
