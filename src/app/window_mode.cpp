@@ -70,6 +70,7 @@ struct WindowGame::Parts {
     bool soundsStarted = false;  // after the first frame is shown
     bool showLate = false;       // see ShowFramesLate
     bool frameWaiting = false;   // drawn, handed to the driver, and not shown yet
+    bool buildingAhead = true;   // the last frame was followed by a program built or warmed
 
     ~Parts() {
         if (!inEngine) return;
@@ -164,11 +165,12 @@ void WindowGame::Frame(double realDelta) {
     if (p.input->TakeScreenshotRequest())
         SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
     Show();
-    // With this frame on the screen, the sounds are made for the screens to come, and one shader no frame
-    // has needed yet is compiled or, once all are, one UI program's code generated for its first draw.
+    // With this frame on the screen (or, once nothing is left to build, handed to the driver), the sounds
+    // are made for the screens to come, and one shader no frame has needed yet is compiled or, once all
+    // are, one UI program's code generated for its first draw.
     if (!p.soundsStarted) p.app->StartSounds();
     p.soundsStarted = true;
-    if (!p.renderer->BuildAhead()) p.renderer->WarmUpNext();
+    p.buildingAhead = p.renderer->BuildAhead() || p.renderer->WarmUpNext();
 }
 
 void WindowGame::ShowFramesLate() {
@@ -181,10 +183,11 @@ void WindowGame::ShowFramesLate() {
     });
 }
 
-// The first frame is shown at once: a start is judged by when its first screen appears.
+// The first frame is shown at once, as is every frame while programs are still built between frames: a
+// start is judged by when its screens appear, and a frame waiting to be shown would wait for a build.
 void WindowGame::Show() {
     Parts& p = *parts_;
-    if (!p.showLate || !p.soundsStarted) {
+    if (!p.showLate || p.buildingAhead) {
         p.video.Present();
         return;
     }
