@@ -39,6 +39,7 @@ enum class SignalState { Green, Amber, Red };
 
 class TrafficSim;
 class TrafficManager;
+struct TrafficObstacle;
 
 // Marks a car the traffic manager drives; its object carries a kinematic Rigidbody and a box Collider.
 class TrafficCar : public Component {
@@ -137,10 +138,10 @@ private:
     void ApplyTuning();
     void UpdateLights();
     void GatherObstacles();
-    void GiveWayToAPlacedVan();
+    void GiveWayToAPlacedVan(const TrafficObstacle* van);
     // `cars` by the simulation's car index, null for one whose object went.
     void WritePoses(const std::vector<TrafficCar*>& cars);
-    std::vector<TrafficCar*> DropLostCars();
+    const std::vector<TrafficCar*>& DropLostCars();
     std::vector<TrafficCar*> LiveCars() const;
 
     // A car the traffic drives: its object, the component placed (which lives as long as the object),
@@ -154,7 +155,10 @@ private:
     std::vector<Ref<TrafficLight>> lights_;
     uint64_t lightsShownAt_ = ~uint64_t{0};  // the signals' count of changes the lamps show
     std::vector<ObjectRef> bodies_;          // non-kinematic bodies near which cars stop
-    size_t bodiesSeenAt_ = 0;                // the engine's object count when `bodies_` was gathered
+    // Kept from step to step so a step allocates nothing: the cars still there, the bodies' footprints.
+    std::vector<TrafficCar*> liveCars_;
+    std::vector<TrafficObstacle> obstacles_;
+    size_t bodiesSeenAt_ = 0;  // the engine's object count when `bodies_` was gathered
     int stepsSinceGather_ = 0;
     bool vanSeen_ = false;
     Vec3 vanAt_;  // where the van stood at the last step

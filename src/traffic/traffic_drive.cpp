@@ -10,9 +10,8 @@
 namespace kr {
 namespace {
 
-constexpr float kBumperGap = 0.5f;       // metres never given up to a car or body ahead
-constexpr float kStopLineMargin = 0.3f;  // a stopped car's front stays this far short of its line
-constexpr float kSiblingTail = 2;  // a car turning off the same lane counts until its rear is this far in
+constexpr float kBumperGap = 0.5f;          // metres never given up to a car or body ahead
+constexpr float kStopLineMargin = 0.3f;     // a stopped car's front stays this far short of its line
 constexpr float kObstacleClearance = 0.4f;  // metres beside the car's body a van must keep to let it pass
 constexpr float kObstacleSample = 1;        // metres between the points checked along the route
 constexpr float kSkipMargin = 0.05f;        // metres kept in hand when samples are passed over as clear
@@ -20,6 +19,9 @@ constexpr float kUnseen = 1e9f;
 constexpr float kStandingBody = 0.5f;  // m/s: a body slower than this stands
 
 float FlatLength(Vec3 d) { return Vec3{d.x, 0, d.z}.Length(); }
+
+// x⁴ as std::pow gives it; a car at rest (as many are, at the lights) skips the call: pow(±0, 4) is +0.
+float FourthPower(float x) { return x == 0 ? 0.0f : std::pow(x, 4.0f); }
 
 }  // namespace
 
@@ -34,15 +36,18 @@ float DistanceToFootprint(Vec3 p, const TrafficObstacle& o) {
 TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacle>& obstacles) {
     const TrafficCarState& car = cars_[size_t(index)];
     const TrafficDriving& d = driving_;
+    const RouteAhead ahead = LookAhead(car);
     Plan plan;
-    const float v0 = std::max(0.5f, DesiredSpeed(car));
-    plan.acceleration = d.acceleration * (1 - std::pow(car.speed / v0, 4.0f));
-    Leader leader = FindLeader(index);
+    const float v0 = std::max(0.5f, DesiredSpeed(car, ahead));
+    plan.acceleration = d.acceleration * (1 - FourthPower(car.speed / v0));
+    Leader leader = FindLeader(index, ahead);
     if (leader.gap < kUnseen)
         Constrain(plan, car.speed, leader.gap, car.speed - leader.speed, leader.gap - kBumperGap);
-    JunctionAhead(index, leader, plan);
+    JunctionAhead(index, ahead, leader, plan);
     for (size_t k = 0; k < obstacles.size(); ++k) {
         const TrafficObstacle& o = obstacles[k];
+        // Most cars are too far off to see the body at all, which their path's box tells at once.
+        if (OutOfReach(car, o.center, driving_.lookahead + obstacleCorners_[k] + car.width)) continue;
         float gap = ObstacleGap(index, o, obstacleCorners_[k]);
         if (gap >= kUnseen) continue;
         Vec3 along;
@@ -59,7 +64,7 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
 
 // The intelligent-driver term for one thing ahead: the wanted gap grows with speed and with how fast the
 // car closes in, and the brake grows with the square of how much of it is missing.
-float TrafficSim::Brake(float speed, float gap, float closing) const {
+inline float TrafficSim::Brake(float speed, float gap, float closing) const {
     const TrafficDriving& d = driving_;
     float wanted =
         d.minGap + std::max(0.0f, speed * d.headway +
@@ -74,35 +79,48 @@ void TrafficSim::Constrain(Plan& plan, float speed, float gap, float closing, fl
     plan.limit = std::min(plan.limit, hardGap);
 }
 
+// The paths the driver sees and how far off each starts. The sums are made once, here, for everything a
+// car plans along its route.
+TrafficSim::RouteAhead TrafficSim::LookAhead(const TrafficCarState& car) const {
+    RouteAhead ahead;
+    float offset = -car.s;  // from this car's front to the start of route[k]
+    int k = 0;
+    for (; k < car.routeLength && offset < driving_.lookahead; ++k) {
+        ahead.start[size_t(k)] = offset;
+        offset += PathLength(car.route[size_t(k)]);
+    }
+    ahead.count = k;
+    ahead.start[size_t(k)] = offset;
+    return ahead;
+}
+
 // Cruising speed, lowered on a curve and ahead of one so the car can slow to it comfortably.
-float TrafficSim::DesiredSpeed(const TrafficCarState& car) const {
+inline float TrafficSim::DesiredSpeed(const TrafficCarState& car, const RouteAhead& ahead) const {
     float speed = driving_.cruiseSpeed;
     int first = car.route[0];
     if (network_.IsMovement(first))
         speed = std::min(speed, network_.movements[size_t(network_.MovementOf(first))].speedLimit);
-    float offset = PathLength(first) - car.s;
-    for (int k = 1; k < car.routeLength && offset < driving_.lookahead; ++k) {
+    for (int k = 1; k < ahead.count; ++k) {
         int path = car.route[size_t(k)];
         if (network_.IsMovement(path)) {
+            const float offset = ahead.start[size_t(k)];
             float limit = network_.movements[size_t(network_.MovementOf(path))].speedLimit;
             speed = std::min(speed, std::sqrt(limit * limit + 2 * driving_.comfortBraking * offset));
         }
-        offset += PathLength(path);
     }
     return speed;
 }
 
 // The nearest car ahead along the route: on the same paths, or turning off the same lane with its rear
-// still at the stop line.
-TrafficSim::Leader TrafficSim::FindLeader(int index) const {
+// still at the stop line. The first of equally near ones counts, in route order, then by index.
+TrafficSim::Leader TrafficSim::FindLeader(int index, const RouteAhead& ahead) const {
     const TrafficCarState& car = cars_[size_t(index)];
     Leader best;
-    float offset = -car.s;  // from this car's front to the start of route[k]
-    for (int k = 0; k < car.routeLength && offset < driving_.lookahead; ++k) {
+    for (int k = 0; k < ahead.count; ++k) {
         const int path = car.route[size_t(k)];
-        for (int j : carsOnPath_[size_t(path)]) {
-            const TrafficCarState& other = cars_[size_t(j)];
-            if (j == index || (k == 0 && other.s <= car.s)) continue;
+        const float offset = ahead.start[size_t(k)];
+        for (const CarOnPath& other : carsOnPath_[size_t(path)]) {
+            if (other.index == index || (k == 0 && other.s <= car.s)) continue;
             float gap = offset + other.s - other.length;
             if (gap < best.gap) best = {gap, other.speed};
         }
@@ -115,18 +133,12 @@ TrafficSim::Leader TrafficSim::FindLeader(int index) const {
             if (gap < best.gap) best = {gap, other.speed};
         }
         if (k == 0 && !network_.IsMovement(path)) {
-            for (int m : network_.movementsFrom[size_t(path)]) {
-                int sibling = network_.PathOfMovement(m);
-                if (car.routeLength > 1 && car.route[1] == sibling) continue;
-                for (int j : carsOnPath_[size_t(sibling)]) {
-                    const TrafficCarState& other = cars_[size_t(j)];
-                    if (other.s - other.length > kSiblingTail) continue;
-                    float gap = offset + PathLength(path) + other.s - other.length;
-                    if (gap < best.gap) best = {gap, other.speed};
-                }
+            for (const TurningTail& other : turningTails_[size_t(path)]) {
+                if (car.routeLength > 1 && car.route[1] == other.path) continue;
+                float gap = offset + PathLength(path) + other.s - other.length;
+                if (gap < best.gap) best = {gap, other.speed};
             }
         }
-        offset += PathLength(path);
     }
     return best;
 }
@@ -134,29 +146,22 @@ TrafficSim::Leader TrafficSim::FindLeader(int index) const {
 // The next junction on the route: claim the way through it when close enough and allowed; otherwise its
 // stop line is a place to stop at. A car deals with one junction at a time, so the one after a claimed
 // junction is a stop line until the car is through.
-void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
+void TrafficSim::JunctionAhead(int index, const RouteAhead& ahead, const Leader& leader, Plan& plan) {
     TrafficCarState& car = cars_[size_t(index)];
     const float v = car.speed;
-    float offset = PathLength(car.route[0]) - car.s;
-    for (int k = 1; k < car.routeLength && offset < driving_.lookahead; ++k) {
+    for (int k = 1; k < ahead.count; ++k) {
         const int path = car.route[size_t(k)];
         if (network_.IsMovement(path)) {
             const int m = network_.MovementOf(path);
+            const float offset = ahead.start[size_t(k)];
             // A claim made at green is given up if the light changes before the car reaches it and the
             // car can still stop: no car enters on red.
-            if (m == car.claimAhead && MustStop(index, m, offset)) {
-                --holders_[size_t(m)];
-                car.claimAhead = -1;
-            }
+            if (m == car.claimAhead && MustStop(index, m, offset)) GiveUpClaim(index);
             if (m != car.claimAhead) {
                 const bool first = leader.gap >= offset;  // no car waits between it and the line
                 const float claimDistance = v * v / (2 * driving_.comfortBraking) + v + 3;
                 if (car.claimAhead < 0 && MayEnter(index, m, offset)) {
-                    if (first && offset <= claimDistance) {
-                        Claim(car, m);
-                        auto at = std::lower_bound(claimants_.begin(), claimants_.end(), index);
-                        if (at == claimants_.end() || *at != index) claimants_.insert(at, index);
-                    }
+                    if (first && offset <= claimDistance) Claim(index, m);
                     return;
                 }
                 float line = offset - kStopLineMargin;
@@ -164,9 +169,9 @@ void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
                 return;
             }
         }
-        offset += PathLength(path);
     }
     // A route that ends (a lane leading nowhere) ends in a stop.
+    const float offset = ahead.start[size_t(ahead.count)];
     if (offset < driving_.lookahead && car.routeLength < TrafficCarState::kRoute)
         Constrain(plan, v, offset - kStopLineMargin + driving_.minGap, v, offset);
 }
@@ -174,8 +179,7 @@ void TrafficSim::JunctionAhead(int index, const Leader& leader, Plan& plan) {
 // Red, or amber while the car can still stop comfortably short of the line `distance` metres ahead.
 bool TrafficSim::MustStop(int index, int movement, float distance) const {
     const TrafficCarState& car = cars_[size_t(index)];
-    const TrafficMovement& m = network_.movements[size_t(movement)];
-    SignalState light = signals_.State(m.junction, network_.lanePhase[size_t(m.fromLane)]);
+    const SignalState light = movementLights_[size_t(movement)];
     if (light == SignalState::Red) return true;
     return light == SignalState::Amber &&
            car.speed * car.speed / (2 * std::max(distance, 0.1f)) <= driving_.amberBraking;
@@ -196,18 +200,12 @@ bool TrafficSim::MayEnter(int index, int movement, float distance) const {
 bool TrafficSim::RoomOnExit(int index, int movement) const {
     const int exit = network_.movements[size_t(movement)].toLane;
     float free = PathLength(exit);
-    for (int j : carsOnPath_[size_t(exit)])
-        free = std::min(free, cars_[size_t(j)].s - cars_[size_t(j)].length);
+    for (const CarOnPath& other : carsOnPath_[size_t(exit)]) free = std::min(free, other.s - other.length);
     float need = cars_[size_t(index)].length + driving_.minGap;
     if (!AnyClaimInto(exit)) return free >= need;
     // Only cars with a claim add to the need, in the order of their index.
-    for (int j : claimants_) {
-        const TrafficCarState& other = cars_[size_t(j)];
-        if (j == index || other.route[0] == exit) continue;
-        for (int claim : {other.claimAhead, other.claimBehind})
-            if (claim >= 0 && network_.movements[size_t(claim)].toLane == exit)
-                need += other.length + driving_.minGap;
-    }
+    for (const ClaimOnExit& claim : claimsInto_[size_t(exit)])
+        if (claim.index != index) need += claim.room;
     return free >= need;
 }
 

@@ -225,26 +225,32 @@ void TrafficManager::SpawnCars() {
 
 void TrafficManager::Step(double dt) {
     if (!sim_->hasNetwork()) return;
-    const std::vector<TrafficCar*> cars = DropLostCars();
+    const std::vector<TrafficCar*>& cars = DropLostCars();
     GatherObstacles();
-    std::vector<TrafficObstacle> obstacles;
+    obstacles_.clear();
+    int van = -1;  // the first footprint of the van, among the bodies'
     for (const ObjectRef& ref : bodies_) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         const Rigidbody* body = o->GetComponent<Rigidbody>();
-        if (body && (!body->isKinematic() || o->name() == kVanName))
-            obstacles.push_back(Footprint(*o, *body));
+        if (!body) continue;
+        const bool isVan = o->name() == kVanName;
+        if (!body->isKinematic() || isVan) {
+            if (isVan && van < 0) van = int(obstacles_.size());
+            obstacles_.push_back(Footprint(*o, *body));
+        }
     }
-    GiveWayToAPlacedVan();
-    sim_->Step(dt, obstacles);
+    GiveWayToAPlacedVan(van < 0 ? nullptr : &obstacles_[size_t(van)]);
+    sim_->Step(dt, obstacles_);
     // No game code runs during the step, so the cars found before it are all still there.
     WritePoses(cars);
     UpdateLights();
 }
 
 // A car whose object went is dropped from the traffic. The others, by the simulation's car index.
-std::vector<TrafficCar*> TrafficManager::DropLostCars() {
-    std::vector<TrafficCar*> live;
+const std::vector<TrafficCar*>& TrafficManager::DropLostCars() {
+    std::vector<TrafficCar*>& live = liveCars_;
+    live.clear();
     for (int i = int(cars_.size()) - 1; i >= 0; --i) {
         TrafficCar* car = cars_[size_t(i)].get();
         if (car) {
@@ -265,21 +271,14 @@ std::vector<TrafficCar*> TrafficManager::LiveCars() const {
 }
 
 // The van put down at a start place (seen for the first time, or further from where it stood a step ago
-// than it could drive) finds its way ahead clear: the cars in it are set down elsewhere.
-void TrafficManager::GiveWayToAPlacedVan() {
-    for (const ObjectRef& ref : bodies_) {
-        GameObject* o = ref.get();
-        if (!o || o->name() != kVanName || !o->activeInHierarchy()) continue;
-        const Rigidbody* body = o->GetComponent<Rigidbody>();
-        if (!body) continue;
-        const TrafficObstacle van = Footprint(*o, *body);
-        const bool placed = !vanSeen_ || (van.center - vanAt_).Length() > kPlacedJump;
-        vanSeen_ = true;
-        vanAt_ = van.center;
-        if (placed && sim_->MakeRoom(van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0)
-            WritePoses(LiveCars());
-        return;
-    }
+// than it could drive) finds its way ahead clear: the cars in it are set down elsewhere. `van` is its
+// footprint this step, null while it is not on the road.
+void TrafficManager::GiveWayToAPlacedVan(const TrafficObstacle* van) {
+    if (!van) return;
+    const bool placed = !vanSeen_ || (van->center - vanAt_).Length() > kPlacedJump;
+    vanSeen_ = true;
+    vanAt_ = van->center;
+    if (placed && sim_->MakeRoom(*van, kClearAheadOfPlacedVan, kFarFromPlacedVan) > 0) WritePoses(LiveCars());
 }
 
 // The bodies cars stop for: every rigid body that is not a traffic car. Looked for again when objects

@@ -179,6 +179,18 @@ void NetworkCompiler::Phases() {
     }
 }
 
+TrafficBox BoxRound(const TrafficPath& path) {
+    const Vec3 first = path.points().front();
+    TrafficBox box{first.x, first.z, first.x, first.z};
+    for (Vec3 p : path.points()) {
+        box.minX = std::min(box.minX, p.x);
+        box.minZ = std::min(box.minZ, p.z);
+        box.maxX = std::max(box.maxX, p.x);
+        box.maxZ = std::max(box.maxZ, p.z);
+    }
+    return box;
+}
+
 }  // namespace
 
 bool BuildTrafficNetwork(const TrafficGraph& graph, TrafficNetwork* out, std::string* error) {
@@ -189,6 +201,10 @@ bool BuildTrafficNetwork(const TrafficGraph& graph, TrafficNetwork* out, std::st
     compiler.Movements();
     compiler.Conflicts();
     compiler.Phases();
+    for (int path = 0; path < net.pathCount(); ++path) {
+        net.pathLengths.push_back(net.Path(path).length());
+        net.pathBoxes.push_back(BoxRound(net.Path(path)));
+    }
     *out = std::move(net);
     return true;
 }

@@ -17,6 +17,17 @@ struct TrafficMovement {
     std::vector<int> conflicts;  // movements whose cars must not be in the junction with this one's
 };
 
+// The box round a path's points on the ground: no point of the path between its ends lies outside it.
+struct TrafficBox {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    // The square of the metres on the ground from `p` to the box.
+    float SquaredDistance(Vec3 p) const {
+        const float dx = p.x < minX ? minX - p.x : (p.x > maxX ? p.x - maxX : 0);
+        const float dz = p.z < minZ ? minZ - p.z : (p.z > maxZ ? p.z - maxZ : 0);
+        return dx * dx + dz * dz;
+    }
+};
+
 // Lanes and movements share one numbering of paths: lanes first, then movements.
 struct TrafficNetwork {
     std::vector<TrafficLaneDef> laneDefs;
@@ -26,6 +37,8 @@ struct TrafficNetwork {
     std::vector<std::vector<int>> movementsInto;  // per lane: the movements that feed it
     std::vector<TrafficMovement> movements;
     std::vector<int> junctionPhases;  // per junction: how many phases its lights cycle through
+    std::vector<float> pathLengths;   // per path: its length, read many times a step
+    std::vector<TrafficBox> pathBoxes;
 
     int pathCount() const { return int(lanes.size() + movements.size()); }
     bool IsMovement(int path) const { return path >= int(lanes.size()); }

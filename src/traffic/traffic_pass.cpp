@@ -28,14 +28,8 @@ float Along(const TrafficPath& lane, Vec3 p) {
 
 }  // namespace
 
-void TrafficSim::Patience(int index, const Plan& plan, double dt,
-                          const std::vector<TrafficObstacle>& obstacles) {
+void TrafficSim::WaitBehindBody(int index, double dt, const std::vector<TrafficObstacle>& obstacles) {
     TrafficCarState& car = cars_[size_t(index)];
-    if (!plan.heldByBody) {
-        car.heldSeconds = 0;
-        car.honked = false;
-        return;
-    }
     car.heldSeconds += float(dt);
     if (!car.honked && car.heldSeconds >= driving_.honkAfter) {
         car.honked = true;

@@ -50,22 +50,11 @@ TrafficPath TrafficPath::Curve(Vec3 from, Vec3 fromDirection, Vec3 to, Vec3 toDi
     return TrafficPath(std::move(points));
 }
 
-size_t TrafficPath::PieceAt(float s) const {
-    if (points_.size() == 2) return 0;  // a lane: one straight piece
+// The piece of a curve that holds `s`: the first and last pieces go on straight beyond the ends.
+size_t TrafficPath::CurvePieceAt(float s) const {
     auto it = std::upper_bound(along_.begin(), along_.end(), s);
     size_t i = it == along_.begin() ? 0 : size_t(it - along_.begin()) - 1;
     return std::min(i, points_.size() - 2);
-}
-
-Vec3 TrafficPath::At(float s) const {
-    if (points_.size() < 2) return points_.empty() ? Vec3{} : points_[0];
-    size_t i = PieceAt(s);
-    return points_[i] + perMetre_[i] * (s - along_[i]);
-}
-
-Vec3 TrafficPath::DirectionAt(float s) const {
-    if (points_.size() < 2) return {0, 0, 1};
-    return directions_[PieceAt(s)];
 }
 
 float TrafficPath::TurnAngle() const {

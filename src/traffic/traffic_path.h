@@ -18,15 +18,24 @@ public:
     float length() const { return along_.empty() ? 0 : along_.back(); }
     const std::vector<Vec3>& points() const { return points_; }
     // The point `s` metres along; before the start and past the end the path goes on straight.
-    Vec3 At(float s) const;
+    Vec3 At(float s) const {
+        if (points_.size() < 2) return points_.empty() ? Vec3{} : points_[0];
+        const size_t i = PieceAt(s);
+        return points_[i] + perMetre_[i] * (s - along_[i]);
+    }
     // The unit direction of travel at `s`.
-    Vec3 DirectionAt(float s) const;
+    Vec3 DirectionAt(float s) const {
+        if (points_.size() < 2) return {0, 0, 1};
+        return directions_[PieceAt(s)];
+    }
     // How far the path turns, in radians (0 for a straight lane).
     float TurnAngle() const;
 
 private:
     explicit TrafficPath(std::vector<Vec3> points);
-    size_t PieceAt(float s) const;
+    // Cars ask for points many times a step, mostly on lanes: those are inlined where they are asked.
+    size_t PieceAt(float s) const { return points_.size() == 2 ? 0 : CurvePieceAt(s); }
+    size_t CurvePieceAt(float s) const;
     std::vector<Vec3> points_;
     std::vector<float> along_;
     // Per piece, worked out once: the step per metre along it (zero for a piece of no length) and its

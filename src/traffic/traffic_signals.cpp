@@ -12,11 +12,13 @@ void TrafficSignals::Reset(const std::vector<int>& phasesPerJunction, uint32_t s
     TrafficDice dice(seed ^ 0x5167a1u);
     for (size_t i = 0; i < phases_.size(); ++i) offsets_.push_back(dice.Unit());
     clock_ = 0;
+    steady_.assign(phases_.size(), {});
     Refresh();
 }
 
 void TrafficSignals::SetTiming(SignalTiming timing) {
     timing_ = timing;
+    steady_.assign(phases_.size(), {});
     Refresh();
 }
 
@@ -36,26 +38,41 @@ SignalState TrafficSignals::State(int junction, int phase) const {
     return slot.active == phase ? slot.state : SignalState::Red;
 }
 
-TrafficSignals::Slot TrafficSignals::SlotOf(size_t junction) const {
-    if (!Signalled(int(junction))) return {};
+TrafficSignals::Slot TrafficSignals::SlotOf(size_t junction, Steady* steady) const {
+    constexpr double kForever = 1e300;
+    *steady = {};
+    if (!Signalled(int(junction))) return *steady = {-kForever, kForever}, Slot{};
     const double slot = timing_.green + timing_.amber + timing_.allRed;
     const double cycle = slot * phases_[junction];
-    if (slot <= 0) return {};
+    if (slot <= 0) return *steady = {-kForever, kForever}, Slot{};
     double t = std::fmod(clock_ + offsets_[junction] * cycle, cycle);
     int active = int(t / slot);
     double into = t - active * slot;
-    if (into < timing_.green) return {active, SignalState::Green};
-    if (into < timing_.green + timing_.amber) return {active, SignalState::Amber};
-    return {active, SignalState::Red};
+    Slot now;
+    double start, end;  // where in the slot the colour it shows begins and ends
+    if (into < timing_.green) {
+        now = {active, SignalState::Green}, start = 0, end = timing_.green;
+    } else if (into < timing_.green + timing_.amber) {
+        now = {active, SignalState::Amber}, start = timing_.green, end = timing_.green + timing_.amber;
+    } else {
+        now = {active, SignalState::Red}, start = timing_.green + timing_.amber, end = slot;
+    }
+    // A microsecond is a million times the rounding of a clock that has run for hours.
+    constexpr double kMargin = 1e-6;
+    const double since = into - start - kMargin, left = end - into - kMargin;
+    if (since > 0 && left > 0) *steady = {clock_ - since, clock_ + left};
+    return now;
 }
 
 void TrafficSignals::Refresh() {
     slots_.resize(phases_.size());
+    changedAt_.resize(phases_.size());
     for (size_t j = 0; j < phases_.size(); ++j) {
-        const Slot now = SlotOf(j);
+        if (steady_[j].Holds(clock_)) continue;
+        const Slot now = SlotOf(j, &steady_[j]);
         if (now == slots_[j]) continue;
         slots_[j] = now;
-        ++changes_;
+        changedAt_[j] = ++changes_;
     }
 }
 

@@ -21,7 +21,12 @@ bool TrafficSim::SetGraph(const TrafficGraph& graph, std::string* error) {
     holders_.assign(network_.movements.size(), 0);
     carsOnPath_.assign(size_t(network_.pathCount()), {});
     touchedPaths_.clear();
+    turningTails_.assign(network_.lanes.size(), {});
+    claimsInto_.assign(network_.lanes.size(), {});
+    claimedLanes_.clear();
+    tailLanes_.clear();
     signals_.Reset(network_.junctionPhases, seed_);
+    lightsStale_ = true;
     return true;
 }
 
@@ -29,6 +34,7 @@ void TrafficSim::Seed(uint32_t seed) {
     seed_ = seed;
     dice_ = TrafficDice(seed);
     signals_.Reset(network_.junctionPhases, seed);
+    lightsStale_ = true;
 }
 
 int TrafficSim::AddCar(int lane, float distance, float length, float width, std::string* error) {
@@ -108,28 +114,76 @@ std::vector<std::pair<int, float>> TrafficSim::SpawnSpots(float carLength, float
 void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) {
     if (!hasNetwork() || dt <= 0) return;
     signals_.Advance(dt);
+    ShowLightsToMovements();
     IndexCars();
     obstacleCorners_.clear();
     for (const TrafficObstacle& o : obstacles)
         obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
-    plans_.resize(cars_.size());
-    for (int i = 0; i < carCount(); ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
-    for (int i = 0; i < carCount(); ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
-    for (int i = 0; i < carCount(); ++i) Move(i, plans_[size_t(i)], dt);
+    const int count = carCount();
+    plans_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
+    for (int i = 0; i < count; ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
+    for (int i = 0; i < count; ++i) Move(i, plans_[size_t(i)], dt);
 }
 
 void TrafficSim::IndexCars() {
     for (int path : touchedPaths_) carsOnPath_[size_t(path)].clear();
     touchedPaths_.clear();
+    for (int lane : tailLanes_) turningTails_[size_t(lane)].clear();
+    tailLanes_.clear();
     shifting_.clear();
-    claimants_.clear();
-    for (int i = 0; i < carCount(); ++i) {
-        if (cars_[size_t(i)].shiftLeft > 0) shifting_.push_back(i);
-        if (cars_[size_t(i)].claimAhead >= 0 || cars_[size_t(i)].claimBehind >= 0) claimants_.push_back(i);
-        int path = cars_[size_t(i)].route[0];
-        if (carsOnPath_[size_t(path)].empty()) touchedPaths_.push_back(path);
-        carsOnPath_[size_t(path)].push_back(i);
+    for (int lane : claimedLanes_) claimsInto_[size_t(lane)].clear();
+    claimedLanes_.clear();
+    const int count = carCount();
+    for (int i = 0; i < count; ++i) {
+        const TrafficCarState& car = cars_[size_t(i)];
+        if (car.shiftLeft > 0) shifting_.push_back(i);
+        for (int claim : {car.claimAhead, car.claimBehind})
+            if (claim >= 0) ListClaim(i, claim);
+        std::vector<CarOnPath>& on = carsOnPath_[size_t(car.route[0])];
+        if (on.empty()) touchedPaths_.push_back(car.route[0]);
+        on.push_back({i, car.s, car.length, car.speed});
+        if (network_.IsMovement(car.route[0]) && NearTheLine(on.back()))
+            tailLanes_.push_back(network_.movements[size_t(network_.MovementOf(car.route[0]))].fromLane);
     }
+    IndexTurningTails();
+}
+
+// A lane whose ways hold a car with its rear still near the stop line lists every such car, way by way
+// in the lane's order and by index on each, as the cars behind on the lane look at them. `tailLanes_`
+// names such lanes (some more than once) when this is called.
+void TrafficSim::IndexTurningTails() {
+    for (int lane : tailLanes_) {
+        std::vector<TurningTail>& tails = turningTails_[size_t(lane)];
+        if (!tails.empty()) continue;  // listed already
+        for (int m : network_.movementsFrom[size_t(lane)]) {
+            const int way = network_.PathOfMovement(m);
+            for (const CarOnPath& c : carsOnPath_[size_t(way)])
+                if (NearTheLine(c)) tails.push_back({way, c.s, c.length, c.speed});
+        }
+    }
+}
+
+// Every movement's light, read from the signals again only for the junctions whose lights changed since
+// (all of them after a reset).
+void TrafficSim::ShowLightsToMovements() {
+    if (!lightsStale_ && signals_.changes() == lightsShown_) return;
+    if (lightsStale_) {
+        movementLights_.resize(network_.movements.size());
+        movementsAt_.assign(network_.junctionPhases.size(), {});
+        for (size_t m = 0; m < network_.movements.size(); ++m)
+            movementsAt_[size_t(network_.movements[m].junction)].push_back(int(m));
+    }
+    for (size_t j = 0; j < movementsAt_.size(); ++j) {
+        if (!lightsStale_ && signals_.changedAt(int(j)) <= lightsShown_) continue;
+        for (int m : movementsAt_[j]) {
+            const TrafficMovement& way = network_.movements[size_t(m)];
+            movementLights_[size_t(m)] =
+                signals_.State(way.junction, network_.lanePhase[size_t(way.fromLane)]);
+        }
+    }
+    lightsStale_ = false;
+    lightsShown_ = signals_.changes();
 }
 
 void TrafficSim::Move(int index, const Plan& plan, double dt) {
@@ -180,9 +234,38 @@ void TrafficSim::ReleaseBehind(TrafficCarState& car) {
     car.claimBehind = -1;
 }
 
-void TrafficSim::Claim(TrafficCarState& car, int movement) {
-    car.claimAhead = movement;
+void TrafficSim::Claim(int index, int movement) {
+    cars_[size_t(index)].claimAhead = movement;
     ++holders_[size_t(movement)];
+    ListClaim(index, movement);
+}
+
+// A claim made at green and given up at amber: off its lane's list too (one entry of the car's is as
+// good as another, as each stands for the same room).
+void TrafficSim::GiveUpClaim(int index) {
+    TrafficCarState& car = cars_[size_t(index)];
+    --holders_[size_t(car.claimAhead)];
+    std::vector<ClaimOnExit>& claims = claimsInto_[size_t(network_.movements[size_t(car.claimAhead)].toLane)];
+    auto mine =
+        std::find_if(claims.begin(), claims.end(), [&](const ClaimOnExit& c) { return c.index == index; });
+    if (mine != claims.end()) claims.erase(mine);
+    car.claimAhead = -1;
+}
+
+// Puts a claim on its exit lane's list, in the order of the car's index.
+void TrafficSim::ListClaim(int index, int movement) {
+    const TrafficCarState& car = cars_[size_t(index)];
+    const int exit = network_.movements[size_t(movement)].toLane;
+    if (car.route[0] == exit) return;
+    std::vector<ClaimOnExit>& claims = claimsInto_[size_t(exit)];
+    if (claims.empty()) claimedLanes_.push_back(exit);
+    if (claims.empty() || claims.back().index <= index) {
+        claims.push_back({index, RoomTaken(car)});  // as the step begins, claims come in order
+        return;
+    }
+    auto after =
+        std::find_if(claims.begin(), claims.end(), [&](const ClaimOnExit& c) { return c.index > index; });
+    claims.insert(after, {index, RoomTaken(car)});
 }
 
 // A lane goes on into one of its movements, picked at random; a movement into its lane. A lane with no

@@ -92,7 +92,10 @@ public:
     void Seed(uint32_t seed);
     void SetDriving(const TrafficDriving& driving) { driving_ = driving; }
     const TrafficDriving& driving() const { return driving_; }
-    void SetSignalTiming(SignalTiming timing) { signals_.SetTiming(timing); }
+    void SetSignalTiming(SignalTiming timing) {
+        signals_.SetTiming(timing);
+        lightsStale_ = true;
+    }
     const TrafficSignals& signals() const { return signals_; }
 
     // A car at rest with its front `distance` metres along `lane`. Its index, or -1 with `error` set.
@@ -131,16 +134,53 @@ private:
         float gap = 1e9f;  // from this car's front to the leader's rear
         float speed = 0;
     };
+    // The route as far as the driver looks: route[k] for k < count starts within the lookahead, and
+    // start[k] is the metres from the car's front to the start of route[k] (start[count] too).
+    struct RouteAhead {
+        int count = 0;
+        std::array<float, TrafficCarState::kRoute + 1> start{};
+    };
+    // What planning reads of a car on a path, copied once a step so the cars of a path are read in a row:
+    // nothing of it changes while the cars plan.
+    struct CarOnPath {
+        int index = 0;
+        float s = 0, length = 0, speed = 0;
+    };
+    // A car on a way through a junction with its rear this close to the stop line still counts for the
+    // cars behind on the lane it turned off.
+    static bool NearTheLine(const CarOnPath& car) { return !(car.s - car.length > kSiblingTail); }
+    static constexpr float kSiblingTail = 2;
+    // A car on one of a lane's ways through its junction with its rear still at the stop line, by lane:
+    // the lane's other cars count it as ahead. `path` is the way it is on.
+    struct TurningTail {
+        int path = 0;
+        float s = 0, length = 0, speed = 0;
+    };
+    // A car's claim on a way into a lane it is not on, and the room it takes at the start of that lane.
+    struct ClaimOnExit {
+        int index = 0;
+        float room = 0;
+    };
     // traffic_drive.cpp: what one car does this step.
     Plan PlanCar(int index, const std::vector<TrafficObstacle>& obstacles);
-    Leader FindLeader(int index) const;
-    void JunctionAhead(int index, const Leader& leader, Plan& plan);
+    RouteAhead LookAhead(const TrafficCarState& car) const;
+    Leader FindLeader(int index, const RouteAhead& ahead) const;
+    void JunctionAhead(int index, const RouteAhead& ahead, const Leader& leader, Plan& plan);
     bool MayEnter(int index, int movement, float distance) const;
     bool MustStop(int index, int movement, float distance) const;
     bool RoomOnExit(int index, int movement) const;
     bool AnyClaimInto(int lane) const;
     float ObstacleGap(int index, const TrafficObstacle& obstacle, float corner) const;
-    float DesiredSpeed(const TrafficCarState& car) const;
+    // Whether the car's front is sure to be further than `distance` from `p` on the ground, told from the
+    // box round the path the front is on, without finding the front itself. The metre of margin is far
+    // more than the rounding of either distance for any city smaller than a thousand kilometres.
+    bool OutOfReach(const TrafficCarState& car, Vec3 p, float distance) const {
+        const int path = car.route[0];
+        if (!(car.s >= 0 && car.s <= PathLength(path))) return false;
+        const float beyond = distance + 1;
+        return network_.pathBoxes[size_t(path)].SquaredDistance(p) > beyond * beyond;
+    }
+    float DesiredSpeed(const TrafficCarState& car, const RouteAhead& ahead) const;
     float Brake(float speed, float gap, float closing) const;
     void Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const;
     Vec3 RoutePoint(const TrafficCarState& car, float ahead, Vec3* direction) const;
@@ -148,7 +188,12 @@ private:
     std::pair<const TrafficPath*, float> RouteAt(const TrafficCarState& car, float ahead) const;
 
     // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane.
-    void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles);
+    void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles) {
+        if (plan.heldByBody) return WaitBehindBody(index, dt, obstacles);
+        cars_[size_t(index)].heldSeconds = 0;
+        cars_[size_t(index)].honked = false;
+    }
+    void WaitBehindBody(int index, double dt, const std::vector<TrafficObstacle>& obstacles);
     bool TryPass(int index, const std::vector<TrafficObstacle>& obstacles);
     int NeighbourLane(int lane) const;
     bool LaneFree(int index, int lane, float s) const;
@@ -163,12 +208,17 @@ private:
 
     // traffic_sim.cpp: bookkeeping.
     void IndexCars();
+    void IndexTurningTails();
+    void ShowLightsToMovements();
     void Move(int index, const Plan& plan, double dt);
     void Enter(TrafficCarState& car, int path);
     void ExtendRoute(TrafficCarState& car);
-    void Claim(TrafficCarState& car, int movement);
+    void Claim(int index, int movement);
+    void GiveUpClaim(int index);
+    void ListClaim(int index, int movement);
+    float RoomTaken(const TrafficCarState& car) const { return car.length + driving_.minGap; }
     void ReleaseBehind(TrafficCarState& car);
-    float PathLength(int path) const { return network_.Path(path).length(); }
+    float PathLength(int path) const { return network_.pathLengths[size_t(path)]; }
 
     TrafficNetwork network_;
     TrafficSignals signals_;
@@ -176,13 +226,21 @@ private:
     TrafficDice dice_{1};
     uint32_t seed_ = 1;
     std::vector<TrafficCarState> cars_;
-    std::vector<int> holders_;                  // per movement: cars holding a claim on it
-    std::vector<std::vector<int>> carsOnPath_;  // per path: the cars whose front is on it
+    std::vector<int> holders_;                        // per movement: cars holding a claim on it
+    std::vector<std::vector<CarOnPath>> carsOnPath_;  // per path: the cars whose front is on it, by index
     std::vector<int> touchedPaths_;
+    std::vector<std::vector<TurningTail>> turningTails_;  // per lane, in the order of its ways, then by index
+    std::vector<int> tailLanes_;
+    // Per movement: the light of its approach, worked out again only when its junction's lights changed.
+    std::vector<SignalState> movementLights_;
+    std::vector<std::vector<int>> movementsAt_;  // per junction
+    uint64_t lightsShown_ = 0;
+    bool lightsStale_ = true;
     std::vector<int> shifting_;  // cars still sliding out of another lane
-    // Cars holding a claim, by index: every one that held one when the step began and every one that
-    // claimed since (one that gave its claim up may still be listed).
-    std::vector<int> claimants_;
+    // Per lane: the claims on ways into it, by car index, of the cars not on it. Listed when the step
+    // begins and kept as cars claim and give up while they plan.
+    std::vector<std::vector<ClaimOnExit>> claimsInto_;
+    std::vector<int> claimedLanes_;
     std::vector<Plan> plans_;
     std::vector<float> obstacleCorners_;  // per obstacle of the step: centre to corner, in metres
     uint64_t honks_ = 0;

@@ -101,6 +101,102 @@ INSTANTIATE_TEST_SUITE_P(Traffic, HeldUp,
                              return n;
                          });
 
+// A road into a junction and out of it on a 10 m lane that leads nowhere: it holds one car.
+TrafficGraph IntoAShortLane() {
+    TrafficGraph g;
+    g.junctions = {{{0, 0, 106}, false}};
+    g.lanes.push_back({{0, 0, 0}, {0, 0, 100}, -1, 0, 0});
+    g.lanes.push_back({{0, 0, 112}, {0, 0, 122}, 0, -1, 0});
+    return g;
+}
+
+// The second of two cars queued for the same way counts the room the first will take on the short lane
+// beyond, from the first one's claim while it is still short of the junction and while it is inside it:
+// it waits at its line instead of stopping across the junction.
+TEST(TrafficClaims, ACarWaitsWhileTheCarAheadHasClaimedTheLastRoomBeyond) {
+    TrafficSim sim;
+    std::string error;
+    ASSERT_TRUE(sim.SetGraph(IntoAShortLane(), &error)) << error;
+    const int first = sim.AddCar(0, 90, 4.4f, 1.8f, &error), second = sim.AddCar(0, 80, 4.4f, 1.8f, &error);
+    ASSERT_GE(second, 0) << error;
+    for (int step = 0; step < 30 * 60; ++step) {
+        sim.Step(kStep, {});
+        ASSERT_EQ(sim.LaneOf(second), 0) << "the second car left its lane at step " << step;
+    }
+    EXPECT_EQ(sim.LaneOf(first), 1);
+    EXPECT_EQ(sim.car(first).speed, 0);
+    EXPECT_GT(sim.car(second).s, 90) << "the second car should have moved up to the line";
+}
+
+// The path of the way through the crossing from lane 0 (driving north) into `toLane`.
+int WayInto(const TrafficSim& sim, int toLane) {
+    const TrafficNetwork& net = sim.network();
+    for (int m : net.movementsFrom[0])
+        if (net.movements[size_t(m)].toLane == toLane) return net.PathOfMovement(m);
+    return -1;
+}
+
+// Seeds the traffic until cars placed at `distances` on lane 0 take the ways into `toLanes` (-1: any
+// other way than the first car's), in that order; false when no seed of the first hundred does.
+bool PlaceTaking(TrafficSim& sim, const std::vector<float>& distances, const std::vector<int>& toLanes) {
+    std::string error;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        EXPECT_TRUE(sim.SetGraph(Crossing(false), &error)) << error;
+        sim.Seed(seed);
+        bool all = true;
+        for (size_t i = 0; i < distances.size() && all; ++i) {
+            const int car = sim.AddCar(0, distances[i], 4.4f, 1.8f, &error);
+            const int way = sim.car(car).route[1];
+            all = toLanes[i] >= 0 ? way == WayInto(sim, toLanes[i]) : way != sim.car(0).route[1];
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+TrafficObstacle StandingOn(const TrafficPath& path, float s) {
+    TrafficObstacle o = StandingVan(0, 0);
+    o.center = path.At(s);
+    o.forward = path.DirectionAt(s);
+    return o;
+}
+
+// A car that has just turned right and stops for a body in the junction has its rear still on the lane
+// it left; the car behind it, bound another way, stops behind that rear, not at the stop line.
+TEST(TrafficLeaders, ACarTurningOffTheLaneStillLeadsTheCarsBehindUntilItsRearIsIn) {
+    TrafficSim sim;
+    ASSERT_TRUE(PlaceTaking(sim, {70, 60}, {3, -1})) << "no seed sends the first car right, the second not";
+    const TrafficPath& right = sim.network().Path(sim.car(0).route[1]);
+    const std::vector<TrafficObstacle> bodies{StandingOn(right, right.length() - 3)};
+    bool touched = false;
+    for (int step = 0; step < 15 * 60; ++step) {
+        sim.Step(kStep, bodies);
+        touched = touched || Overlap(BoxOf(sim, 0), BoxOf(sim, 1));
+    }
+    ASSERT_LT(sim.car(0).s - sim.car(0).length, 0) << "the first car's rear should still be on the lane";
+    EXPECT_EQ(sim.LaneOf(1), 0);
+    EXPECT_FALSE(touched);
+}
+
+// A body standing on the lane beyond the crossing is seen from the lane before it, far from that lane
+// itself: the car slows before it reaches the stop line and stops short of the body.
+TEST(TrafficLeaders, ACarSlowsForABodyBeyondTheJunctionBeforeItsLine) {
+    TrafficSim sim;
+    ASSERT_TRUE(PlaceTaking(sim, {10}, {5})) << "no seed sends the car straight on";
+    const TrafficObstacle van = StandingOn(sim.network().lanes[5], 8);
+    float speedAtLine = -1;
+    bool touched = false;
+    for (int step = 0; step < 30 * 60; ++step) {
+        sim.Step(kStep, {van});
+        if (speedAtLine < 0 && sim.LaneOf(0) < 0) speedAtLine = sim.car(0).speed;
+        touched = touched || Overlap(BoxOf(sim, 0), BoxOf(van));
+    }
+    EXPECT_GE(speedAtLine, 0) << "the car should have entered the crossing";
+    EXPECT_LT(speedAtLine, 0.8f * sim.driving().cruiseSpeed);
+    EXPECT_EQ(sim.car(0).speed, 0);
+    EXPECT_FALSE(touched);
+}
+
 // Sixty cars for three minutes on the city's roads, the van parked in a kerbside lane: no two cars ever
 // overlap, none touches the van, and every car that enters a junction does so on green or amber.
 TEST(CityTrafficSim, EveryCarStopsOnRedAndNoneDrivesThroughAnother) {
