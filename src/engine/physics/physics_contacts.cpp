@@ -2,8 +2,6 @@
 // world is still.
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <string>
 
 #include "engine/physics/physics_state.h"
 
@@ -59,65 +57,54 @@ Vec3 VelocityOf(const btCollisionObject* o) {
     return b ? FromBt(b->getLinearVelocity()) : Vec3{};
 }
 
-// A body's leaf in the broadphase as Bullet's bounds test walks to it: each tree is walked depth-first from
-// its root, the second child before the first, into every node whose bounds meet the query's; the moving
-// bodies' tree before the still one's. `path` holds the child taken at each level, and `order` the same
-// with the second child first, so that comparing orders compares when the walk reaches two leaves.
-struct LeafVisit {
-    int tree = 0;
-    std::string order;
-    btCollisionObject* body = nullptr;
-    bool operator<(const LeafVisit& o) const { return tree != o.tree ? tree < o.tree : order < o.order; }
+// The bodies a volume that meets only bodies reaches, in the order Bullet's own contact test takes them:
+// its bounds test walks the moving proxies' tree and then the still one's, each with btDbvt::collideTV,
+// and passes every proxy it reaches through the callback's filter. The still tree holds the city's
+// colliders, which such a volume never meets, so it is walked only while a body's proxy rests in it.
+struct BodyLeaves : btDbvt::ICollide {
+    BodyLeaves(const OverlapCollector& test, std::vector<btCollisionObject*>& found)
+        : test(test), found(found) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (test.needsCollision(proxy))
+            found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    const OverlapCollector& test;
+    std::vector<btCollisionObject*>& found;
 };
 
-// Whether the walk reaches this leaf (every node from the root down to it meets the bounds), and when.
-std::optional<LeafVisit> VisitOf(const btDbvtBroadphase& broadphase, const btDbvtNode* leaf,
-                                 const btDbvtVolume& bounds) {
-    LeafVisit visit;
-    const btDbvtNode* node = leaf;
-    for (; node; node = node->parent) {
-        if (!Intersect(node->volume, bounds)) return std::nullopt;
-        if (node->parent) visit.order.push_back(node->parent->childs[1] == node ? '0' : '1');
-    }
-    std::reverse(visit.order.begin(), visit.order.end());
-    const btDbvtNode* root = leaf;
-    while (root->parent) root = root->parent;
-    visit.tree = root == broadphase.m_sets[0].m_root ? 0 : 1;
-    return visit;
-}
-
-// The bodies the contact test of a volume that meets only bodies would test, in the order it tests them:
-// the candidates Bullet's test starts from, found without walking the still city's colliders, which that
-// volume never meets.
-std::vector<LeafVisit> BodiesReaching(const PhysicsState& s, const btCollisionObject& volume,
-                                      const OverlapCollector& test) {
+void BodiesReaching(PhysicsState& s, const btCollisionObject& volume, bool bodyInStillTree,
+                    const OverlapCollector& test, std::vector<btCollisionObject*>& found) {
     btVector3 low, high;
     volume.getCollisionShape()->getAabb(volume.getWorldTransform(), low, high);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
-    std::vector<LeafVisit> found;
+    BodyLeaves leaves(test, found);
+    found.clear();
+    const btDbvt* sets = s.broadphase.m_sets;
+    sets[0].collideTV(sets[0].m_root, bounds, leaves);
+    if (bodyInStillTree) sets[1].collideTV(sets[1].m_root, bounds, leaves);
+}
+
+// Whether the broadphase has moved any body's proxy to its tree of still proxies (one left alone a while).
+bool AnyBodyInStillTree(const PhysicsState& s) {
     for (const auto& e : s.bodyEntries) {
-        auto* proxy = static_cast<btDbvtProxy*>(e->body->getBroadphaseHandle());
-        if (!proxy || !Intersect(proxy->leaf->volume, bounds) || !test.needsCollision(proxy)) continue;
-        if (auto visit = VisitOf(s.broadphase, proxy->leaf, bounds)) {
-            visit->body = e->body.get();
-            found.push_back(std::move(*visit));
-        }
+        const auto* proxy = static_cast<const btDbvtProxy*>(e->body->getBroadphaseHandle());
+        if (proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT) return true;
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    return false;
 }
 
 bool SameBits(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Adds what the volume's test against one body finds, from the memo of the last step when nothing has
 // moved or been rebuilt since.
-void TestPair(PhysicsState& s, TriggerEntry& e, btCollisionObject& body, const std::vector<PairMemo>& last,
+void TestPair(PhysicsState& s, TriggerEntry& e, btCollisionObject& body, std::vector<PairMemo>& last,
               OverlapCollector& overlaps) {
     PairMemo memo{&body, e.volume->getWorldTransform(), body.getWorldTransform(), s.stillChanges, {}};
     auto it = std::find_if(last.begin(), last.end(), [&](const PairMemo& m) { return m.body == &body; });
     if (it != last.end() && it->builds == memo.builds && SameBits(it->volumePose, memo.volumePose) &&
         SameBits(it->bodyPose, memo.bodyPose)) {
-        memo.found = it->found;
+        memo.found = std::move(it->found);
     } else {
         OverlapCollector pair;
         pair.m_collisionFilterGroup = overlaps.m_collisionFilterGroup;
@@ -132,20 +119,31 @@ void TestPair(PhysicsState& s, TriggerEntry& e, btCollisionObject& body, const s
     e.memos.push_back(std::move(memo));
 }
 
-// Fills `overlaps` with what the volume overlaps. A carried volume also meets the still city, which only
-// the broadphase knows; a volume that meets only bodies is tested against each body that reaches it, pair
-// by pair in the order Bullet's own test would take them, so the contacts come in the same order.
-void TestVolume(PhysicsState& s, TriggerEntry& e, bool bodiesOnly, OverlapCollector& overlaps) {
+// What a volume's test finds in the world around it, found as Bullet's own contact test finds it.
+struct VolumeTest {
+    explicit VolumeTest(PhysicsState& s) : s(s), bodyInStillTree(AnyBodyInStillTree(s)) {}
+    PhysicsState& s;
+    bool bodyInStillTree;  // the broadphase stays as it is while volumes are tested
+    std::vector<btCollisionObject*> bodies;
     std::vector<PairMemo> last;
-    last.swap(e.memos);
-    if (!bodiesOnly) return s.world.contactTest(e.volume.get(), overlaps);
-    for (const LeafVisit& visit : BodiesReaching(s, *e.volume, overlaps))
-        TestPair(s, e, *visit.body, last, overlaps);
-}
+
+    // Fills `overlaps` with what the volume overlaps. A carried volume also meets the still city, which
+    // only the broadphase knows; a volume that meets only bodies is tested against each body that reaches
+    // it, pair by pair in the order Bullet's own test would take them, so the contacts come in the same
+    // order.
+    void Run(TriggerEntry& e, bool bodiesOnly, OverlapCollector& overlaps) {
+        last.clear();
+        last.swap(e.memos);
+        if (!bodiesOnly) return s.world.contactTest(e.volume.get(), overlaps);
+        BodiesReaching(s, *e.volume, bodyInStillTree, overlaps, bodies);
+        for (btCollisionObject* body : bodies) TestPair(s, e, *body, last, overlaps);
+    }
+};
 
 }  // namespace
 
 void UpdateTriggers(PhysicsState& s) {
+    VolumeTest test(s);
     for (auto& e : s.triggers) {
         Collider& trigger = *e->collider;
         OverlapCollector overlaps;
@@ -154,7 +152,7 @@ void UpdateTriggers(PhysicsState& s) {
         GameObject* carrier = s.AttachedBody(trigger.gameObject());
         overlaps.m_collisionFilterMask = carrier ? (kStaticGroup | kBodyGroup) : kBodyGroup;
         if (carrier) overlaps.carrier = s.FindBodyOf(*carrier)->body.get();
-        TestVolume(s, *e, !carrier, overlaps);
+        test.Run(*e, !carrier, overlaps);
         std::vector<Collider*> now;
         for (Collider* other : overlaps.found)
             if (other != &trigger && Counts(s, trigger, *other)) now.push_back(other);
