@@ -68,6 +68,9 @@ struct WindowGame::Parts {
     bool followBackdrop = false;     // and a menu's backdrop may need less
     bool inEngine = false;
     bool soundsStarted = false;  // after the first frame is shown
+    bool showLate = false;       // see ShowFramesLate
+    bool frameWaiting = false;   // drawn, handed to the driver, and not shown yet
+    bool buildingAhead = true;   // the last frame was followed by a program built or warmed
 
     ~Parts() {
         if (!inEngine) return;
@@ -161,13 +164,36 @@ void WindowGame::Frame(double realDelta) {
     if (p.renderer->framesDrawn() == drawn) p.renderer->Render(engine);
     if (p.input->TakeScreenshotRequest())
         SaveScreenshot(*p.app, engine.screen().width, engine.screen().height);
-    p.video.Present();
-    // With this frame on the screen, the sounds are made for the screens to come, and one UI program's
-    // code is generated for its first draw (until then the shapes it draws take a shared program, which
-    // costs more a pixel) or, once all are warm, one shader no frame has needed yet is compiled.
+    Show();
+    // With this frame on the screen (or, once nothing is left to build, handed to the driver), the sounds
+    // are made for the screens to come, and one UI program's code is generated for its first draw (until
+    // then the shapes it draws take a shared program, which costs more a pixel) or, once all are warm, one
+    // shader no frame has needed yet is compiled.
     if (!p.soundsStarted) p.app->StartSounds();
     p.soundsStarted = true;
-    if (!p.renderer->WarmUpNext()) p.renderer->BuildAhead();
+    p.buildingAhead = p.renderer->WarmUpNext() || p.renderer->BuildAhead();
+}
+
+void WindowGame::ShowFramesLate() {
+    Parts& p = *parts_;
+    p.showLate = true;
+    p.renderer->SetBeforeScreen([&p] {
+        if (!p.frameWaiting) return;
+        p.frameWaiting = false;
+        p.video.Present();
+    });
+}
+
+// The first frame is shown at once, as is every frame while programs are still built between frames: a
+// start is judged by when its screens appear, and a frame waiting to be shown would wait for a build.
+void WindowGame::Show() {
+    Parts& p = *parts_;
+    if (!p.showLate || p.buildingAhead) {
+        p.video.Present();
+        return;
+    }
+    GlRenderer::Submit();
+    p.frameWaiting = true;
 }
 
 bool WindowGame::ended() const {
@@ -194,6 +220,7 @@ int RunWindow(const CommandLine& c, const WindowHooks& hooks) {
     std::string error;
     if (!game.Open(c, false, &error)) return Refuse(error);
     GameApp& app = game.app();
+    game.ShowFramesLate();
     if (hooks.started) hooks.started(app);
     app.Boot();
     using Clock = std::chrono::steady_clock;

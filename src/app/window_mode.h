@@ -43,6 +43,12 @@ public:
     void OpenDrawing();
     // Reads SDL's events, runs one frame of `realDelta` seconds and draws it.
     void Frame(double realDelta);
+    // From the next frame on, each frame after the first is shown as the frame after it starts drawing
+    // onto the screen, once that one's game step and world are worked out: the driver draws the one while
+    // the game works out the next, which a software driver on few cores needs. Each frame then appears
+    // that much later (a few milliseconds). The window loop asks for it; the tests read each frame as it
+    // is drawn.
+    void ShowFramesLate();
     // The window was closed or the game asked to quit.
     bool ended() const;
     // Nobody is watching: the window lost the focus or is minimised.
@@ -60,6 +66,7 @@ public:
     SdlInput& input();
 
 private:
+    void Show();
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

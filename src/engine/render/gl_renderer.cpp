@@ -102,8 +102,17 @@ GlLighting GlRenderer::LightingOf(Engine& engine) {
     return l;
 }
 
+void GlRenderer::Submit() { glFlush(); }
+
+void GlRenderer::BeforeScreen() {
+    if (screenTouched_) return;
+    screenTouched_ = true;
+    if (beforeScreen_) beforeScreen_();
+}
+
 void GlRenderer::Render(Engine& engine) {
     const Screen& screen = engine.screen();
+    screenTouched_ = false;
     // The canvases are gathered first: under an opaque full-screen layer (the loading screen) the world
     // is not drawn.
     batch_.Begin(screen.width, screen.height);
@@ -124,6 +133,7 @@ void GlRenderer::Render(Engine& engine) {
         // A backdrop drawn now is kept for the next frames, its sprites and particles drawn over it each
         // frame.
         DrawWorld(engine, width, height, !backdrop);
+        BeforeScreen();
         backdropAge_ = kNoBackdrop;
         if (backdrop && worldTarget_.StretchIntoKept(screenFramebuffer, screen.width, screen.height)) {
             backdropAge_ = 0;
@@ -140,6 +150,7 @@ void GlRenderer::Render(Engine& engine) {
         targetRefused_ = true;
         log_.Error("Renderer: no offscreen buffer for a smaller world; it is drawn at full resolution");
     }
+    BeforeScreen();
     if (worldScaleDrawn_ == 1) DrawWorld(engine, screen.width, screen.height);
     batch_.Flush();
     ReportShaderFailures();
@@ -154,6 +165,7 @@ bool GlRenderer::ReuseBackdrop(Engine& engine, int width, int height, GLint scre
         !worldTarget_.keeps(width, height, screen.width, screen.height))
         return false;
     ++backdropAge_;
+    BeforeScreen();
     worldTarget_.ShowKept(screenFramebuffer);
     DrawFloating(engine);
     return true;

@@ -3,6 +3,7 @@
 // (OpenGL ES 3.0): the sky, the world, then the canvases on top, then any overlays (the on-screen driving
 // controls, the advertisements' test overlay). Needs a current context when created and for as long as it
 // lives.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ public:
     // Draws a frame now, into a viewport of engine.screen() pixels.
     void Render(Engine& engine);
     void AddOverlay(GlOverlay* overlay) { overlays_.push_back(overlay); }
+    // Called once a frame, before that frame's first draw onto the screen, and after the world's own
+    // buffer has been drawn: a window that shows its last frame there (see Submit) lets the driver draw
+    // that frame while this one's game step and world are worked out.
+    void SetBeforeScreen(std::function<void()> hook) { beforeScreen_ = std::move(hook); }
+    // Hands what was drawn to the driver without waiting for it.
+    static void Submit();
     // The share of each side of the screen the world is drawn at (1: full resolution, the default, and
     // what screenshots always use); below 1 it is drawn smaller and stretched over the screen, with the
     // UI drawn on top at full resolution.
@@ -99,6 +106,7 @@ private:
     void DrawWorld(Engine& engine, int width, int height, bool floating = true);
     bool ReuseBackdrop(Engine& engine, int width, int height, GLint screenFramebuffer);
     void DrawFloating(Engine& engine);
+    void BeforeScreen();
 
     Log& log_;
     Font font_;
@@ -110,6 +118,8 @@ private:
     std::unique_ptr<GlUiPass> ui_;
     GlShaderSet shaders_;
     std::vector<GlOverlay*> overlays_;
+    std::function<void()> beforeScreen_;
+    bool screenTouched_ = false;  // this frame has drawn onto the screen
     GlWorldTarget worldTarget_;
     uint64_t frames_ = 0;
     bool worldDrawn_ = false;

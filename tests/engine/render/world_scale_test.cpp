@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -208,6 +209,48 @@ TEST_F(WorldScale, ASlowBackdropIsRedrawnEveryFewFramesItsSpritesEveryFrame) {
     box.transform().SetLocalPosition({1, 0, 6});
     EXPECT_NE(Draw(1), full) << "at full resolution every frame is drawn";
     EXPECT_FALSE(renderer_->backdropReused());
+}
+
+// A window that shows its last frame once the next one is about to draw onto the screen (after the game
+// step and the world's own buffer) must find that frame still there, untouched, on every path a frame
+// takes: straight onto the screen, through the smaller world, and over a kept backdrop. The hook runs once
+// a frame and changes nothing of what is drawn.
+TEST_F(WorldScale, TheHookBeforeTheScreenSeesTheLastFrameUntouched) {
+    engine.renderSettings().backdropScale = 0.5f;
+    engine.renderSettings().backdropFrames = 3;
+    GLint screen = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
+    const struct {
+        float scale;
+        bool kept;
+        const char* path;
+    } frames[] = {{1, false, "full resolution"},       {0.6f, false, "smaller world"},
+                  {0.5f, false, "backdrop drawn"},     {0.5f, true, "backdrop kept"},
+                  {0.5f, true, "backdrop kept again"}, {0.5f, false, "backdrop drawn again"}};
+    std::vector<std::vector<uint8_t>> plain;
+    for (const auto& f : frames) plain.push_back(Draw(f.scale));
+    renderer_->OnSceneLoaded(engine, "again");
+    int calls = 0;
+    std::vector<uint8_t> seen;
+    renderer_->SetBeforeScreen([&] {
+        ++calls;
+        GLint bound = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(screen));
+        seen = ReadFramebuffer(kWidth, kHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+    });
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const std::vector<uint8_t> last = ReadFramebuffer(kWidth, kHeight);
+        calls = 0;
+        EXPECT_EQ(Draw(frames[i].scale), plain[i]) << frames[i].path;
+        EXPECT_EQ(renderer_->backdropReused(), frames[i].kept) << frames[i].path;
+        EXPECT_EQ(calls, 1) << frames[i].path;
+        EXPECT_TRUE(seen == last) << frames[i].path << ": the screen was drawn on before the hook";
+    }
 }
 
 }  // namespace
