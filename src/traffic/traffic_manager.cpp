@@ -65,6 +65,7 @@ struct TrafficManager::DrivenCar {
     // write: while both hold, the object already stands where the traffic has it.
     TrafficPoseKey written;
     uint64_t version = ~uint64_t{0};
+    TrafficPoseHint hint;  // where on its paths the pose last written was found
     // The heading last written, the parent's turn it was written under, and the local rotation they
     // gave: a car driving straight on keeps its heading to the bit, and its turn with it.
     bool headed = false;
@@ -322,7 +323,7 @@ void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
                 framedVersion = parent ? parent->transform().version() : 0;
                 frame = Transform::FrameOf(parent);
             }
-            const TrafficPose pose = sim_->PoseOf(i);
+            const TrafficPose pose = sim_->PoseOf(i, driven.hint);
             if (!driven.headed || !SameBits(pose.forward, driven.heading) ||
                 !SameTurn(frame, driven.headingFrame)) {
                 driven.headed = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kr {
 namespace {
@@ -55,6 +56,17 @@ size_t TrafficPath::CurvePieceAt(float s) const {
     auto it = std::upper_bound(along_.begin(), along_.end(), s);
     size_t i = it == along_.begin() ? 0 : size_t(it - along_.begin()) - 1;
     return std::min(i, points_.size() - 2);
+}
+
+bool TrafficPath::PieceAt(float s, TrafficPiece* piece) const {
+    if (points_.size() < 2) return false;
+    const size_t i = PieceAt(s), last = points_.size() - 2;
+    piece->point = points_[i];
+    piece->perMetre = perMetre_[i];
+    piece->along = along_[i];
+    piece->from = i == 0 ? -std::numeric_limits<float>::infinity() : along_[i];
+    piece->to = i == last ? std::numeric_limits<float>::infinity() : along_[i + 1];
+    return true;
 }
 
 float TrafficPath::TurnAngle() const {

@@ -7,6 +7,18 @@
 
 namespace kr {
 
+// One piece of a path with all that working out a point on it takes, and the stretch of metres it holds
+// (the first and the last piece run on without end, as the path goes on straight beyond its ends). A
+// default piece holds nothing.
+struct TrafficPiece {
+    Vec3 point, perMetre;
+    float along = 0;
+    float from = 0, to = 0;
+    bool Holds(float s) const { return from <= s && s < to; }
+    // The same point, to the bit, as TrafficPath::At gives for any `s` the piece holds.
+    Vec3 At(float s) const { return point + perMetre * (s - along); }
+};
+
 class TrafficPath {
 public:
     TrafficPath() = default;
@@ -28,6 +40,9 @@ public:
         if (points_.size() < 2) return {0, 0, 1};
         return directions_[PieceAt(s)];
     }
+    // The piece At(s) reads, into `piece`; false (and `piece` left alone) for a path of fewer than two
+    // points, which has no pieces.
+    bool PieceAt(float s, TrafficPiece* piece) const;
     // How far the path turns, in radians (0 for a straight lane).
     float TurnAngle() const;
 

@@ -17,6 +17,7 @@ bool TrafficSim::SetGraph(const TrafficGraph& graph, std::string* error) {
     TrafficNetwork compiled;
     if (!BuildTrafficNetwork(graph, &compiled, error)) return false;
     network_ = std::move(compiled);
+    ++graphs_;
     cars_.clear();
     holders_.assign(network_.movements.size(), 0);
     carsOnPath_.assign(size_t(network_.pathCount()), {});
@@ -71,14 +72,14 @@ void TrafficSim::RemoveCar(int index) {
     cars_.erase(cars_.begin() + index);
 }
 
-TrafficPose TrafficSim::PoseOf(int index) const {
+TrafficPose TrafficSim::PoseOf(int index, TrafficPoseHint& hint) const {
+    if (hint.graph != graphs_) hint = {graphs_, -1, -1, {}, {}};
     const TrafficCarState& car = cars_[size_t(index)];
-    const TrafficPath& path = network_.Path(car.route[0]);
-    Vec3 front = path.At(car.s);
-    float rearS = car.s - car.length;
+    Vec3 front = PointOn(car.route[0], car.s, hint.frontPath, hint.front);
+    const float rearS = car.s - car.length;
     Vec3 rear = rearS >= 0 || car.previous < 0
-                    ? path.At(rearS)
-                    : network_.Path(car.previous).At(PathLength(car.previous) + rearS);
+                    ? PointOn(car.route[0], rearS, hint.rearPath, hint.rear)
+                    : PointOn(car.previous, PathLength(car.previous) + rearS, hint.rearPath, hint.rear);
     if (car.shiftLeft > 0) {
         // Sliding over: front and rear each still part of the way towards the lane left.
         const float travelled = driving_.laneChange - car.shiftLeft;
@@ -88,14 +89,10 @@ TrafficPose TrafficSim::PoseOf(int index) const {
     return {(front + rear) * 0.5f, (front - rear).Normalized()};
 }
 
-TrafficPoseKey TrafficSim::PoseKeyOf(int index) const {
-    const TrafficCarState& car = cars_[size_t(index)];
-    return {car.route[0], car.previous, car.s, car.length, car.shiftLeft, car.shiftOffset};
-}
-
-int TrafficSim::LaneOf(int index) const {
-    int path = cars_[size_t(index)].route[0];
-    return network_.IsMovement(path) ? -1 : path;
+Vec3 TrafficSim::FindPointOn(int path, float s, int& piecePath, TrafficPiece& piece) const {
+    const TrafficPath& on = network_.Path(path);
+    piecePath = on.PieceAt(s, &piece) ? path : -1;
+    return on.At(s);
 }
 
 std::vector<std::pair<int, float>> TrafficSim::SpawnSpots(float carLength, float spacing) const {

@@ -14,6 +14,7 @@
 
 #include "traffic/traffic_dice.h"
 #include "traffic/traffic_network.h"
+#include "traffic/traffic_path.h"
 #include "traffic/traffic_signals.h"
 
 namespace kr {
@@ -82,6 +83,14 @@ struct TrafficPoseKey {
     friend bool operator==(const TrafficPoseKey&, const TrafficPoseKey&) = default;
 };
 
+// The pieces of path a car's front and rear were on when its pose was last looked up. A car moves a
+// little a step, so the next look-up mostly finds both where they were, without searching the paths.
+struct TrafficPoseHint {
+    uint64_t graph = 0;  // the road graph the paths are numbers in
+    int frontPath = -1, rearPath = -1;
+    TrafficPiece front, rear;
+};
+
 class TrafficSim {
 public:
     // Compiles the graph; on a fault keeps the previous network and sets `error`. Cars are removed.
@@ -104,10 +113,23 @@ public:
     void RemoveCar(int index);
     int carCount() const { return int(cars_.size()); }
     const TrafficCarState& car(int index) const { return cars_[size_t(index)]; }
-    TrafficPose PoseOf(int index) const;
-    TrafficPoseKey PoseKeyOf(int index) const;
+    TrafficPose PoseOf(int index) const {
+        TrafficPoseHint none;
+        return PoseOf(index, none);
+    }
+    // The same pose, to the bit, looked up from the pieces `hint` holds where it can; `hint` is left
+    // holding the pieces of this pose. The hint of one car for the next look-up of the same car.
+    TrafficPose PoseOf(int index, TrafficPoseHint& hint) const;
+    // Asked of every car every step, so worked out where asked.
+    TrafficPoseKey PoseKeyOf(int index) const {
+        const TrafficCarState& car = cars_[size_t(index)];
+        return {car.route[0], car.previous, car.s, car.length, car.shiftLeft, car.shiftOffset};
+    }
     // The lane the car's front is on; -1 inside a junction.
-    int LaneOf(int index) const;
+    int LaneOf(int index) const {
+        const int path = cars_[size_t(index)].route[0];
+        return network_.IsMovement(path) ? -1 : path;
+    }
 
     // Places on the lanes, `spacing` metres apart and clear of the ends, in an order shuffled by the seed.
     std::vector<std::pair<int, float>> SpawnSpots(float carLength, float spacing) const;
@@ -219,8 +241,15 @@ private:
     float RoomTaken(const TrafficCarState& car) const { return car.length + driving_.minGap; }
     void ReleaseBehind(TrafficCarState& car);
     float PathLength(int path) const { return network_.pathLengths[size_t(path)]; }
+    // The point `s` metres along `path`, from `piece` when it is a piece of that path holding `s`;
+    // otherwise found on the path, and `piece` (with `piecePath`) becomes the piece it is on.
+    Vec3 PointOn(int path, float s, int& piecePath, TrafficPiece& piece) const {
+        return path == piecePath && piece.Holds(s) ? piece.At(s) : FindPointOn(path, s, piecePath, piece);
+    }
+    Vec3 FindPointOn(int path, float s, int& piecePath, TrafficPiece& piece) const;
 
     TrafficNetwork network_;
+    uint64_t graphs_ = 0;  // road graphs taken so far: a pose hint of an earlier one is stale
     TrafficSignals signals_;
     TrafficDriving driving_;
     TrafficDice dice_{1};
