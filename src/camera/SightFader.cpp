@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/render.h"
 
@@ -109,7 +108,7 @@ void SightFader::Apply(Faded& f, float dt) {
 
 void SightFader::MarkAlong(const Sight& sight, const GameObject& target) {
     // Equal to the bit: the same sight casts the same rays.
-    const bool still = cast_ && castFor_ == target.id() && std::memcmp(&*cast_, &sight, sizeof sight) == 0;
+    const bool still = cast_ && castFor_ == target.id() && SameBits(*cast_, sight);
     std::optional<Physics::Region> region;
     if (still) {
         Vec3 low = sight.eye, high = sight.eye;

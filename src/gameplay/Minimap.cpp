@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "core/GameManager.h"
@@ -30,13 +29,6 @@ constexpr float kDotPx = 18;
 constexpr float kVanPx = 34;
 // A marker moved this far (a stop's after-actions) is searched for at once.
 constexpr float kMarkerMoved = 1;
-
-// Equal to the bit (floats, or structs of floats with no padding): a zero's sign, carried into the
-// widgets, counts too.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // A widget centred in its parent, `size` reference pixels.
 GameObject& MapWidget(Engine& engine, GameObject& parent, const char* name, Vec2 size) {

@@ -95,8 +95,11 @@ inline Quat operator*(Quat a, Quat b) {
 
 // The same bits, unlike ==, which takes −0 for +0 and a NaN for unequal to itself. What keeps the result of
 // a pure function for inputs seen before compares them with this, so the result is the one a new call
-// would give.
-inline bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-inline bool SameBits(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// would give. For floats and structs of them with no padding (Vec3, Quat, a physics pose): bytes that no
+// member holds would make equal values look different, never different ones look equal.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace kr

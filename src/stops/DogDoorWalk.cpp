@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "navigation/ground.h"
 #include "platform/physics.h"
@@ -64,7 +63,7 @@ Vec3 DogDoorWalk::PavementEnd(const GameObject& van) const {
 }
 
 float DogDoorWalk::GroundAt(Vec3 p, Ground& ground) const {
-    if (ground.known && std::memcmp(&ground.at, &p, sizeof p) == 0) return ground.height;
+    if (ground.known && SameBits(ground.at, p)) return ground.height;
     RaycastHit hit;
     ground = {p, 0, true};
     if (Physics::RaycastStill(engine(), {p.x, p.y + 3, p.z}, {0, -1, 0}, 8, &hit))

@@ -1,7 +1,6 @@
 // Trigger overlaps and collision contacts, found after each step and delivered as notices once the
 // world is still.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/physics/physics_state.h"
 
@@ -93,8 +92,6 @@ bool AnyBodyInStillTree(const PhysicsState& s) {
     }
     return false;
 }
-
-bool SameBits(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Adds what the volume's test against one body finds, from the memo of the last step when nothing has
 // moved or been rebuilt since.
