@@ -76,6 +76,8 @@ public:
         Quat toLocal;
         Vec3 origin;
         Vec3 scale{1, 1, 1};
+        // Each part of `scale` is exactly 1, so dividing by it would change no bit and is left out.
+        bool unitScale = true;
     };
     static ParentFrame FrameOf(const GameObject* parent);
     // SetPose with the frame of this transform's parent, read before.

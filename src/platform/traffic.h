@@ -162,6 +162,10 @@ private:
     int stepsSinceGather_ = 0;
     bool vanSeen_ = false;
     Vec3 vanAt_;  // where the van stood at the last step
+    // The parent frame whose turn the cars' rotations were last worked out under, and how many times
+    // that turn changed: a car's rotation holds while the count is the one it was worked out at.
+    Transform::ParentFrame turnFrame_;
+    uint64_t turnFrames_ = 0;
 };
 
 }  // namespace kr
