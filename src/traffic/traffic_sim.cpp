@@ -116,11 +116,22 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     obstacleCorners_.clear();
     for (const TrafficObstacle& o : obstacles)
         obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
+    brakeScale_ = 2 * std::sqrt(driving_.acceleration * driving_.comfortBraking);
     const int count = carCount();
     plans_.resize(size_t(count));
-    for (int i = 0; i < count; ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
-    for (int i = 0; i < count; ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
-    for (int i = 0; i < count; ++i) Move(i, plans_[size_t(i)], dt);
+    held_.clear();
+    for (int i = 0; i < count; ++i) {
+        plans_[size_t(i)] = PlanCar(i, obstacles);
+        if (plans_[size_t(i)].heldByBody) held_.push_back(i);
+    }
+    // Every car held up by a body waits (and may pull out) before any car moves, by index, as each sees
+    // the others where they stood when they planned.
+    for (int i : held_) WaitBehindBody(i, dt, obstacles);
+    for (int i = 0; i < count; ++i) {
+        const Plan& plan = plans_[size_t(i)];
+        if (!plan.heldByBody) StopWaiting(cars_[size_t(i)]);
+        Move(i, plan, dt);
+    }
 }
 
 void TrafficSim::IndexCars() {
@@ -224,7 +235,7 @@ void TrafficSim::Enter(TrafficCarState& car, int path) {
     car.claimBehind = movement;
 }
 
-void TrafficSim::ReleaseBehind(TrafficCarState& car) {
+inline void TrafficSim::ReleaseBehind(TrafficCarState& car) {
     if (car.claimBehind < 0 || network_.IsMovement(car.route[0])) return;
     if (car.s - car.length < kClearOfJunction) return;
     --holders_[size_t(car.claimBehind)];
