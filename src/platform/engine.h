@@ -135,6 +135,20 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
 };
 
+// Written for every moving traffic car every step, so built into the caller.
+inline void Transform::SetPoseLocalTurn(Vec3 world, Quat localRotation, const ParentFrame& parent) {
+    if (!parent.root) {
+        const Vec3 v = parent.toLocal.Rotate(world - parent.origin);
+        const Vec3 s = parent.scale;
+        auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+        localPosition_ = parent.unitScale ? v : Vec3{div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+    } else {
+        localPosition_ = world;
+    }
+    localRotation_ = localRotation;
+    Touch();
+}
+
 class GameObject {
 public:
     GameObject(Engine& engine, ObjectId id, std::string name);

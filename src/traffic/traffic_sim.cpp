@@ -72,23 +72,6 @@ void TrafficSim::RemoveCar(int index) {
     cars_.erase(cars_.begin() + index);
 }
 
-TrafficPose TrafficSim::PoseOf(int index, TrafficPoseHint& hint) const {
-    if (hint.graph != graphs_) hint = {graphs_, -1, -1, {}, {}};
-    const TrafficCarState& car = cars_[size_t(index)];
-    Vec3 front = PointOn(car.route[0], car.s, hint.frontPath, hint.front);
-    const float rearS = car.s - car.length;
-    Vec3 rear = rearS >= 0 || car.previous < 0
-                    ? PointOn(car.route[0], rearS, hint.rearPath, hint.rear)
-                    : PointOn(car.previous, PathLength(car.previous) + rearS, hint.rearPath, hint.rear);
-    if (car.shiftLeft > 0) {
-        // Sliding over: front and rear each still part of the way towards the lane left.
-        const float travelled = driving_.laneChange - car.shiftLeft;
-        front = front + ShiftAt(car, travelled);
-        rear = rear + ShiftAt(car, travelled - car.length);
-    }
-    return {(front + rear) * 0.5f, (front - rear).Normalized()};
-}
-
 Vec3 TrafficSim::FindPointOn(int path, float s, int& piecePath, TrafficPiece& piece) const {
     const TrafficPath& on = network_.Path(path);
     piecePath = on.PieceAt(s, &piece) ? path : -1;
@@ -146,8 +129,8 @@ void TrafficSim::IndexCars() {
     for (int i = 0; i < count; ++i) {
         const TrafficCarState& car = cars_[size_t(i)];
         if (car.shiftLeft > 0) shifting_.push_back(i);
-        for (int claim : {car.claimAhead, car.claimBehind})
-            if (claim >= 0) ListClaim(i, claim);
+        if (car.claimAhead >= 0) ListClaim(i, car.claimAhead);
+        if (car.claimBehind >= 0) ListClaim(i, car.claimBehind);
         std::vector<CarOnPath>& on = carsOnPath_[size_t(car.route[0])];
         if (on.empty()) touchedPaths_.push_back(car.route[0]);
         on.push_back({i, car.s, car.length, car.speed});
@@ -194,7 +177,7 @@ void TrafficSim::ShowLightsToMovements() {
     lightsShown_ = signals_.changes();
 }
 
-void TrafficSim::Move(int index, const Plan& plan, double dt) {
+inline void TrafficSim::Move(int index, const Plan& plan, double dt) {
     TrafficCarState& car = cars_[size_t(index)];
     const float step = float(dt);
     float speed = std::clamp(car.speed + plan.acceleration * step, 0.0f, driving_.cruiseSpeed * 1.2f);

@@ -280,4 +280,22 @@ private:
     Vec3 lastHonk_;
 };
 
+// Asked of every moving car every step by the manager, so built into it.
+[[gnu::always_inline]] inline TrafficPose TrafficSim::PoseOf(int index, TrafficPoseHint& hint) const {
+    if (hint.graph != graphs_) hint = {graphs_, -1, -1, {}, {}};
+    const TrafficCarState& car = cars_[size_t(index)];
+    Vec3 front = PointOn(car.route[0], car.s, hint.frontPath, hint.front);
+    const float rearS = car.s - car.length;
+    Vec3 rear = rearS >= 0 || car.previous < 0
+                    ? PointOn(car.route[0], rearS, hint.rearPath, hint.rear)
+                    : PointOn(car.previous, PathLength(car.previous) + rearS, hint.rearPath, hint.rear);
+    if (car.shiftLeft > 0) {
+        // Sliding over: front and rear each still part of the way towards the lane left.
+        const float travelled = driving_.laneChange - car.shiftLeft;
+        front = front + ShiftAt(car, travelled);
+        rear = rear + ShiftAt(car, travelled - car.length);
+    }
+    return {(front + rear) * 0.5f, (front - rear).Normalized()};
+}
+
 }  // namespace kr

@@ -68,19 +68,6 @@ Quat Transform::LocalRotationIn(const ParentFrame& parent, Quat worldRotation) {
     return parent.root ? worldRotation.Normalized() : (parent.toLocal * worldRotation).Normalized();
 }
 
-void Transform::SetPoseLocalTurn(Vec3 world, Quat localRotation, const ParentFrame& parent) {
-    if (!parent.root) {
-        const Vec3 v = parent.toLocal.Rotate(world - parent.origin);
-        const Vec3 s = parent.scale;
-        auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-        localPosition_ = parent.unitScale ? v : Vec3{div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
-    } else {
-        localPosition_ = world;
-    }
-    localRotation_ = localRotation;
-    Touch();
-}
-
 void Transform::Touch() {
     if (stale_) return;
     stale_ = true;
