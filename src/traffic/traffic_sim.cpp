@@ -177,7 +177,8 @@ void TrafficSim::ShowLightsToMovements() {
     lightsShown_ = signals_.changes();
 }
 
-inline void TrafficSim::Move(int index, const Plan& plan, double dt) {
+// Built into the step, its one caller, as it runs for every car.
+[[gnu::always_inline]] inline void TrafficSim::Move(int index, const Plan& plan, double dt) {
     TrafficCarState& car = cars_[size_t(index)];
     const float step = float(dt);
     float speed = std::clamp(car.speed + plan.acceleration * step, 0.0f, driving_.cruiseSpeed * 1.2f);
