@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "traffic/traffic_fixture.h"
 #include "traffic/traffic_sim.h"
@@ -85,6 +87,32 @@ TEST_F(RedLight, ACarStaysOnItsLaneWhenItsObjectOrItsParentIsMoved) {
     Frames(1);
     EXPECT_LT((car.transform().position() - waiting).Length(), 1e-3f) << "its parent shifted while it waits";
     EXPECT_EQ(LightOf(0), SignalState::Red);
+}
+
+// Under a parent scaled on any axis, or on none, each car of a driving queue stands on its lane: the
+// local position written undoes exactly the scale there is.
+TEST_F(RedLight, CarsStayOnTheirLaneUnderAScaledParent) {
+    const Vec3 scales[] = {{1, 1, 1}, {1, 1, 2}, {0.5f, 1, 1}, {1, 3, 1}, {2, 2, 2}};
+    std::vector<TrafficCar*> cars;
+    for (size_t i = 0; i < std::size(scales); ++i) {
+        GameObject& street = engine.CreateObject("Street" + std::to_string(i));
+        street.transform().SetPosition({1, 0, -2});
+        street.transform().SetLocalScale(scales[i]);
+        TrafficCar& car = Car(0, 10 + 12 * float(i), "Car" + std::to_string(i));
+        car.gameObject().SetParent(&street);
+        cars.push_back(&car);
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const Vec3 at = cars[i]->transform().position();
+            ASSERT_NEAR(at.x, 2, 1e-3f)
+                << "scale " << scales[i].x << " " << scales[i].y << " " << scales[i].z;
+            ASSERT_NEAR(at.y, 0, 1e-3f)
+                << "scale " << scales[i].x << " " << scales[i].y << " " << scales[i].z;
+        }
+    }
+    EXPECT_GT(cars.back()->speed(), 0) << "the queue should drive";
 }
 
 struct Blocker {
