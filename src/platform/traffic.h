@@ -157,6 +157,7 @@ private:
     std::vector<ObjectRef> bodies_;          // non-kinematic bodies near which cars stop
     // Kept from step to step so a step allocates nothing: the cars still there, the bodies' footprints.
     std::vector<TrafficCar*> liveCars_;
+    bool carsMayBeLost_ = true;  // a car was placed or an object went since `liveCars_` was listed
     std::vector<TrafficObstacle> obstacles_;
     size_t bodiesSeenAt_ = 0;  // the engine's object count when `bodies_` was gathered
     int stepsSinceGather_ = 0;

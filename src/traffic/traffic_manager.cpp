@@ -84,6 +84,8 @@ public:
     void OnFixedStep(Engine&, double dt) override {
         if (manager_.isActiveAndEnabled()) manager_.Step(dt);
     }
+    // Told of every object that goes, before any handle to it stops resolving.
+    void OnObjectDestroyed(GameObject&) override { manager_.carsMayBeLost_ = true; }
 
 private:
     TrafficManager& manager_;
@@ -109,6 +111,7 @@ bool TrafficManager::SetGraph(const TrafficGraph& graph) {
         return false;
     }
     cars_.clear();
+    carsMayBeLost_ = true;
     return true;
 }
 
@@ -123,6 +126,7 @@ bool TrafficManager::PlaceCar(TrafficCar& car, int lane, float distance) {
     driven.object = &car.gameObject();
     driven.car = &car;
     cars_.push_back(driven);
+    carsMayBeLost_ = true;
     WritePoses(LiveCars());
     return true;
 }
@@ -259,9 +263,12 @@ void TrafficManager::Step(double dt) {
     UpdateLights();
 }
 
-// A car whose object went is dropped from the traffic. The others, by the simulation's car index.
+// A car whose object went is dropped from the traffic. The others, by the simulation's car index: the
+// list of the last step while no car was placed and no object went since.
 const std::vector<TrafficCar*>& TrafficManager::DropLostCars() {
     std::vector<TrafficCar*>& live = liveCars_;
+    if (!carsMayBeLost_) return live;
+    carsMayBeLost_ = false;
     live.clear();
     for (int i = int(cars_.size()) - 1; i >= 0; --i) {
         TrafficCar* car = cars_[size_t(i)].get();

@@ -185,12 +185,20 @@ TEST_F(Unsignalled, ACarTurnsRoundAtADeadEndAndKeepsDriving) {
     EXPECT_TRUE(StepUntil([&] { return car.lane() % 2 == 1; }, 30)) << "and drive out along another arm";
 }
 
-// A destroyed car leaves the traffic; the others drive on.
+// A destroyed car leaves the traffic, at once or after driving a while with other objects going in
+// between; the others drive on.
 TEST_F(TrafficTest, ADestroyedCarLeavesTheTraffic) {
     TrafficCar& gone = Car(0, 30);
+    TrafficCar& later = Car(4, 30);
     TrafficCar& stays = Car(2, 30);
     engine.Destroy(gone.gameObject());
     Seconds(2);
+    EXPECT_EQ(traffic.carCount(), 2);
+    engine.Destroy(engine.CreateObject("Litter"));
+    Seconds(1);
+    EXPECT_EQ(traffic.carCount(), 2) << "another object went";
+    engine.Destroy(later.gameObject());
+    Seconds(1);
     EXPECT_EQ(traffic.carCount(), 1);
     EXPECT_GT(stays.speed(), 0);
 }
