@@ -1,8 +1,6 @@
 // The sky's dome is drawn in two halves, the upper with the clouds' program and the lower with a cheaper
 // one that has no clouds: the dome must split cleanly at the horizon, and the split sky must look as the
 // whole dome drawn with the clouds' program does.
-#include "engine/render/gl_sky.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/gl_screenshot.h"
+#include "engine/render/gl_sky.h"
 #include "engine/render/mesh.h"
 #include "support/offscreen_video.h"
 #include "support/skip_without_gl.h"
@@ -36,7 +35,8 @@ TEST(SkyDome, TheSphereSplitsAtTheHorizonIntoTwoEqualHalves) {
         const MeshData sphere = BuildMesh(MeshShape::Sphere, detail);
         const size_t above = GlSky::IndicesAboveHorizon(sphere);
         EXPECT_EQ(above * 2, sphere.indices.size());
-        for (size_t i = 0; i < above; i += 3) EXPECT_GE(LowestCorner(sphere, i), -1e-6f) << "triangle " << i / 3;
+        for (size_t i = 0; i < above; i += 3)
+            EXPECT_GE(LowestCorner(sphere, i), -1e-6f) << "triangle " << i / 3;
         for (size_t i = above; i < sphere.indices.size(); i += 3)
             EXPECT_LE(HighestCorner(sphere, i), 1e-6f) << "triangle " << i / 3;
     }
@@ -67,7 +67,8 @@ TEST(SkyDome, OnlyACleanSplitLeavesTrianglesToTheLowerProgram) {
         {"all above", {0.1f, 0.2f, 0.3f}, 3},
         {"no triangles", {}, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(GlSky::IndicesAboveHorizon(Triangles(c.heights)), c.above) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(GlSky::IndicesAboveHorizon(Triangles(c.heights)), c.above) << c.what;
 }
 
 constexpr int kWidth = 256, kHeight = 144;
