@@ -8,8 +8,19 @@ namespace {
 // Hands each leaf reached to the ray's callback, as Bullet's own ray walk does.
 struct RayLeaves : btDbvt::ICollide {
     explicit RayLeaves(btBroadphaseRayCallback& ray) : ray(ray) {}
-    void Process(const btDbvtNode* leaf) override { ray.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override {
+        ray.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
     btBroadphaseRayCallback& ray;
+};
+
+// Hands each leaf reached to a box test's callback, as Bullet's own box test does.
+struct BoxCallback : btDbvt::ICollide {
+    explicit BoxCallback(btBroadphaseAabbCallback& box) : box(box) {}
+    void Process(const btDbvtNode* leaf) override {
+        box.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+    btBroadphaseAabbCallback& box;
 };
 
 // Collects the leaves a box overlaps, in the order of Bullet's walk (the last child pushed is the first
@@ -20,7 +31,8 @@ struct BoxLeaves : btDbvt::ICollide {
     std::vector<const btDbvtNode*>& out;
 };
 
-bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerLow, const btVector3& outerHigh) {
+bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerLow,
+            const btVector3& outerHigh) {
     for (int a = 0; a < 3; ++a)
         if (!(low[a] >= outerLow[a] && high[a] <= outerHigh[a])) return false;
     return true;
@@ -28,12 +40,12 @@ bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerL
 
 }  // namespace
 
-const StillNearBroadphase::Region* StillNearBroadphase::RegionFor(const btVector3& low, const btVector3& high,
-                                                                  const btBroadphaseRayCallback& ray) {
+const StillNearBroadphase::Region* StillNearBroadphase::RegionFor(const btVector3& low,
+                                                                  const btVector3& high) {
     const btDbvt& still = m_sets[1];
     if (m_fixedleft != 0 || !still.m_root) return nullptr;
     for (int a = 0; a < 3; ++a)
-        if (!std::isfinite(ray.m_rayDirectionInverse[a]) || !(high[a] - low[a] <= kLongest)) return nullptr;
+        if (!(high[a] - low[a] <= kLongest)) return nullptr;
     const TreeKey key{still.m_root, still.m_leaves, still.m_opath};
     if (!(key == key_)) {
         key_ = key;
@@ -65,19 +77,20 @@ void StillNearBroadphase::rayTest(const btVector3& rayFrom, const btVector3& ray
                                   btBroadphaseRayCallback& callback, const btVector3& aabbMin,
                                   const btVector3& aabbMax) {
     RayLeaves leaves(callback);
-    m_sets[0].rayTestInternal(m_sets[0].m_root, rayFrom, rayTo, callback.m_rayDirectionInverse, callback.m_signs,
-                              callback.m_lambda_max, aabbMin, aabbMax, stack_, leaves);
+    m_sets[0].rayTestInternal(m_sets[0].m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
+                              callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack_, leaves);
     btVector3 low = rayFrom, high = rayFrom;
     low.setMin(rayTo);
     high.setMax(rayTo);
-    const bool plainRay = aabbMin.isZero() && aabbMax.isZero();
-    const Region* region = plainRay ? RegionFor(low, high, callback) : nullptr;
+    bool plainRay = aabbMin.isZero() && aabbMax.isZero();
+    for (int a = 0; a < 3; ++a) plainRay = plainRay && std::isfinite(callback.m_rayDirectionInverse[a]);
+    const Region* region = plainRay ? RegionFor(low, high) : nullptr;
     if (!region) {
         m_sets[1].rayTestInternal(m_sets[1].m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
                                   callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack_, leaves);
         return;
     }
-    ++regionRays_;
+    ++regionTests_;
     // The bounds test of Bullet's walk, leaf by leaf; an ancestor's bounds hold its leaves', so a leaf that
     // passes would have been reached from the root.
     for (const btDbvtNode* leaf : region->leaves) {
@@ -87,6 +100,21 @@ void StillNearBroadphase::rayTest(const btVector3& rayFrom, const btVector3& ray
                        callback.m_lambda_max))
             leaves.Process(leaf);
     }
+}
+
+void StillNearBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                   btBroadphaseAabbCallback& callback) {
+    BoxCallback leaves(callback);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    m_sets[0].collideTV(m_sets[0].m_root, bounds, leaves);
+    const Region* region = RegionFor(aabbMin, aabbMax);
+    if (!region) {
+        m_sets[1].collideTV(m_sets[1].m_root, bounds, leaves);
+        return;
+    }
+    ++regionTests_;
+    for (const btDbvtNode* leaf : region->leaves)
+        if (Intersect(leaf->volume, bounds)) leaves.Process(leaf);
 }
 
 }  // namespace kr

@@ -1,5 +1,6 @@
 #pragma once
-// Bullet's tree broadphase, with ray tests that look at the still city's tree only where the ray can reach.
+// Bullet's tree broadphase, with ray and box tests that look at the still city's tree only where they can
+// reach.
 //
 // Bullet walks a ray down both of its trees from the root: the moving proxies' and the still ones' (the
 // city's colliders, moved there once they stood still a while). The still tree holds hundreds of boxes,
@@ -9,7 +10,8 @@
 // bounds test. A leaf outside the region lies a metre or more beyond the ray, which that test can never
 // pass, so every ray reaches the same proxies in the same order as Bullet's own walk. The regions are
 // dropped as soon as the still tree changes in any way; a ray that is long, swept (a shape cast), or whose
-// direction has no finite inverse goes through Bullet's own walk.
+// direction has no finite inverse goes through Bullet's own walk. A box test (what a volume overlaps) is
+// answered the same way, with Bullet's own overlap test of each gathered leaf.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
@@ -22,8 +24,10 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                  const btVector3& aabbMin = btVector3(0, 0, 0),
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
-    // How many rays so far were answered from a gathered region rather than by Bullet's own walk.
-    uint64_t regionRays() const { return regionRays_; }
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
+    // How many rays and box tests so far were answered from a gathered region, not by Bullet's own walk.
+    uint64_t regionTests() const { return regionTests_; }
 
     // Metres around the first ray of a region that the region gathers.
     static constexpr float kReach = 6;
@@ -47,14 +51,14 @@ private:
         uint64_t used = 0;
         bool live = false;
     };
-    // The region that holds the ray from `low` to `high`, gathered now if none does; null when the ray
+    // The region that holds the box from `low` to `high`, gathered now if none does; null when the test
     // goes through Bullet's own walk.
-    const Region* RegionFor(const btVector3& low, const btVector3& high, const btBroadphaseRayCallback& ray);
+    const Region* RegionFor(const btVector3& low, const btVector3& high);
 
     Region regions_[3];
     TreeKey key_;
     uint64_t rays_ = 0;
-    uint64_t regionRays_ = 0;
+    uint64_t regionTests_ = 0;
     btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 

@@ -28,6 +28,15 @@ struct Reached : btBroadphaseRayCallback {
     std::vector<const btBroadphaseProxy*> proxies;
 };
 
+// Records the proxies a box test reaches.
+struct Overlapping : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        proxies.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*> proxies;
+};
+
 // A city of boxes on a whole-metre grid (so rays on the grid run along their faces and meet their edges
 // exactly), long roads across it, and a few moving bodies, stepped until the still boxes have settled in
 // the broadphase's tree of still proxies.
@@ -77,9 +86,8 @@ protected:
         Reached ours(from, to), bullets(from, to);
         broadphase.rayTest(from, to, ours);
         broadphase.btDbvtBroadphase::rayTest(from, to, bullets);
-        EXPECT_EQ(ours.proxies, bullets.proxies)
-            << "from " << from.x() << " " << from.y() << " " << from.z() << " to " << to.x() << " " << to.y()
-            << " " << to.z();
+        EXPECT_EQ(ours.proxies, bullets.proxies) << "from " << from.x() << " " << from.y() << " " << from.z()
+                                                 << " to " << to.x() << " " << to.y() << " " << to.z();
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -104,14 +112,15 @@ TEST_F(StillNearBroadphaseTest, FollowingRaysReachWhatBulletsWalkReaches) {
         ExpectSameReach(van, van - btVector3(0, 1.5f, 0));
         if (frame % 50 == 0) Step();
     }
-    EXPECT_GT(broadphase.regionRays(), 2000u);
+    EXPECT_GT(broadphase.regionTests(), 2000u);
 }
 
 // Rays on the whole-metre grid run along faces and through edges and corners exactly, straight along an
 // axis (no finite inverse on the others) or diagonally; Bullet's bounds test decides those ties, the same
 // way in both walks.
 TEST_F(StillNearBroadphaseTest, RaysAlongFacesAndEdgesReachTheSame) {
-    const btVector3 steps[] = {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 1, 0}, {1, 0, 1}, {-1, -1, -1}, {3, 0, 2}};
+    const btVector3 steps[] = {{1, 0, 0}, {0, 0, -1},   {0, 1, 0}, {1, 1, 0},
+                               {1, 0, 1}, {-1, -1, -1}, {3, 0, 2}};
     for (int x = -20; x <= 20; x += 3)
         for (int z = -20; z <= 20; z += 4)
             for (const btVector3& step : steps)
@@ -119,7 +128,7 @@ TEST_F(StillNearBroadphaseTest, RaysAlongFacesAndEdgesReachTheSame) {
                     const btVector3 from(float(x), y, float(z));
                     ExpectSameReach(from, from + step * 4);
                 }
-    EXPECT_GT(broadphase.regionRays(), 1000u);
+    EXPECT_GT(broadphase.regionTests(), 1000u);
 }
 
 // A still box moved or taken away changes the still tree: the regions gathered before are dropped, and
@@ -151,16 +160,35 @@ TEST_F(StillNearBroadphaseTest, ChangedStillTreeDropsTheRegions) {
     ExpectSameReach(btVector3(0, 1, 9), btVector3(10, 1, 9));
 }
 
+// Boxes moving through the city (a volume carried by a van), some with faces on the grid that touch the
+// city's boxes exactly, reach the same proxies in the same order as Bullet's own box test.
+TEST_F(StillNearBroadphaseTest, BoxTestsReachWhatBulletsTestReaches) {
+    for (int frame = 0; frame < 400; ++frame) {
+        const float s = frame * 0.25f;
+        const btVector3 centre(-50 + s, 1.5f, float(frame % 7) - 3);
+        for (const btVector3& half :
+             {btVector3(1, 0.5f, 2.5f), btVector3(1, 1, 1), btVector3(0.5f, 3, 0.5f)}) {
+            const btVector3 low = frame % 2 ? centre - half : btVector3(std::floor(centre.x()), 0, 0) - half;
+            Overlapping ours, bullets;
+            broadphase.aabbTest(low, low + half * 2, ours);
+            broadphase.btDbvtBroadphase::aabbTest(low, low + half * 2, bullets);
+            EXPECT_EQ(ours.proxies, bullets.proxies) << "frame " << frame;
+        }
+        if (frame % 40 == 0) Step();
+    }
+    EXPECT_GT(broadphase.regionTests(), 1000u);
+}
+
 // Long rays and swept shapes go through Bullet's own walk, and reach the same.
 TEST_F(StillNearBroadphaseTest, LongRaysAndSweepsUseBulletsWalk) {
-    const uint64_t before = broadphase.regionRays();
+    const uint64_t before = broadphase.regionTests();
     ExpectSameReach(btVector3(-50, 2, -50), btVector3(50, 1, 40));
     Reached ours({0, 1, 0}, {3, 1, 0}), bullets({0, 1, 0}, {3, 1, 0});
     const btVector3 low(-0.5f, -0.5f, -0.5f), high(0.5f, 0.5f, 0.5f);
     broadphase.rayTest({0, 1, 0}, {3, 1, 0}, ours, low, high);
     broadphase.btDbvtBroadphase::rayTest({0, 1, 0}, {3, 1, 0}, bullets, low, high);
     EXPECT_EQ(ours.proxies, bullets.proxies);
-    EXPECT_EQ(broadphase.regionRays(), before);
+    EXPECT_EQ(broadphase.regionTests(), before);
 }
 
 }  // namespace
