@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -168,11 +169,17 @@ public:
         Attach(std::move(c));
         return ref;
     }
+    // The first component that is a T (or derives from one); null when none is.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : found_)
+            if (f.type == type) return static_cast<T*>(f.component);
+        T* first = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((first = dynamic_cast<T*>(c.get()))) break;
+        found_.push_back({type, const_cast<void*>(static_cast<const void*>(first))});
+        return first;
     }
     Component* GetComponentByType(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -204,6 +211,13 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // What GetComponent found for each type asked, none included. A component goes only with its object and
+    // a new one comes last, so the first of a type stays the first until one is added (which forgets these).
+    struct Found {
+        const std::type_info* type;
+        void* component;
+    };
+    mutable std::vector<Found> found_;
 };
 
 class Component {

@@ -87,6 +87,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    found_.clear();
     engine_.Register(c);
 }
 
