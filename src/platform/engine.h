@@ -392,7 +392,13 @@ public:
     void Destroy(GameObject& object);
     // The object (a root object) survives later scene loads.
     void DontDestroyOnLoad(GameObject& object);
-    GameObject* Resolve(ObjectId id) const;
+    // The live object a handle names; null once it is gone. Inline: every handle resolves through it, many
+    // times a frame.
+    GameObject* Resolve(ObjectId id) const {
+        if (!id.valid() || id.index >= slots_.size()) return nullptr;
+        if (generations_[id.index] != id.generation) return nullptr;
+        return slots_[id.index].get();
+    }
     // The first live component of a type by name, in creation order (what `call TYPE.METHOD` uses).
     Component* FindComponentByType(const std::string& typeName) const;
     template <class T>
@@ -556,5 +562,7 @@ const std::vector<void*>& Engine::FoundOfType() const {
             if (T* t = dynamic_cast<T*>(c)) f.found.push_back(t);
     return f.found;
 }
+
+inline GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(id_) : nullptr; }
 
 }  // namespace kr

@@ -94,6 +94,4 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 ObjectRef::ObjectRef(GameObject* object)
     : engine_(object ? &object->engine() : nullptr), id_(object ? object->id() : ObjectId{}) {}
 
-GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(id_) : nullptr; }
-
 }  // namespace kr
