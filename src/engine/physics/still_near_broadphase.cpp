@@ -43,10 +43,10 @@ bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerL
 const StillNearBroadphase::Region* StillNearBroadphase::RegionFor(const btVector3& low,
                                                                   const btVector3& high) {
     const btDbvt& still = m_sets[1];
-    if (m_fixedleft != 0 || !still.m_root) return nullptr;
+    if (!still.m_root) return nullptr;
     for (int a = 0; a < 3; ++a)
         if (!(high[a] - low[a] <= kLongest)) return nullptr;
-    const TreeKey key{still.m_root, still.m_leaves, still.m_opath};
+    const TreeKey key{still.m_root, still.m_leaves, still.m_opath, m_fixedleft};
     if (!(key == key_)) {
         key_ = key;
         for (Region& r : regions_) r.live = false;

@@ -37,12 +37,15 @@ public:
     static constexpr float kLongest = 40;
 
 private:
-    // What identifies the still tree's shape: any insert, removal or reordering changes one of these, and
-    // it is reordered only while `m_fixedleft` is above zero.
+    // What identifies the still tree's shape. A leaf leaves it only when its proxy is moved or destroyed
+    // (fewer leaves); leaves join it only in the broadphase's step, which then sets `m_fixedleft` to the
+    // count of leaves and, while that is above zero, reorders the tree a little each step (the path moves
+    // on and `m_fixedleft` falls). So any change to the tree changes one of these.
     struct TreeKey {
         const btDbvtNode* root = nullptr;
         int leaves = -1;
         unsigned path = 0;
+        int fixedLeft = -1;
         bool operator==(const TreeKey&) const = default;
     };
     struct Region {

@@ -151,6 +151,18 @@ TEST_F(StillNearBroadphaseTest, ChangedStillTreeDropsTheRegions) {
               moved.proxies.end());
     ExpectSameReach(eye, ahead);
     ExpectSameReach(btVector3(0, 1, 9), btVector3(10, 1, 9));
+    // The moved box joins the still tree again a few steps later, which the broadphase then reorders a
+    // little each step: every step's rays see the tree as it is then.
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        for (int x = -30; x <= 30; x += 5)
+            for (int z = -30; z <= 30; z += 5) {
+                const btVector3 from(float(x), 1, float(z) + 0.5f);
+                ExpectSameReach(from, from + btVector3(6, 0.5f, 2));
+                ExpectSameReach(from, from - btVector3(0, 2, 0));
+            }
+    }
+    EXPECT_GT(broadphase.m_fixedleft, 0) << "still reordering";
     Settle();
     ExpectSameReach(btVector3(0, 1, 9), btVector3(10, 1, 9));
 
@@ -158,6 +170,27 @@ TEST_F(StillNearBroadphaseTest, ChangedStillTreeDropsTheRegions) {
     ExpectSameReach(btVector3(0, 1, 9), btVector3(10, 1, 9));
     Settle();
     ExpectSameReach(btVector3(0, 1, 9), btVector3(10, 1, 9));
+}
+
+// The broadphase reorders its still tree a little at a time: a ray through a row of touching boxes meets
+// them in the new order straight after each reordering.
+TEST_F(StillNearBroadphaseTest, ReorderedStillTreeIsWalkedInItsNewOrder) {
+    const btVector3 from(70.5f, 20.5f, 70.5f), to(79.5f, 20.5f, 70.5f);
+    for (int i = 0; i < 9; ++i) AddBox({71.0f + float(i), 20.5f, 70.5f}, {1, 1, 1}, true);
+    Settle();
+    int changes = 0;
+    Reached first(from, to);
+    broadphase.btDbvtBroadphase::rayTest(from, to, first);
+    std::vector<const btBroadphaseProxy*> last = first.proxies;
+    for (int pass = 0; pass < 400 && changes < 3; ++pass) {
+        ExpectSameReach(from, to);
+        broadphase.m_sets[1].optimizeIncremental(1);
+        Reached now(from, to);
+        broadphase.btDbvtBroadphase::rayTest(from, to, now);
+        if (now.proxies != last) ++changes;
+        last = now.proxies;
+    }
+    EXPECT_GT(changes, 0) << "the reordering never changed the order along the ray";
 }
 
 // Boxes moving through the city (a volume carried by a van), some with faces on the grid that touch the
