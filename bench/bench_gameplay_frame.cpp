@@ -3,11 +3,11 @@
 // of the same bodies: every static box of the city, the traffic cars as kinematic bodies replaying the
 // poses they drove, and the van's raycast vehicle taking the same throttle, brake and steering. The bare
 // world is built from the shapes the game's own world holds with every setting the game gives Bullet
-// (gravity, the bounds of still objects left alone, collision groups, each collider's friction and
-// bounce, each body's damping), and steps once per frame as the game does. The autopilot's own thinking
-// is left out of the game's time: it stands for the player's hands. Rounds alternate between the two;
-// the medians are printed, and the ratio as the median of each round's ratio (a round's two halves run
-// close in time, so a busy machine slows both alike).
+// (gravity, the bounds of still objects left alone, the broadphase whose ray tests look at the still city
+// only near the ray, collision groups, each collider's friction and bounce, each body's damping), and steps
+// once per frame as the game does. The autopilot's own thinking is left out of the game's time: it stands for
+// the player's hands. Rounds alternate between the two; the medians are printed, and the ratio as the median
+// of each round's ratio (a round's two halves run close in time, so a busy machine slows both alike).
 //
 // Instructions, which a busy machine does not change, are counted per side with callgrind:
 //   KR_BENCH_ROUNDS=3 KR_BENCH_CARS=200 valgrind --tool=callgrind
@@ -171,7 +171,7 @@ struct BareWorld {
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    StillNearBroadphase broadphase;  // the game's own, so both sides walk the still city alike
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<std::unique_ptr<btCollisionShape>> shapes, parts;

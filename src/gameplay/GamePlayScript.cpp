@@ -129,7 +129,12 @@ void GamePlayScript::OnUpdate() {
     if (onetime) return;
     Count -= static_cast<float>(engine().time().deltaTime);
     if (Text* text = timer.get()) {
-        text->text = FormatTime(Count);
+        const Clock clock = ClockOf(Count);
+        if (!clockShown_ || !SameBits(*clockShown_, clock)) {
+            clockShown_ = clock;
+            clockText_ = FormatClock(clock);
+        }
+        text->text = clockText_;
         // The last ten seconds show in red, so the player sees time running out at a glance.
         text->color = Count < kWarningSeconds ? kWarningColour : Color::White();
     }
@@ -149,17 +154,21 @@ void GamePlayScript::TimeOver() {
     engine().SetTimeScale(0);
 }
 
-std::string GamePlayScript::FormatTime(float seconds) {
-    const double minutes = std::floor(seconds / 60.0f);
-    const double rest = std::floor(std::fmod(seconds, 60.0f));
+GamePlayScript::Clock GamePlayScript::ClockOf(float seconds) {
+    return {std::floor(seconds / 60.0f), std::floor(std::fmod(seconds, 60.0f))};
+}
+
+std::string GamePlayScript::FormatClock(Clock clock) {
     // Two digits at least, the sign before them, as the "00" number format writes a negative number.
     auto twoDigits = [](double v) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, v < 0 ? "-%02.0f" : "%02.0f", std::fabs(v));
         return std::string(buffer);
     };
-    return twoDigits(minutes) + ":" + twoDigits(rest);
+    return twoDigits(clock.minutes) + ":" + twoDigits(clock.seconds);
 }
+
+std::string GamePlayScript::FormatTime(float seconds) { return FormatClock(ClockOf(seconds)); }
 
 void GamePlayScript::ColorChangeToZero() {
     onetime = true;

@@ -5,6 +5,7 @@
 // level through the loading panel. Other gameplay components reach it through `Static`.
 //
 // Every manager it calls (sound, ads, analytics) may be missing: a missing one removes only its effect.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,14 @@ private:
     static int CurrentLevel();
     void RefillHearts(int health);
     RoutineId tutorialRoutine_ = 0;  // the tutorial's 5-s wait while it runs
+    // The clock's whole minutes and seconds, and their text: written out again only when they change.
+    struct Clock {
+        double minutes = 0, seconds = 0;
+    };
+    static Clock ClockOf(float seconds);
+    static std::string FormatClock(Clock clock);
+    std::optional<Clock> clockShown_;
+    std::string clockText_;
 };
 
 }  // namespace kr

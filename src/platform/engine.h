@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -184,11 +185,17 @@ public:
         Attach(std::move(c));
         return ref;
     }
+    // The first component that is a T (or derives from one); null when none is.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : found_)
+            if (f.type == type) return static_cast<T*>(f.component);
+        T* first = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((first = dynamic_cast<T*>(c.get()))) break;
+        found_.push_back({type, const_cast<void*>(static_cast<const void*>(first))});
+        return first;
     }
     Component* GetComponentByType(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -220,6 +227,13 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // What GetComponent found for each type asked, none included. A component goes only with its object and
+    // a new one comes last, so the first of a type stays the first until one is added (which forgets these).
+    struct Found {
+        const std::type_info* type;
+        void* component;
+    };
+    mutable std::vector<Found> found_;
 };
 
 class Component {
@@ -394,7 +408,13 @@ public:
     void Destroy(GameObject& object);
     // The object (a root object) survives later scene loads.
     void DontDestroyOnLoad(GameObject& object);
-    GameObject* Resolve(ObjectId id) const;
+    // The live object a handle names; null once it is gone. Inline: every handle resolves through it, many
+    // times a frame.
+    GameObject* Resolve(ObjectId id) const {
+        if (!id.valid() || id.index >= slots_.size()) return nullptr;
+        if (generations_[id.index] != id.generation) return nullptr;
+        return slots_[id.index].get();
+    }
     // The first live component of a type by name, in creation order (what `call TYPE.METHOD` uses).
     Component* FindComponentByType(const std::string& typeName) const;
     template <class T>
@@ -558,5 +578,7 @@ const std::vector<void*>& Engine::FoundOfType() const {
             if (T* t = dynamic_cast<T*>(c)) f.found.push_back(t);
     return f.found;
 }
+
+inline GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(id_) : nullptr; }
 
 }  // namespace kr

@@ -4,6 +4,8 @@
 // its text colour from col1 to col2, its mesh from red to yellow, and its canvas group's alpha from 0.4
 // to 1. Speed 0 holds everything at the col1 end.
 #include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 
 namespace kr {
 
@@ -18,6 +20,20 @@ public:
 
     static constexpr Color kMeshFrom{1, 0, 0, 1};
     static constexpr Color kMeshTo{1, 0.92156863f, 0.01568627f, 1};
+
+private:
+    // The parts it blends, looked up again only when the object gained a component (components go only
+    // with their object).
+    struct Parts {
+        size_t components = 0;
+        SpriteRenderer* sprite = nullptr;
+        MeshRenderer* mesh = nullptr;
+        Light* light = nullptr;
+        CanvasGroup* group = nullptr;
+        Text* text = nullptr;
+    };
+    const Parts& parts();
+    Parts parts_;
 };
 
 }  // namespace kr

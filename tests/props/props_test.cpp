@@ -189,6 +189,21 @@ TEST_F(PropsTest, FlasherWithSpeedZeroHoldsEveryPartAtItsFirstEnd) {
     EXPECT_NEAR(light.color.r, expectedS(), 1e-4);
 }
 
+// A part the object gains while it flashes is blended from the next frame on.
+TEST_F(PropsTest, FlasherBlendsAPartAddedWhileItFlashes) {
+    GameObject& o = Object("Flashing");
+    auto& light = o.AddComponent<Light>();
+    auto& f = o.AddComponent<flasher>();
+    f.col1 = {0, 0, 1, 1};
+    f.col2 = {1, 0, 0, 1};
+    Seconds(0.5);
+    EXPECT_EQ(light.color, f.col1);
+    auto& text = o.AddComponent<Text>();
+    text.color = {0, 1, 0, 1};
+    Frames(1);
+    EXPECT_EQ(text.color, f.col1);
+}
+
 TEST_F(PropsTest, GlowBlinksUntilItsObjectIsHidden) {
     GameObject& o = Object("Glow");
     auto& mesh = o.AddComponent<MeshRenderer>();

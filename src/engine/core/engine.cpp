@@ -243,12 +243,6 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject* Engine::Resolve(ObjectId id) const {
-    if (!id.valid() || id.index >= slots_.size()) return nullptr;
-    if (generations_[id.index] != id.generation) return nullptr;
-    return slots_[id.index].get();
-}
-
 GameObject* Engine::FindByName(std::string_view name) const {
     for (GameObject* o : objects_)
         if (o && o->activeInHierarchy_ && o->name_ == name) return o;

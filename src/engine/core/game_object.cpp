@@ -87,12 +87,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    found_.clear();
     engine_.Register(c);
 }
 
 ObjectRef::ObjectRef(GameObject* object)
     : engine_(object ? &object->engine() : nullptr), id_(object ? object->id() : ObjectId{}) {}
-
-GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(id_) : nullptr; }
 
 }  // namespace kr

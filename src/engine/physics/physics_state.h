@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/still_near_broadphase.h"
 
 namespace kr {
 
@@ -107,7 +108,7 @@ struct PhysicsState {
     Engine& engine;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    StillNearBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 

@@ -178,6 +178,29 @@ TEST_F(EngineTest, TheFirstComponentOfATypeIsFoundAgainOnceItIsGone) {
     EXPECT_EQ(engine.FindComponent<Probe>(), &second);
 }
 
+// An object's component of a type, asked for again and again: the first that is one (a derived type
+// counts), none until one is added, and a Ref to one resolves to null once its object is gone.
+TEST_F(EngineTest, AnObjectsComponentOfATypeIsItsFirstOneAsComponentsAreAdded) {
+    GameObject& o = engine.CreateObject("holder");
+    EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Manager>(), nullptr);
+    auto& m = o.AddComponent<Manager>();
+    EXPECT_EQ(o.GetComponent<Probe>(), &m);  // a Manager is a Probe too
+    EXPECT_EQ(o.GetComponent<Manager>(), &m);
+    auto& p = o.AddComponent<Probe>("later");
+    EXPECT_EQ(o.GetComponent<Probe>(), &m);  // still the first
+    EXPECT_EQ(static_cast<const GameObject&>(o).GetComponent<const Probe>(), &m);
+    GameObject& other = engine.CreateObject("other");
+    auto& q = other.AddComponent<Probe>("other");
+    EXPECT_EQ(other.GetComponent<Probe>(), &q);
+    EXPECT_EQ(other.GetComponent<Manager>(), nullptr);
+    Ref<Probe> ref(&p);
+    EXPECT_EQ(ref.get(), &m);
+    engine.Destroy(o);
+    Frames(1);
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
 TEST_F(EngineTest, TimeScaleStopsGameTimeButNotRealTime) {
     Frames(60);
     engine.SetTimeScale(0);
