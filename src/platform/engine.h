@@ -76,6 +76,8 @@ public:
         Quat toLocal;
         Vec3 origin;
         Vec3 scale{1, 1, 1};
+        // Each part of `scale` is exactly 1, so dividing by it would change no bit and is left out.
+        bool unitScale = true;
     };
     static ParentFrame FrameOf(const GameObject* parent);
     // SetPose with the frame of this transform's parent, read before.
@@ -132,6 +134,20 @@ private:
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_{1, 1, 1};
 };
+
+// Written for every moving traffic car every step, so built into the caller.
+inline void Transform::SetPoseLocalTurn(Vec3 world, Quat localRotation, const ParentFrame& parent) {
+    if (!parent.root) {
+        const Vec3 v = parent.toLocal.Rotate(world - parent.origin);
+        const Vec3 s = parent.scale;
+        auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+        localPosition_ = parent.unitScale ? v : Vec3{div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+    } else {
+        localPosition_ = world;
+    }
+    localRotation_ = localRotation;
+    Touch();
+}
 
 class GameObject {
 public:

@@ -157,11 +157,16 @@ private:
     std::vector<ObjectRef> bodies_;          // non-kinematic bodies near which cars stop
     // Kept from step to step so a step allocates nothing: the cars still there, the bodies' footprints.
     std::vector<TrafficCar*> liveCars_;
+    bool carsMayBeLost_ = true;  // a car was placed or an object went since `liveCars_` was listed
     std::vector<TrafficObstacle> obstacles_;
     size_t bodiesSeenAt_ = 0;  // the engine's object count when `bodies_` was gathered
     int stepsSinceGather_ = 0;
     bool vanSeen_ = false;
     Vec3 vanAt_;  // where the van stood at the last step
+    // The parent frame whose turn the cars' rotations were last worked out under, and how many times
+    // that turn changed: a car's rotation holds while the count is the one it was worked out at.
+    Transform::ParentFrame turnFrame_;
+    uint64_t turnFrames_ = 0;
 };
 
 }  // namespace kr

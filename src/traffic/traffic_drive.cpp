@@ -66,22 +66,20 @@ TrafficSim::Plan TrafficSim::PlanCar(int index, const std::vector<TrafficObstacl
 // car closes in, and the brake grows with the square of how much of it is missing.
 inline float TrafficSim::Brake(float speed, float gap, float closing) const {
     const TrafficDriving& d = driving_;
-    float wanted =
-        d.minGap + std::max(0.0f, speed * d.headway +
-                                      speed * closing / (2 * std::sqrt(d.acceleration * d.comfortBraking)));
+    float wanted = d.minGap + std::max(0.0f, speed * d.headway + speed * closing / brakeScale_);
     float ratio = wanted / std::max(gap, 0.01f);
     return -d.acceleration * ratio * ratio;
 }
 
 // The strongest brake of all the things ahead counts, and the nearest hard gap.
-void TrafficSim::Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const {
+inline void TrafficSim::Constrain(Plan& plan, float speed, float gap, float closing, float hardGap) const {
     plan.brake = std::min(plan.brake, Brake(speed, gap, closing));
     plan.limit = std::min(plan.limit, hardGap);
 }
 
 // The paths the driver sees and how far off each starts. The sums are made once, here, for everything a
 // car plans along its route.
-TrafficSim::RouteAhead TrafficSim::LookAhead(const TrafficCarState& car) const {
+inline TrafficSim::RouteAhead TrafficSim::LookAhead(const TrafficCarState& car) const {
     RouteAhead ahead;
     float offset = -car.s;  // from this car's front to the start of route[k]
     int k = 0;
@@ -113,7 +111,10 @@ inline float TrafficSim::DesiredSpeed(const TrafficCarState& car, const RouteAhe
 
 // The nearest car ahead along the route: on the same paths, or turning off the same lane with its rear
 // still at the stop line. The first of equally near ones counts, in route order, then by index.
-TrafficSim::Leader TrafficSim::FindLeader(int index, const RouteAhead& ahead) const {
+// This and JunctionAhead run for every car every step, and are built into PlanCar, their one caller,
+// rather than called: the calls' register saving cost more than their loops for a car with few paths.
+[[gnu::always_inline]] inline TrafficSim::Leader TrafficSim::FindLeader(int index,
+                                                                        const RouteAhead& ahead) const {
     const TrafficCarState& car = cars_[size_t(index)];
     Leader best;
     for (int k = 0; k < ahead.count; ++k) {
@@ -146,7 +147,8 @@ TrafficSim::Leader TrafficSim::FindLeader(int index, const RouteAhead& ahead) co
 // The next junction on the route: claim the way through it when close enough and allowed; otherwise its
 // stop line is a place to stop at. A car deals with one junction at a time, so the one after a claimed
 // junction is a stop line until the car is through.
-void TrafficSim::JunctionAhead(int index, const RouteAhead& ahead, const Leader& leader, Plan& plan) {
+[[gnu::always_inline]] inline void TrafficSim::JunctionAhead(int index, const RouteAhead& ahead,
+                                                             const Leader& leader, Plan& plan) {
     TrafficCarState& car = cars_[size_t(index)];
     const float v = car.speed;
     for (int k = 1; k < ahead.count; ++k) {
@@ -177,7 +179,7 @@ void TrafficSim::JunctionAhead(int index, const RouteAhead& ahead, const Leader&
 }
 
 // Red, or amber while the car can still stop comfortably short of the line `distance` metres ahead.
-bool TrafficSim::MustStop(int index, int movement, float distance) const {
+inline bool TrafficSim::MustStop(int index, int movement, float distance) const {
     const TrafficCarState& car = cars_[size_t(index)];
     const SignalState light = movementLights_[size_t(movement)];
     if (light == SignalState::Red) return true;

@@ -66,11 +66,11 @@ struct TrafficManager::DrivenCar {
     TrafficPoseKey written;
     uint64_t version = ~uint64_t{0};
     TrafficPoseHint hint;  // where on its paths the pose last written was found
-    // The heading last written, the parent's turn it was written under, and the local rotation they
-    // gave: a car driving straight on keeps its heading to the bit, and its turn with it.
+    // The heading last written, the manager's count of parent turns it was written under, and the local
+    // rotation they gave: a car driving straight on keeps its heading to the bit, and its turn with it.
     bool headed = false;
     Vec3 heading;
-    Transform::ParentFrame headingFrame;
+    uint64_t headingTurn = 0;
     Quat turn;
 
     TrafficCar* get() const { return object.get() ? car : nullptr; }
@@ -84,6 +84,8 @@ public:
     void OnFixedStep(Engine&, double dt) override {
         if (manager_.isActiveAndEnabled()) manager_.Step(dt);
     }
+    // Told of every object that goes, before any handle to it stops resolving.
+    void OnObjectDestroyed(GameObject&) override { manager_.carsMayBeLost_ = true; }
 
 private:
     TrafficManager& manager_;
@@ -109,6 +111,7 @@ bool TrafficManager::SetGraph(const TrafficGraph& graph) {
         return false;
     }
     cars_.clear();
+    carsMayBeLost_ = true;
     return true;
 }
 
@@ -123,6 +126,7 @@ bool TrafficManager::PlaceCar(TrafficCar& car, int lane, float distance) {
     driven.object = &car.gameObject();
     driven.car = &car;
     cars_.push_back(driven);
+    carsMayBeLost_ = true;
     WritePoses(LiveCars());
     return true;
 }
@@ -259,9 +263,12 @@ void TrafficManager::Step(double dt) {
     UpdateLights();
 }
 
-// A car whose object went is dropped from the traffic. The others, by the simulation's car index.
+// A car whose object went is dropped from the traffic. The others, by the simulation's car index: the
+// list of the last step while no car was placed and no object went since.
 const std::vector<TrafficCar*>& TrafficManager::DropLostCars() {
     std::vector<TrafficCar*>& live = liveCars_;
+    if (!carsMayBeLost_) return live;
+    carsMayBeLost_ = false;
     live.clear();
     for (int i = int(cars_.size()) - 1; i >= 0; --i) {
         TrafficCar* car = cars_[size_t(i)].get();
@@ -305,8 +312,11 @@ void TrafficManager::GatherObstacles() {
             bodies_.push_back(&body->gameObject());
 }
 
-// The cars share a parent (the traffic's own object), whose frame is read once for them all.
+// The cars share a parent (the traffic's own object), whose frame is read once for them all. Each frame
+// read that turns world rotations other than the last one did counts as a new parent turn, so a car
+// learns from one number whether the turn its rotation was worked out under still holds.
 void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
+    bool framedAny = false;
     const GameObject* framed = nullptr;
     uint64_t framedVersion = 0;
     Transform::ParentFrame frame;
@@ -318,17 +328,23 @@ void TrafficManager::WritePoses(const std::vector<TrafficCar*>& cars) {
         Transform& t = car->transform();
         if (key != driven.written || t.version() != driven.version) {
             const GameObject* parent = car->gameObject().parent();
-            if (parent != framed || (parent && parent->transform().version() != framedVersion)) {
+            if (!framedAny || parent != framed ||
+                (parent && parent->transform().version() != framedVersion)) {
+                framedAny = true;
                 framed = parent;
                 framedVersion = parent ? parent->transform().version() : 0;
                 frame = Transform::FrameOf(parent);
+                if (!SameTurn(frame, turnFrame_)) {
+                    turnFrame_ = frame;
+                    ++turnFrames_;
+                }
             }
             const TrafficPose pose = sim_->PoseOf(i, driven.hint);
             if (!driven.headed || !SameBits(pose.forward, driven.heading) ||
-                !SameTurn(frame, driven.headingFrame)) {
+                driven.headingTurn != turnFrames_) {
                 driven.headed = true;
                 driven.heading = pose.forward;
-                driven.headingFrame = frame;
+                driven.headingTurn = turnFrames_;
                 driven.turn = Transform::LocalRotationIn(frame, Quat::LookRotation(pose.forward));
             }
             t.SetPoseLocalTurn(pose.position, driven.turn, frame);

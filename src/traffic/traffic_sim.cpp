@@ -72,23 +72,6 @@ void TrafficSim::RemoveCar(int index) {
     cars_.erase(cars_.begin() + index);
 }
 
-TrafficPose TrafficSim::PoseOf(int index, TrafficPoseHint& hint) const {
-    if (hint.graph != graphs_) hint = {graphs_, -1, -1, {}, {}};
-    const TrafficCarState& car = cars_[size_t(index)];
-    Vec3 front = PointOn(car.route[0], car.s, hint.frontPath, hint.front);
-    const float rearS = car.s - car.length;
-    Vec3 rear = rearS >= 0 || car.previous < 0
-                    ? PointOn(car.route[0], rearS, hint.rearPath, hint.rear)
-                    : PointOn(car.previous, PathLength(car.previous) + rearS, hint.rearPath, hint.rear);
-    if (car.shiftLeft > 0) {
-        // Sliding over: front and rear each still part of the way towards the lane left.
-        const float travelled = driving_.laneChange - car.shiftLeft;
-        front = front + ShiftAt(car, travelled);
-        rear = rear + ShiftAt(car, travelled - car.length);
-    }
-    return {(front + rear) * 0.5f, (front - rear).Normalized()};
-}
-
 Vec3 TrafficSim::FindPointOn(int path, float s, int& piecePath, TrafficPiece& piece) const {
     const TrafficPath& on = network_.Path(path);
     piecePath = on.PieceAt(s, &piece) ? path : -1;
@@ -116,11 +99,22 @@ void TrafficSim::Step(double dt, const std::vector<TrafficObstacle>& obstacles) 
     obstacleCorners_.clear();
     for (const TrafficObstacle& o : obstacles)
         obstacleCorners_.push_back(std::hypot(o.halfLength, o.halfWidth));
+    brakeScale_ = 2 * std::sqrt(driving_.acceleration * driving_.comfortBraking);
     const int count = carCount();
     plans_.resize(size_t(count));
-    for (int i = 0; i < count; ++i) plans_[size_t(i)] = PlanCar(i, obstacles);
-    for (int i = 0; i < count; ++i) Patience(i, plans_[size_t(i)], dt, obstacles);
-    for (int i = 0; i < count; ++i) Move(i, plans_[size_t(i)], dt);
+    held_.clear();
+    for (int i = 0; i < count; ++i) {
+        plans_[size_t(i)] = PlanCar(i, obstacles);
+        if (plans_[size_t(i)].heldByBody) held_.push_back(i);
+    }
+    // Every car held up by a body waits (and may pull out) before any car moves, by index, as each sees
+    // the others where they stood when they planned.
+    for (int i : held_) WaitBehindBody(i, dt, obstacles);
+    for (int i = 0; i < count; ++i) {
+        const Plan& plan = plans_[size_t(i)];
+        if (!plan.heldByBody) StopWaiting(cars_[size_t(i)]);
+        Move(i, plan, dt);
+    }
 }
 
 void TrafficSim::IndexCars() {
@@ -135,8 +129,8 @@ void TrafficSim::IndexCars() {
     for (int i = 0; i < count; ++i) {
         const TrafficCarState& car = cars_[size_t(i)];
         if (car.shiftLeft > 0) shifting_.push_back(i);
-        for (int claim : {car.claimAhead, car.claimBehind})
-            if (claim >= 0) ListClaim(i, claim);
+        if (car.claimAhead >= 0) ListClaim(i, car.claimAhead);
+        if (car.claimBehind >= 0) ListClaim(i, car.claimBehind);
         std::vector<CarOnPath>& on = carsOnPath_[size_t(car.route[0])];
         if (on.empty()) touchedPaths_.push_back(car.route[0]);
         on.push_back({i, car.s, car.length, car.speed});
@@ -183,7 +177,8 @@ void TrafficSim::ShowLightsToMovements() {
     lightsShown_ = signals_.changes();
 }
 
-void TrafficSim::Move(int index, const Plan& plan, double dt) {
+// Built into the step, its one caller, as it runs for every car.
+[[gnu::always_inline]] inline void TrafficSim::Move(int index, const Plan& plan, double dt) {
     TrafficCarState& car = cars_[size_t(index)];
     const float step = float(dt);
     float speed = std::clamp(car.speed + plan.acceleration * step, 0.0f, driving_.cruiseSpeed * 1.2f);
@@ -224,7 +219,7 @@ void TrafficSim::Enter(TrafficCarState& car, int path) {
     car.claimBehind = movement;
 }
 
-void TrafficSim::ReleaseBehind(TrafficCarState& car) {
+inline void TrafficSim::ReleaseBehind(TrafficCarState& car) {
     if (car.claimBehind < 0 || network_.IsMovement(car.route[0])) return;
     if (car.s - car.length < kClearOfJunction) return;
     --holders_[size_t(car.claimBehind)];

@@ -209,11 +209,11 @@ private:
     Vec3 RoutePosition(const TrafficCarState& car, float ahead) const;
     std::pair<const TrafficPath*, float> RouteAt(const TrafficCarState& car, float ahead) const;
 
-    // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane.
-    void Patience(int index, const Plan& plan, double dt, const std::vector<TrafficObstacle>& obstacles) {
-        if (plan.heldByBody) return WaitBehindBody(index, dt, obstacles);
-        cars_[size_t(index)].heldSeconds = 0;
-        cars_[size_t(index)].honked = false;
+    // traffic_pass.cpp: waiting behind a body, honking, and pulling out into the next lane. A car no
+    // longer held up starts its patience afresh.
+    static void StopWaiting(TrafficCarState& car) {
+        car.heldSeconds = 0;
+        car.honked = false;
     }
     void WaitBehindBody(int index, double dt, const std::vector<TrafficObstacle>& obstacles);
     bool TryPass(int index, const std::vector<TrafficObstacle>& obstacles);
@@ -271,9 +271,31 @@ private:
     std::vector<std::vector<ClaimOnExit>> claimsInto_;
     std::vector<int> claimedLanes_;
     std::vector<Plan> plans_;
+    std::vector<int> held_;               // the cars of the step held up by a body in their lane, by index
     std::vector<float> obstacleCorners_;  // per obstacle of the step: centre to corner, in metres
+    // What the brake divides a car's speed times its closing speed by: 2√(acceleration × comfortBraking),
+    // worked out once a step from the driving in force.
+    float brakeScale_ = 1;
     uint64_t honks_ = 0;
     Vec3 lastHonk_;
 };
+
+// Asked of every moving car every step by the manager, so built into it.
+[[gnu::always_inline]] inline TrafficPose TrafficSim::PoseOf(int index, TrafficPoseHint& hint) const {
+    if (hint.graph != graphs_) hint = {graphs_, -1, -1, {}, {}};
+    const TrafficCarState& car = cars_[size_t(index)];
+    Vec3 front = PointOn(car.route[0], car.s, hint.frontPath, hint.front);
+    const float rearS = car.s - car.length;
+    Vec3 rear = rearS >= 0 || car.previous < 0
+                    ? PointOn(car.route[0], rearS, hint.rearPath, hint.rear)
+                    : PointOn(car.previous, PathLength(car.previous) + rearS, hint.rearPath, hint.rear);
+    if (car.shiftLeft > 0) {
+        // Sliding over: front and rear each still part of the way towards the lane left.
+        const float travelled = driving_.laneChange - car.shiftLeft;
+        front = front + ShiftAt(car, travelled);
+        rear = rear + ShiftAt(car, travelled - car.length);
+    }
+    return {(front + rear) * 0.5f, (front - rear).Normalized()};
+}
 
 }  // namespace kr

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "traffic/traffic_fixture.h"
 #include "traffic/traffic_sim.h"
@@ -87,6 +89,32 @@ TEST_F(RedLight, ACarStaysOnItsLaneWhenItsObjectOrItsParentIsMoved) {
     EXPECT_EQ(LightOf(0), SignalState::Red);
 }
 
+// Under a parent scaled on any axis, or on none, each car of a driving queue stands on its lane: the
+// local position written undoes exactly the scale there is.
+TEST_F(RedLight, CarsStayOnTheirLaneUnderAScaledParent) {
+    const Vec3 scales[] = {{1, 1, 1}, {1, 1, 2}, {0.5f, 1, 1}, {1, 3, 1}, {2, 2, 2}};
+    std::vector<TrafficCar*> cars;
+    for (size_t i = 0; i < std::size(scales); ++i) {
+        GameObject& street = engine.CreateObject("Street" + std::to_string(i));
+        street.transform().SetPosition({1, 0, -2});
+        street.transform().SetLocalScale(scales[i]);
+        TrafficCar& car = Car(0, 10 + 12 * float(i), "Car" + std::to_string(i));
+        car.gameObject().SetParent(&street);
+        cars.push_back(&car);
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const Vec3 at = cars[i]->transform().position();
+            ASSERT_NEAR(at.x, 2, 1e-3f)
+                << "scale " << scales[i].x << " " << scales[i].y << " " << scales[i].z;
+            ASSERT_NEAR(at.y, 0, 1e-3f)
+                << "scale " << scales[i].x << " " << scales[i].y << " " << scales[i].z;
+        }
+    }
+    EXPECT_GT(cars.back()->speed(), 0) << "the queue should drive";
+}
+
 struct Blocker {
     const char* name;
     bool kinematic;
@@ -157,12 +185,20 @@ TEST_F(Unsignalled, ACarTurnsRoundAtADeadEndAndKeepsDriving) {
     EXPECT_TRUE(StepUntil([&] { return car.lane() % 2 == 1; }, 30)) << "and drive out along another arm";
 }
 
-// A destroyed car leaves the traffic; the others drive on.
+// A destroyed car leaves the traffic, at once or after driving a while with other objects going in
+// between; the others drive on.
 TEST_F(TrafficTest, ADestroyedCarLeavesTheTraffic) {
     TrafficCar& gone = Car(0, 30);
+    TrafficCar& later = Car(4, 30);
     TrafficCar& stays = Car(2, 30);
     engine.Destroy(gone.gameObject());
     Seconds(2);
+    EXPECT_EQ(traffic.carCount(), 2);
+    engine.Destroy(engine.CreateObject("Litter"));
+    Seconds(1);
+    EXPECT_EQ(traffic.carCount(), 2) << "another object went";
+    engine.Destroy(later.gameObject());
+    Seconds(1);
     EXPECT_EQ(traffic.carCount(), 1);
     EXPECT_GT(stays.speed(), 0);
 }

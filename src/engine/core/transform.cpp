@@ -56,7 +56,8 @@ void Transform::SetPose(Vec3 world, Quat worldRotation) {
 Transform::ParentFrame Transform::FrameOf(const GameObject* parent) {
     if (!parent) return {};
     const Transform& t = parent->transform();
-    return {false, t.rotation().Inverse(), t.position(), t.lossyScale()};
+    const Vec3 scale = t.lossyScale();
+    return {false, t.rotation().Inverse(), t.position(), scale, scale.x == 1 && scale.y == 1 && scale.z == 1};
 }
 
 void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& parent) {
@@ -65,19 +66,6 @@ void Transform::SetPose(Vec3 world, Quat worldRotation, const ParentFrame& paren
 
 Quat Transform::LocalRotationIn(const ParentFrame& parent, Quat worldRotation) {
     return parent.root ? worldRotation.Normalized() : (parent.toLocal * worldRotation).Normalized();
-}
-
-void Transform::SetPoseLocalTurn(Vec3 world, Quat localRotation, const ParentFrame& parent) {
-    if (!parent.root) {
-        const Vec3 v = parent.toLocal.Rotate(world - parent.origin);
-        const Vec3 s = parent.scale;
-        auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-        localPosition_ = {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
-    } else {
-        localPosition_ = world;
-    }
-    localRotation_ = localRotation;
-    Touch();
 }
 
 void Transform::Touch() {
