@@ -11,7 +11,6 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -116,8 +115,8 @@ BENCHMARK_CAPTURE(BM_UiShape, distance_field, AddShapes{[](GlUiBatch& b, const G
                   }});
 
 // The canvases of `scene` after `seconds` of play, with every modal panel (sorting order 100 and up:
-// the privacy policy) and a level's own panels (its briefing) closed, as the window shows them to a player who has
-// answered them.
+// the privacy policy) and a level's own panels (its briefing) closed, as the window shows them to a player
+// who has answered them.
 void BM_ScreenUi(benchmark::State& state, const char* scene, int level, double seconds) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlVideo video;
@@ -176,8 +175,8 @@ void BM_ScreenUi(benchmark::State& state, const char* scene, int level, double s
     const double cpu = (ProcessCpuSeconds() - from) / static_cast<double>(frames ? frames : 1);
     // With KR_BENCH_PICTURES set to a folder, the screen's UI is written there to look at.
     if (const char* pictures = std::getenv("KR_BENCH_PICTURES"); pictures && *pictures)
-        WritePng(std::string(pictures) + "/ui_" + scene + "_" + std::to_string(level) + ".png", kWidth, kHeight,
-                 ReadFramebuffer(kWidth, kHeight), &error);
+        WritePng(std::string(pictures) + "/ui_" + scene + "_" + std::to_string(level) + ".png", kWidth,
+                 kHeight, ReadFramebuffer(kWidth, kHeight), &error);
     state.counters["cpu_ms"] = 1000 * (cpu - clearCpu);
     state.counters["draws"] = static_cast<double>(batch.drawCalls());
     std::error_code ec;
