@@ -93,11 +93,14 @@ void BM_RenderScene(benchmark::State& state, const char* name, const char* scene
     std::filesystem::remove_all(dir, ec);
 }
 
-// The sky alone over the whole screen: the floor of every frame's fill cost.
+// The sky alone over the whole screen, as the city's camera sees it towards the sun (its halo, the clouds
+// and the horizon in view): what a pixel of sky costs. At 1280 the whole window; at 768 the world's
+// target at the window's 0.6 scale. Depth is cleared once to the far plane, as under a frame's sky.
 void BM_SkyOnly(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     SdlVideo video;
     std::string error;
-    if (!video.Open({1280, 720, false, true, "bench"}, &error)) {
+    if (!video.Open({width, height, false, true, "bench"}, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -110,12 +113,21 @@ void BM_SkyOnly(benchmark::State& state) {
     }
     GlView view;
     view.projection = Mat4::Perspective(60, 16.0f / 9, 0.3f, 1500);
-    view.cameraRotation = Quat::FromEuler({-10, 0, 0});
+    view.cameraRotation = Quat::FromEuler({-12, 145, 0});
+    GlLighting lighting;
+    lighting.lightDirection = Quat::FromEuler({50, -35, 0}).Rotate({0, 0, 1});
+    lighting.fogDensity = 0.004f;
     Material skybox;
+    skybox.SetFloat("_Rotation", 20);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (auto _ : state) {
-        sky.Draw(view, GlLighting{}, &skybox);
+        sky.Draw(view, lighting, &skybox);
         glFinish();
     }
+    KeepPicture("sky_only", width, height);
+    state.counters["pixels"] = static_cast<double>(width) * height;
 }
 // Only clearing the frame and waiting for it: the driver's fixed cost per frame.
 void BM_ClearOnly(benchmark::State& state) {
@@ -132,7 +144,7 @@ void BM_ClearOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SkyOnly)->Arg(1280)->Arg(768)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #define KR_RENDER_BENCH(name, scene, ...)                              \
     BENCHMARK_CAPTURE(BM_RenderScene, name, #name, scene, __VA_ARGS__) \

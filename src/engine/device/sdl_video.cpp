@@ -6,6 +6,14 @@
 
 namespace kr {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kWindowDepth = true;
+#else
+constexpr bool kWindowDepth = false;
+#endif
+}  // namespace
+
 SdlVideo::~SdlVideo() { Close(); }
 
 void SdlVideo::Close() {
@@ -56,7 +64,10 @@ bool SdlVideo::Open(const VideoOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The desktop window has no depth buffer: the world is drawn into its own buffer and stretched onto
+    // the screen, which a software rasterizer does by its faster path for rectangles only where the
+    // screen has no depth. Offscreen (the screenshots) and in a browser the world is drawn straight on.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kWindowDepth || options.offscreen ? 24 : 0);
     if (!videoUp && SDL_GL_LoadLibrary(nullptr) != 0) {
         *error = std::string("no OpenGL ES driver (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -125,11 +125,16 @@ void GlRenderer::Render(Engine& engine) {
     const int width = GlWorldTarget::Side(screen.width, worldScale_),
               height = GlWorldTarget::Side(screen.height, worldScale_);
     const bool smaller = worldDrawn_ && (width < screen.width || height < screen.height);
+    // A screen without a depth buffer (the desktop window's: a software rasterizer stretches onto such a
+    // screen by its faster path for rectangles) has the world drawn into the target at full resolution too.
+    const bool throughTarget = smaller || (worldDrawn_ && !ScreenHasDepth());
     const bool backdrop =
         smaller && engine.renderSettings().backdropScale < 1 && engine.renderSettings().backdropFrames > 1;
+    bool worldOnScreen = false;
     if (backdrop && ReuseBackdrop(engine, width, height, screenFramebuffer)) {
         worldScaleDrawn_ = worldScale_;
-    } else if (smaller && worldTarget_.Bind(width, height, screenFramebuffer)) {
+        worldOnScreen = true;
+    } else if (throughTarget && worldTarget_.Bind(width, height, screenFramebuffer)) {
         // A backdrop drawn now is kept for the next frames, its sprites and particles drawn over it each
         // frame.
         DrawWorld(engine, width, height, !backdrop);
@@ -145,16 +150,23 @@ void GlRenderer::Render(Engine& engine) {
         }
         if (backdrop) DrawFloating(engine);
         glViewport(0, 0, screen.width, screen.height);
-        worldScaleDrawn_ = worldScale_;
-    } else if (smaller && worldTarget_.broken() && !targetRefused_) {
+        if (smaller) worldScaleDrawn_ = worldScale_;
+        worldOnScreen = true;
+    } else if (throughTarget && worldTarget_.broken() && !targetRefused_) {
         targetRefused_ = true;
         log_.Error("Renderer: no offscreen buffer for a smaller world; it is drawn at full resolution");
     }
     BeforeScreen();
-    if (worldScaleDrawn_ == 1) DrawWorld(engine, screen.width, screen.height);
+    if (!worldOnScreen) DrawWorld(engine, screen.width, screen.height);
     batch_.Flush();
     ReportShaderFailures();
     ++frames_;
+}
+
+bool GlRenderer::ScreenHasDepth() {
+    GLint bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    return bits > 0;
 }
 
 // Shows the kept backdrop when it is recent enough and made for these sizes, then the sprites and

@@ -107,6 +107,8 @@ private:
     bool ReuseBackdrop(Engine& engine, int width, int height, GLint screenFramebuffer);
     void DrawFloating(Engine& engine);
     void BeforeScreen();
+    // Whether the framebuffer bound now has a depth buffer.
+    static bool ScreenHasDepth();
 
     Log& log_;
     Font font_;

@@ -202,7 +202,12 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 300 es
+// The sky's colour for a direction, built in two variants by a switch put in front of it (see GlSky):
+//   CLOUDS  1: any direction, with the cloud cover's texture read above the horizon. 0: only below the
+//           horizon, where there are no clouds, so those pixels neither read the texture nor work out
+//           its coordinates.
+// llvmpipe runs both sides of a branch for every pixel, so the dome's two halves are drawn apart instead.
+inline constexpr const char* kSkyFragment = R"(
 precision highp float;
 in vec3 vDir;
 uniform vec2 uTurn;       // the cosine and sine of the sky's turn
@@ -210,27 +215,40 @@ uniform vec3 uTint;
 uniform vec3 uSunDir;     // towards the sun
 uniform vec4 uFog;
 out vec4 fragColor;
-
+#if CLOUDS
 uniform sampler2D uClouds;  // tiling cloud cover, baked once
+#endif
+
+// The sun: a bright disc in a warm halo, s^900 and s^24 of the cosine s to it, by repeated squaring (a
+// pow() is an exp2 of a log2 per pixel on a software rasterizer; this is thirteen multiplies).
+float sunLight(float s) {
+  float s4 = s * s;
+  s4 *= s4;
+  float s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+  float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+  return s16 * s8 * 0.25 + s512 * s256 * s128 * s4 * 1.5;
+}
 
 void main() {
   vec3 d = normalize(vDir);
   float h = d.y;
   vec3 zenith = vec3(0.20, 0.45, 0.86);
   vec3 horizon = vec3(0.80, 0.88, 0.96);
-  vec3 c = mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.55));
-  if (h < 0.0) c = mix(horizon, vec3(0.70, 0.74, 0.78), clamp(-h * 4.0, 0.0, 1.0));
-  // The sun: a bright disc in a warm halo.
-  float s = max(dot(d, uSunDir), 0.0);
-  c += vec3(1.0, 0.85, 0.6) * (pow(s, 24.0) * 0.25 + pow(s, 900.0) * 1.5);
-  // Soft clouds on a high plane, turned with the sky.
-  vec3 t = vec3(uTurn.x * d.x + uTurn.y * d.z, h, -uTurn.y * d.x + uTurn.x * d.z);
-  if (h > 0.0) {
-    vec2 p = t.xz / (h + 0.12) * 1.6;
-    float cover = smoothstep(0.52, 0.78, texture(uClouds, p * 0.25).a);
-    cover *= smoothstep(0.0, 0.18, h);
-    c = mix(c, vec3(0.98, 0.98, 1.0), cover * 0.85);
-  }
+  vec3 below = mix(horizon, vec3(0.70, 0.74, 0.78), clamp(-h * 4.0, 0.0, 1.0));
+#if CLOUDS
+  vec3 c = h < 0.0 ? below : mix(horizon, zenith, pow(clamp(h, 0.0, 1.0), 0.55));
+#else
+  vec3 c = below;
+#endif
+  c += vec3(1.0, 0.85, 0.6) * sunLight(max(dot(d, uSunDir), 0.0));
+#if CLOUDS
+  // Soft clouds on a high plane, turned with the sky, thinning to nothing at the horizon.
+  vec2 t = vec2(uTurn.x * d.x + uTurn.y * d.z, -uTurn.y * d.x + uTurn.x * d.z);
+  vec2 p = t / (h + 0.12) * 1.6;
+  float cover = smoothstep(0.52, 0.78, texture(uClouds, p * 0.25).a);
+  cover *= smoothstep(0.0, 0.18, h);
+  c = mix(c, vec3(0.98, 0.98, 1.0), cover * 0.85);
+#endif
   c *= uTint;
   // Far geometry fades into the fog colour: let the horizon meet it.
   if (uFog.a > 0.0) c = mix(uFog.rgb, c, smoothstep(-0.02, 0.16, h));

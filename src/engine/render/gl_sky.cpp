@@ -65,32 +65,71 @@ GlSky::~GlSky() {
     if (clouds_) glDeleteTextures(1, &clouds_);
 }
 
+// The vertices on the horizon ring lie within a rounding of y = 0: a corner counts as on the horizon
+// within a millionth of the dome's radius.
+size_t GlSky::IndicesAboveHorizon(const MeshData& dome) {
+    constexpr float kOnHorizon = 1e-6f;
+    const auto corner = [&](size_t i) { return dome.vertices[dome.indices[i]].position.y; };
+    size_t above = 0;
+    while (above + 2 < dome.indices.size() &&
+           std::min({corner(above), corner(above + 1), corner(above + 2)}) >= -kOnHorizon)
+        above += 3;
+    for (size_t i = above; i < dome.indices.size(); ++i)
+        if (corner(i) > kOnHorizon) return dome.indices.size();
+    return above;
+}
+
 void GlSky::Init(GlShaderSet& shaders) {
-    shader_.Define("sky shader", shaders::kSkyVertex, shaders::kSkyFragment, {"aPos", "aNormal", "aUv"});
-    shaders.Add(&shader_);
+    for (GlShader* shader : {&above_, &below_}) {
+        const bool clouds = shader == &above_;
+        shader->Define(clouds ? "sky shader" : "sky shader (below the horizon)", shaders::kSkyVertex,
+                       std::string("#version 300 es\n#define CLOUDS ") + (clouds ? "1" : "0") + "\n" +
+                           shaders::kSkyFragment,
+                       {"aPos", "aNormal", "aUv"});
+        shaders.Add(shader);
+    }
+    aboveIndices_ = IndicesAboveHorizon(BuildMesh(MeshShape::Sphere));
+}
+
+// What both halves of the dome are drawn with in a frame.
+struct GlSky::Frame {
+    Mat4 viewProjection;
+    float turn[2];
+    Color tint;
+    Vec3 sun;
+    Color fog;
+    bool fogOn;
+};
+
+void GlSky::SetUniforms(GlShader& shader, const Frame& frame) {
+    glUniformMatrix4fv(shader.Uniform("uViewProj"), 1, GL_FALSE, frame.viewProjection.m);
+    glUniform2f(shader.Uniform("uTurn"), frame.turn[0], frame.turn[1]);
+    glUniform3f(shader.Uniform("uTint"), frame.tint.r, frame.tint.g, frame.tint.b);
+    glUniform3f(shader.Uniform("uSunDir"), frame.sun.x, frame.sun.y, frame.sun.z);
+    glUniform4f(shader.Uniform("uFog"), frame.fog.r, frame.fog.g, frame.fog.b, frame.fogOn ? 1.0f : 0.0f);
+    glUniform1i(shader.Uniform("uClouds"), 0);
 }
 
 void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material* skybox) {
+    Frame frame;
     // The camera's turn without its place: the dome goes where the camera goes.
-    const Mat4 turn = Mat4::View({0, 0, 0}, view.cameraRotation);
-    const Mat4 vp = view.projection * turn;
-    Color tint = skybox ? skybox->GetColor("_Tint") : Color::White();
-    if (!(tint == Color::White()))
-        tint = {std::min(tint.r * 2, 1.25f), std::min(tint.g * 2, 1.25f), std::min(tint.b * 2, 1.25f), 1};
-    if (!shader_.Use()) return;
+    frame.viewProjection = view.projection * Mat4::View({0, 0, 0}, view.cameraRotation);
+    frame.tint = skybox ? skybox->GetColor("_Tint") : Color::White();
+    if (!(frame.tint == Color::White()))
+        frame.tint = {std::min(frame.tint.r * 2, 1.25f), std::min(frame.tint.g * 2, 1.25f),
+                      std::min(frame.tint.b * 2, 1.25f), 1};
+    // The turn's cosine and sine once a frame rather than in every pixel.
+    const float angle = (skybox ? skybox->GetFloat("_Rotation") : 0.0f) * 3.14159265f / 180;
+    frame.turn[0] = std::cos(angle);
+    frame.turn[1] = std::sin(angle);
+    frame.sun = (-lighting.lightDirection).Normalized();
+    frame.fog = lighting.fogColor;
+    frame.fogOn = lighting.fogDensity > 0;
+    if (!above_.Use()) return;
     // Baked at the first sky drawn, not at the start: a first screen without a sky does not wait for it.
     if (!clouds_)
         clouds_ = GlTextures::UploadMask(kCloudSize, kCloudSize, CloudCover(kCloudSize).data(), true);
-    glUniformMatrix4fv(shader_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
-    // The turn's cosine and sine once a frame rather than in every pixel.
-    const float angle = (skybox ? skybox->GetFloat("_Rotation") : 0.0f) * 3.14159265f / 180;
-    glUniform2f(shader_.Uniform("uTurn"), std::cos(angle), std::sin(angle));
-    glUniform3f(shader_.Uniform("uTint"), tint.r, tint.g, tint.b);
-    const Vec3 sun = (-lighting.lightDirection).Normalized();
-    glUniform3f(shader_.Uniform("uSunDir"), sun.x, sun.y, sun.z);
-    glUniform4f(shader_.Uniform("uFog"), lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b,
-                lighting.fogDensity > 0 ? 1.0f : 0.0f);
-    glUniform1i(shader_.Uniform("uClouds"), 0);
+    SetUniforms(above_, frame);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, clouds_);
     glEnable(GL_DEPTH_TEST);
@@ -98,7 +137,17 @@ void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material*
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    meshes_.Draw(MeshShape::Sphere);
+    const GlMesh& dome = meshes_.Get(MeshShape::Sphere);
+    glBindVertexArray(dome.vao);
+    // The lower half's own program once the shader set has built it ahead (a first screen does not wait
+    // for a second sky program); until then, or should it fail, the clouds' one draws the whole dome.
+    const GLsizei above = below_.ok() ? static_cast<GLsizei>(aboveIndices_) : dome.indexCount;
+    glDrawElements(GL_TRIANGLES, above, GL_UNSIGNED_SHORT, nullptr);
+    if (above < dome.indexCount && below_.Use()) {
+        SetUniforms(below_, frame);
+        glDrawElements(GL_TRIANGLES, dome.indexCount - above, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(above) * sizeof(uint16_t)));
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }

@@ -9,6 +9,7 @@
 #include "engine/render/gl_mesh.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_view.h"
+#include "engine/render/mesh.h"
 #include "platform/render.h"
 
 namespace kr {
@@ -20,18 +21,27 @@ public:
     GlSky(const GlSky&) = delete;
     GlSky& operator=(const GlSky&) = delete;
 
-    static constexpr size_t kDrawCalls = 1;  // the dome, one mesh
+    static constexpr size_t kDrawCalls = 2;  // the dome's two halves, above and below the horizon
 
-    // Defines the sky's program into `shaders` (compiled when first drawn); the clouds are baked at the
-    // first Draw.
+    // Defines the sky's two programs into `shaders`: the clouds' one is compiled when first drawn, the lower
+    // half's when the set builds it ahead (see Draw); the clouds are baked at the first Draw.
     void Init(GlShaderSet& shaders);
     // Draws the sky on the far plane where nothing was drawn yet (depth test on), so the pixels the city
-    // covers cost nothing.
+    // covers cost nothing. The dome's upper half is drawn with the clouds' program, the lower without.
     void Draw(const GlView& view, const GlLighting& lighting, const Material* skybox);
 
+    // How many of the mesh's leading indices make triangles with no corner below the horizon (y < 0), when
+    // every triangle after them has none above it; all of them when the triangles are not ordered so (the
+    // clouds' program serves any direction, so then it draws the whole dome).
+    static size_t IndicesAboveHorizon(const MeshData& dome);
+
 private:
-    GlShader shader_;
+    struct Frame;
+    void SetUniforms(GlShader& shader, const Frame& frame);
+
+    GlShader above_, below_;
     GlMeshes meshes_;
+    size_t aboveIndices_ = 0;
     unsigned clouds_ = 0;
 };
 

@@ -176,6 +176,34 @@ TEST_F(WorldScale, TheStretchLeavesOutOnlyWhatAnOpaquePanelCovers) {
         }
 }
 
+// A screen without a depth buffer (the desktop window's) has the world drawn through its own buffer even at
+// full resolution: the same picture as on a screen with depth, a box behind another hidden where they meet.
+TEST_F(WorldScale, OnAScreenWithoutDepthTheWorldComesOutAsOnOneWithDepth) {
+    GameObject& behind = engine.CreateObject("Behind");
+    behind.transform().SetLocalPosition({-1, 0, 9});
+    behind.transform().SetLocalScale({6, 4, 1});
+    auto& mesh = behind.AddComponent<MeshRenderer>();
+    mesh.unlit = true;
+    mesh.sharedMaterial()->color = {0.1f, 0.2f, 0.9f, 1};
+    GLint screen = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
+    for (const float scale : {1.0f, 0.5f}) {
+        const std::vector<uint8_t> withDepth = Draw(scale);
+        GLuint colour = 0, flat = 0;
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glGenFramebuffers(1, &flat);
+        glBindFramebuffer(GL_FRAMEBUFFER, flat);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        EXPECT_EQ(Draw(scale), withDepth) << "at scale " << scale;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        glDeleteFramebuffers(1, &flat);
+        glDeleteRenderbuffers(1, &colour);
+    }
+}
+
 // A slow backdrop (a menu's) is drawn again only every few frames, the frames between showing the last
 // one; its sprites are drawn every frame all the same, a new scene redraws at once, and at full
 // resolution (screenshots) nothing is kept.

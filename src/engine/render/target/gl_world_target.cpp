@@ -1,8 +1,22 @@
 #include "engine/render/target/gl_world_target.h"
 
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+
 namespace kr {
 
 namespace {
+
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+        if (e && std::strcmp(reinterpret_cast<const char*>(e), name) == 0) return true;
+    }
+    return false;
+}
 
 // In a browser the page's canvas keeps the blit (the drawn stretch and the kept backdrop are not
 // used there yet: its frames showed no world with them).
@@ -22,11 +36,24 @@ void main() {
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// The sampler is highp: a lowp one reads the texture as half floats, and a software rasterizer then
+// takes its general per-pixel path instead of its rectangle path, which stretches a row at a time. The
+// world's own light is a plain read; under a screen-wide shade the colours are multiplied by what is left
+// of it, which costs that path a third more.
 constexpr const char* kStretchFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
-uniform sampler2D uWorld;
-uniform float uLight;  // under a screen-wide shade, what is left of the world's light
+uniform highp sampler2D uWorld;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uWorld, vUv);
+}
+)";
+constexpr const char* kDimmedStretchFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform highp sampler2D uWorld;
+uniform float uLight;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(uWorld, vUv);
@@ -45,8 +72,11 @@ GlWorldTarget::~GlWorldTarget() {
 
 void GlWorldTarget::Init(GlShaderSet& shaders) {
     if (!kStretchByDrawing) return;
+    bgra_ = HasExtension("GL_EXT_texture_format_BGRA8888");
     stretch_.Define("world stretch shader", kStretchVertex, kStretchFragment, {"aPos"});
+    dimmedStretch_.Define("dimmed world stretch shader", kStretchVertex, kDimmedStretchFragment, {"aPos"});
     shaders.Add(&stretch_);
+    shaders.Add(&dimmedStretch_);
 }
 
 bool GlWorldTarget::Bind(int width, int height, GLint screenFramebuffer) {
@@ -54,6 +84,12 @@ bool GlWorldTarget::Bind(int width, int height, GLint screenFramebuffer) {
     if (width != width_ || height != height_) Make(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    if (bgra_) {
+        // A driver that samples BGRA but cannot draw into it: the usual RGBA8 serves.
+        bgra_ = false;
+        Make(width, height);
+        return Bind(width, height, screenFramebuffer);
+    }
     broken_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
     Release();
@@ -61,7 +97,7 @@ bool GlWorldTarget::Bind(int width, int height, GLint screenFramebuffer) {
 }
 
 bool GlWorldTarget::StretchIntoKept(GLint screenFramebuffer, int width, int height) {
-    if (keptBroken_ || !tints()) return false;
+    if (keptBroken_ || !Program(1)) return false;
     if (!keptChecked_) {
         GLint samples = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
@@ -92,7 +128,12 @@ void GlWorldTarget::ShowKept(GLint screenFramebuffer) {
     Copy(kept_, keptWidth_, keptHeight_, screenFramebuffer, keptWidth_, keptHeight_, GL_NEAREST);
 }
 
-bool GlWorldTarget::tints() { return kStretchByDrawing && stretch_.Use(); }
+bool GlWorldTarget::tints() { return Program(0) != nullptr; }
+
+GlShader* GlWorldTarget::Program(float light) {
+    GlShader& program = light < 1 ? dimmedStretch_ : stretch_;
+    return kStretchByDrawing && program.Use() ? &program : nullptr;
+}
 
 void GlWorldTarget::StretchOnto(GLint screenFramebuffer, int width, int height, float light,
                                 const std::vector<UiBox>& hidden) {
@@ -100,7 +141,7 @@ void GlWorldTarget::StretchOnto(GLint screenFramebuffer, int width, int height, 
         while (glGetError() != GL_NO_ERROR) {
         }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
-    if (tints())
+    if (Program(light))
         DrawStretch(width, height, light, hidden);
     else
         Copy(framebuffer_, width_, height_, screenFramebuffer, width, height, GL_LINEAR);
@@ -134,9 +175,10 @@ void GlWorldTarget::DrawStretch(int width, int height, float light, const std::v
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUniform1i(stretch_.Uniform("uWorld"), 0);
-    glUniform1f(stretch_.Uniform("uLight"), light);
-    glUniform2f(stretch_.Uniform("uScreen"), w, h);
+    GlShader& program = *Program(light);
+    glUniform1i(program.Uniform("uWorld"), 0);
+    if (light < 1) glUniform1f(program.Uniform("uLight"), light);
+    glUniform2f(program.Uniform("uScreen"), w, h);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colour_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
@@ -184,7 +226,10 @@ void GlWorldTarget::Make(int width, int height) {
     glGenFramebuffers(1, &framebuffer_);
     glGenTextures(1, &colour_);
     glBindTexture(GL_TEXTURE_2D, colour_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    if (bgra_)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -81,7 +81,11 @@ private:
     void Make(int width, int height);
     void Release();
 
-    GlShader stretch_;
+    // The stretch's program for `light` (the plain one at 1, the dimmed one below), made current; null
+    // where it cannot be built (or in a browser).
+    GlShader* Program(float light);
+
+    GlShader stretch_, dimmedStretch_;
     GLuint vao_ = 0, vbo_ = 0;
     GLuint kept_ = 0, keptColour_ = 0;
     int keptWidth_ = 0, keptHeight_ = 0;
@@ -91,6 +95,9 @@ private:
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
+    // The colour texture is stored as B8G8R8A8, the order a software rasterizer's screen has, where the
+    // driver offers it: its path for textured rectangles reads no other.
+    bool bgra_ = false;
     bool checked_ = false;  // the first stretch has been checked for an error
     bool broken_ = false;
 };
