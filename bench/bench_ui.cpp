@@ -44,16 +44,20 @@ double ProcessCpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// An offscreen GL context of the bench's size; false (the case skipped) when there is none.
+bool OpenScreen(SdlVideo& video, benchmark::State& state, std::string* error) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (video.Open({kWidth, kHeight, false, true, "bench"}, error)) return true;
+    state.SkipWithError(error->c_str());
+    return false;
+}
+
 using AddShapes = std::function<void(GlUiBatch&, const GlUiAtlas&)>;
 
 void BM_UiShape(benchmark::State& state, const AddShapes& add) {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlVideo video;
     std::string error;
-    if (!video.Open({kWidth, kHeight, false, true, "bench"}, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!OpenScreen(video, state, &error)) return;
     GlShaderSet shaders;
     GlUiBatch batch;
     batch.Init(shaders);
@@ -118,13 +122,9 @@ BENCHMARK_CAPTURE(BM_UiShape, distance_field, AddShapes{[](GlUiBatch& b, const G
 // the privacy policy) and a level's own panels (its briefing) closed, as the window shows them to a player
 // who has answered them.
 void BM_ScreenUi(benchmark::State& state, const char* scene, int level, double seconds) {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SdlVideo video;
     std::string error;
-    if (!video.Open({kWidth, kHeight, false, true, "bench"}, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!OpenScreen(video, state, &error)) return;
     char dir[] = "/tmp/kennelrun-bench-XXXXXX";
     GameApp app(mkdtemp(dir) ? dir : "");
     Engine& engine = app.engine();
