@@ -112,7 +112,7 @@ bool GlWorldTarget::StretchIntoKept(GLint screenFramebuffer, int width, int heig
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
         return false;
     }
-    DrawStretch(width, height, 1, {});
+    DrawStretch(colour_, width, height, 1, {});
     if (!keptChecked_)
         while (glGetError() != GL_NO_ERROR) {
         }
@@ -125,7 +125,14 @@ bool GlWorldTarget::StretchIntoKept(GLint screenFramebuffer, int width, int heig
 }
 
 void GlWorldTarget::ShowKept(GLint screenFramebuffer) {
-    Copy(kept_, keptWidth_, keptHeight_, screenFramebuffer, keptWidth_, keptHeight_, GL_NEAREST);
+    // Drawn one to one by the plain stretch, which a software rasterizer copies a row at a time; its
+    // blit goes through a generic per-pixel path.
+    if (!Program(1)) {
+        Copy(kept_, keptWidth_, keptHeight_, screenFramebuffer, keptWidth_, keptHeight_, GL_NEAREST);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
+    DrawStretch(keptColour_, keptWidth_, keptHeight_, 1, {});
 }
 
 bool GlWorldTarget::tints() { return Program(0) != nullptr; }
@@ -142,7 +149,7 @@ void GlWorldTarget::StretchOnto(GLint screenFramebuffer, int width, int height, 
         }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer));
     if (Program(light))
-        DrawStretch(width, height, light, hidden);
+        DrawStretch(colour_, width, height, light, hidden);
     else
         Copy(framebuffer_, width_, height_, screenFramebuffer, width, height, GL_LINEAR);
     if (checked_) return;
@@ -152,7 +159,8 @@ void GlWorldTarget::StretchOnto(GLint screenFramebuffer, int width, int height, 
     Release();
 }
 
-void GlWorldTarget::DrawStretch(int width, int height, float light, const std::vector<UiBox>& hidden) {
+void GlWorldTarget::DrawStretch(GLuint texture, int width, int height, float light,
+                                const std::vector<UiBox>& hidden) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     corners_.clear();
     for (const UiBox& b : Uncovered({0, 0, w, h}, hidden))
@@ -180,7 +188,7 @@ void GlWorldTarget::DrawStretch(int width, int height, float light, const std::v
     if (light < 1) glUniform1f(program.Uniform("uLight"), light);
     glUniform2f(program.Uniform("uScreen"), w, h);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, colour_);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
     glBindVertexArray(0);
 }
@@ -192,6 +200,22 @@ GLuint GlWorldTarget::NewRenderbuffer(GLenum format, int width, int height) {
     glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     return buffer;
+}
+
+GLuint GlWorldTarget::NewColourTexture(int width, int height, GLint filter) const {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (bgra_)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
 }
 
 void GlWorldTarget::Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight,
@@ -207,14 +231,14 @@ void GlWorldTarget::MakeKept(int width, int height) {
     keptWidth_ = width;
     keptHeight_ = height;
     glGenFramebuffers(1, &kept_);
-    keptColour_ = NewRenderbuffer(GL_RGBA8, width, height);
+    keptColour_ = NewColourTexture(width, height, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, kept_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptColour_, 0);
 }
 
 void GlWorldTarget::ReleaseKept() {
     if (kept_) glDeleteFramebuffers(1, &kept_);
-    if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+    if (keptColour_) glDeleteTextures(1, &keptColour_);
     kept_ = keptColour_ = 0;
     keptWidth_ = keptHeight_ = 0;
 }
@@ -224,17 +248,7 @@ void GlWorldTarget::Make(int width, int height) {
     width_ = width;
     height_ = height;
     glGenFramebuffers(1, &framebuffer_);
-    glGenTextures(1, &colour_);
-    glBindTexture(GL_TEXTURE_2D, colour_);
-    if (bgra_)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
-    else
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    colour_ = NewColourTexture(width, height, GL_LINEAR);
     depth_ = NewRenderbuffer(GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);

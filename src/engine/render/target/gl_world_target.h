@@ -3,8 +3,8 @@
 // over the screen with linear filtering, before the UI is drawn on top at full resolution. Made at the
 // first use and made again when the size changes.
 //
-// A slow backdrop (a menu's) can be kept: stretched once into a colour buffer of the screen's size, which
-// the frames until its next redraw copy onto the screen one to one (a plain copy, no filtering).
+// A slow backdrop (a menu's) can be kept: stretched once into a colour texture of the screen's size, which
+// the frames until its next redraw draw onto the screen one to one (nearest texels, no filtering).
 //
 // The stretch draws the screen, less what opaque UI will cover, reading the colour texture: on a software
 // rasterizer a scaling glBlitFramebuffer costs several times as much (it converts and filters through a
@@ -70,8 +70,11 @@ public:
     bool broken() const { return broken_; }
 
 private:
-    void DrawStretch(int width, int height, float light, const std::vector<UiBox>& hidden);
+    // Draws `texture` over the bound framebuffer's `width` x `height`, less `hidden`.
+    void DrawStretch(GLuint texture, int width, int height, float light, const std::vector<UiBox>& hidden);
     static GLuint NewRenderbuffer(GLenum format, int width, int height);
+    // A colour texture in the stored order the stretch reads fastest, filtered by `filter`.
+    GLuint NewColourTexture(int width, int height, GLint filter) const;
 
     // Copies `from` (`width` x `height`) over `to` (`toWidth` x `toHeight`) and leaves `to` bound.
     static void Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter);
