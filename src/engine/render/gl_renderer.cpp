@@ -159,6 +159,7 @@ void GlRenderer::Render(Engine& engine) {
     BeforeScreen();
     if (!worldOnScreen) DrawWorld(engine, screen.width, screen.height);
     batch_.Flush();
+    stretchDrawCalls_ = worldTarget_.TakeDrawCalls();
     ReportShaderFailures();
     ++frames_;
 }

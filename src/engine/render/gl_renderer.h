@@ -85,9 +85,10 @@ public:
     size_t meshDrawCalls() const { return worldRedrawn() ? scene_->meshDrawCalls() : 0; }
     // The UI's draw calls in the last frame.
     size_t uiDrawCalls() const { return batch_.drawCalls(); }
-    // Every draw call of the last frame: the world's meshes, the sky and the UI with the overlays.
+    // Every draw call of the last frame: the world's meshes, the sky, the world's stretches onto the
+    // screen (or the kept backdrop's copy) and the UI with the overlays.
     size_t drawCalls() const {
-        return meshDrawCalls() + (worldRedrawn() ? GlSky::kDrawCalls : 0) + uiDrawCalls();
+        return meshDrawCalls() + (worldRedrawn() ? sky_.drawCalls() : 0) + stretchDrawCalls_ + uiDrawCalls();
     }
     size_t meshTriangles() const { return worldRedrawn() ? scene_->drawnTriangles() : 0; }
     // Whether the last frame showed the kept backdrop of an earlier one (RenderSettings::backdropFrames).
@@ -116,6 +117,7 @@ private:
     GlUiAtlas atlas_;
     GlUiBatch batch_;
     GlSky sky_;
+    size_t stretchDrawCalls_ = 0;  // the world target's draws in the last frame
     std::unique_ptr<GlScenePass> scene_;
     std::unique_ptr<GlUiPass> ui_;
     GlShaderSet shaders_;

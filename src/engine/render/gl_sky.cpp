@@ -125,6 +125,7 @@ void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material*
     frame.sun = (-lighting.lightDirection).Normalized();
     frame.fog = lighting.fogColor;
     frame.fogOn = lighting.fogDensity > 0;
+    drawCalls_ = 0;
     if (!above_.Use()) return;
     // Baked at the first sky drawn, not at the start: a first screen without a sky does not wait for it.
     if (!clouds_)
@@ -143,7 +144,9 @@ void GlSky::Draw(const GlView& view, const GlLighting& lighting, const Material*
     // for a second sky program); until then, or should it fail, the clouds' one draws the whole dome.
     const GLsizei above = below_.ok() ? static_cast<GLsizei>(aboveIndices_) : dome.indexCount;
     glDrawElements(GL_TRIANGLES, above, GL_UNSIGNED_SHORT, nullptr);
+    drawCalls_ = 1;
     if (above < dome.indexCount && below_.Use()) {
+        ++drawCalls_;
         SetUniforms(below_, frame);
         glDrawElements(GL_TRIANGLES, dome.indexCount - above, GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<size_t>(above) * sizeof(uint16_t)));

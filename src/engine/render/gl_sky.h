@@ -21,8 +21,6 @@ public:
     GlSky(const GlSky&) = delete;
     GlSky& operator=(const GlSky&) = delete;
 
-    static constexpr size_t kDrawCalls = 2;  // the dome's two halves, above and below the horizon
-
     // Defines the sky's two programs into `shaders`: the clouds' one is compiled when first drawn, the lower
     // half's when the set builds it ahead (see Draw); the clouds are baked at the first Draw.
     void Init(GlShaderSet& shaders);
@@ -35,6 +33,10 @@ public:
     // clouds' program serves any direction, so then it draws the whole dome).
     static size_t IndicesAboveHorizon(const MeshData& dome);
 
+    // The draw calls the last Draw took: the dome's two halves, or one while the lower half's program is
+    // not built yet; none when the sky's program could not be used.
+    size_t drawCalls() const { return drawCalls_; }
+
 private:
     struct Frame;
     void SetUniforms(GlShader& shader, const Frame& frame);
@@ -42,6 +44,7 @@ private:
     GlShader above_, below_;
     GlMeshes meshes_;
     size_t aboveIndices_ = 0;
+    size_t drawCalls_ = 0;
     unsigned clouds_ = 0;
 };
 

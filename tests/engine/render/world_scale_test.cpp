@@ -78,6 +78,10 @@ TEST_F(WorldScale, AtFullScaleTheFrameIsTheOneAlwaysDrawn) {
     // A scale that rounds to the screen's own size draws straight onto it too.
     EXPECT_EQ(Draw(0.999f), never);
     EXPECT_FLOAT_EQ(renderer_->worldScaleDrawn(), 1);
+    // Drawn smaller, the world's stretch onto the screen is one draw call more, counted with the rest.
+    const size_t straight = renderer_->drawCalls();
+    Draw(0.6f);
+    EXPECT_EQ(renderer_->drawCalls(), straight + 1);
 }
 
 TEST_F(WorldScale, BelowFullScaleTheWorldIsSoftenedInPlaceAndTheUiStaysSharp) {

@@ -190,6 +190,7 @@ void GlWorldTarget::DrawStretch(GLuint texture, int width, int height, float lig
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
+    ++drawCalls_;
     glBindVertexArray(0);
 }
 
@@ -223,6 +224,7 @@ void GlWorldTarget::Copy(GLuint from, int width, int height, GLint to, int toWid
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(to));
     glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+    ++drawCalls_;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(to));
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gl_shader.h"
@@ -69,6 +70,9 @@ public:
     // The driver refused the buffer once: the world is drawn at full resolution from then on.
     bool broken() const { return broken_; }
 
+    // The stretches and copies onto a framebuffer since the last call: each is a draw call.
+    size_t TakeDrawCalls() { return std::exchange(drawCalls_, 0); }
+
 private:
     // Draws `texture` over the bound framebuffer's `width` x `height`, less `hidden`.
     void DrawStretch(GLuint texture, int width, int height, float light, const std::vector<UiBox>& hidden);
@@ -77,7 +81,7 @@ private:
     GLuint NewColourTexture(int width, int height, GLint filter) const;
 
     // Copies `from` (`width` x `height`) over `to` (`toWidth` x `toHeight`) and leaves `to` bound.
-    static void Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter);
+    void Copy(GLuint from, int width, int height, GLint to, int toWidth, int toHeight, GLenum filter);
 
     void MakeKept(int width, int height);
     void ReleaseKept();
@@ -101,6 +105,7 @@ private:
     // The colour texture is stored as B8G8R8A8, the order a software rasterizer's screen has, where the
     // driver offers it: its path for textured rectangles reads no other.
     bool bgra_ = false;
+    size_t drawCalls_ = 0;
     bool checked_ = false;  // the first stretch has been checked for an error
     bool broken_ = false;
 };
